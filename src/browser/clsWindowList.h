@@ -1,0 +1,45 @@
+// The window cursor: stands on one window handle, walks the top-level windows
+// in Z-order or a chain of siblings, and answers questions about the window it
+// stands on.
+#pragma once
+#include <string>
+
+#include "platform/TextApi.h"
+#include "platform/WindowManager.h"
+
+namespace wendax {
+
+class clsWindowList {
+ public:
+  clsWindowList(WindowManager& wm, const TextApi& text) : wm_(wm), text_(text) {}
+
+  std::wstring Caption() const;  // at most 253 characters
+  Hwnd Child() const;
+  std::wstring Class() const;
+  float Left();
+  bool Minimized() const;
+  void ShowMaximized();
+  void ShowNormal();
+  float Top();
+  float Height();
+  float Width();
+  /// Module file name for a window of the own process; empty for any other.
+  std::wstring Module() const;
+  bool Visible() const;
+  Hwnd hWnd() const { return m_hWnd; }
+  void hWnd(Hwnd h) { m_hWnd = h; }
+  Hwnd DesktopWindow() const;
+  void FirstWindow();
+  void NextWindow();
+
+ private:
+  void RefreshRect();
+
+  WindowManager& wm_;
+  const TextApi& text_;
+  Hwnd m_hWnd = 0;
+  Rect m_Rect;
+  Hwnd m_RectHwnd = 0;
+};
+
+}  // namespace wendax

@@ -1,0 +1,100 @@
+// Seam over the user-interface toolkit: what the main window's logic needs of
+// its window, controls, timer and process. Events flow the other way: the
+// host calls the handlers of FormEvents (implemented by frmWendax).
+#pragma once
+#include <string>
+
+#include "platform/Types.h"
+
+namespace wendax {
+
+/// The controls and menu entries the logic addresses, by their names.
+enum class Ctl {
+  bMaximiere,    // command button
+  oAutomatisch,  // check box
+  zzWendax,      // the menu
+  oOnTop,
+  oBottom,
+  oKiller,
+  oLanguage,
+  oUpdates,
+};
+
+enum class WindowState { Normal, Minimized, Maximized };
+
+/// What the browser-window object needs of the toolkit.
+class UiServices {
+ public:
+  virtual ~UiServices() = default;
+  virtual void Beep() = 0;
+  /// Runs every user-interface event waiting for the program, then returns.
+  virtual void DoEvents() = 0;
+};
+
+class FormHost : public UiServices {
+ public:
+  // The own window. Positions and sizes are in twips.
+  virtual Hwnd WindowHandle() const = 0;
+  virtual std::wstring WindowCaption() const = 0;
+  virtual double Left() const = 0;
+  virtual double Top() const = 0;
+  virtual double Width() const = 0;
+  /// Moves the window; its size stays.
+  virtual void Move(double left, double top) = 0;
+  virtual WindowState State() const = 0;
+  virtual void SetState(WindowState state) = 0;
+  /// Takes the window off the screen and the task bar.
+  virtual void Hide() = 0;
+  /// Gives the keyboard focus to the own window; false when that failed.
+  virtual bool Focus() = 0;
+  /// Closes the window the ordinary way: the close-request handler runs and,
+  /// unless it cancels, the unload handler runs and the window goes away.
+  virtual void Unload() = 0;
+
+  virtual double ScreenWidth() const = 0;
+  virtual double ScreenHeight() const = 0;
+
+  virtual bool TimerEnabled() const = 0;
+  virtual void SetTimerEnabled(bool enabled) = 0;
+
+  /// Check marks of the menu items.
+  virtual bool Checked(Ctl item) const = 0;
+  virtual void SetChecked(Ctl item, bool checked) = 0;
+  /// Value of the check box oAutomatisch (0 or 1). Setting it raises no event:
+  /// the logic itself runs the click handling when the value changes.
+  virtual int CheckBoxValue() const = 0;
+  virtual void SetCheckBoxValue(int value) = 0;
+
+  virtual std::wstring Caption(Ctl ctl) const = 0;
+  virtual void SetCaption(Ctl ctl, const std::wstring& text) = 0;
+  virtual std::wstring ToolTip(Ctl ctl) const = 0;
+  virtual void SetToolTip(Ctl ctl, const std::wstring& text) = 0;
+
+  /// A message box with an OK button; returns when the user closed it.
+  virtual void MessageBox(const std::wstring& text, const std::wstring& title) = 0;
+
+  /// The whole argument text after the program's path.
+  virtual std::wstring CommandLine() const = 0;
+  /// Whether another copy of the program is running in this session.
+  virtual bool AnotherCopyRunning() = 0;
+  /// Ends the process. The simulated host only records it, so callers return
+  /// right after calling it.
+  virtual void EndProcess() = 0;
+};
+
+/// Handlers the host calls; implemented by frmWendax.
+class FormEvents {
+ public:
+  virtual ~FormEvents() = default;
+  virtual void OnLoad() = 0;
+  virtual void OnButtonClick() = 0;
+  /// The check box's value changed by a user's click (the host has toggled it).
+  virtual void OnCheckBoxClick() = 0;
+  virtual void OnMenuClick(Ctl item) = 0;
+  virtual void OnTimer() = 0;
+  /// Returns true to cancel the close.
+  virtual bool OnCloseRequest() = 0;
+  virtual void OnUnload() = 0;
+};
+
+}  // namespace wendax

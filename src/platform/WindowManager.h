@@ -1,0 +1,49 @@
+// Seam over the window manager (user32, ANSI forms) and the two kernel32 calls
+// the window cursor needs. Each member is one platform call with the
+// platform's argument shapes; buffer limits and NUL handling stay with the
+// caller, as on Windows.
+#pragma once
+#include <cstdint>
+
+#include "platform/Types.h"
+
+namespace wendax {
+
+class WindowManager {
+ public:
+  virtual ~WindowManager() = default;
+
+  /// The desktop window, whose children are the top-level windows.
+  virtual Hwnd GetDesktopWindow() = 0;
+  /// GW_CHILD: first child (top of its Z-order); GW_HWNDNEXT: the sibling just
+  /// below. 0 when there is none or the handle is invalid.
+  virtual Hwnd GetWindow(Hwnd hwnd, unsigned cmd) = 0;
+  /// Copies at most maxCount-1 bytes and a NUL; returns the count copied, 0 on
+  /// failure.
+  virtual int GetWindowTextA(Hwnd hwnd, char* buffer, int maxCount) = 0;
+  virtual int GetClassNameA(Hwnd hwnd, char* buffer, int maxCount) = 0;
+  /// Outer rectangle in screen pixels; on failure *rect is left untouched.
+  virtual bool GetWindowRect(Hwnd hwnd, Rect* rect) = 0;
+  virtual bool IsIconic(Hwnd hwnd) = 0;
+  virtual bool IsWindowVisible(Hwnd hwnd) = 0;
+  virtual bool ShowWindow(Hwnd hwnd, int cmdShow) = 0;
+  virtual bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
+                            unsigned flags) = 0;
+  /// Returns the thread id; stores the process id when processId is not null.
+  virtual std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) = 0;
+  /// GetWindowLongPtrA; only GWL_HINSTANCE is used. 0 on failure.
+  virtual std::intptr_t GetWindowLongPtrA(Hwnd hwnd, int index) = 0;
+  virtual bool PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+  /// True when the window's thread answered within timeoutMs.
+  virtual bool SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam,
+                                   std::intptr_t lParam, unsigned flags, unsigned timeoutMs,
+                                   std::uintptr_t* result) = 0;
+  virtual std::int16_t GetKeyState(int virtualKey) = 0;
+
+  // kernel32
+  virtual std::uint32_t GetCurrentProcessId() = 0;
+  /// Copies at most size-1 bytes and a NUL; returns the count copied, 0 on failure.
+  virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) = 0;
+};
+
+}  // namespace wendax
