@@ -15,6 +15,8 @@ class TextApi {
   virtual std::wstring FromAnsi(const std::string& bytes) const = 0;
   /// The system's case mapping, used for every comparison without regard to case.
   virtual std::wstring ToLower(const std::wstring& text) const = 0;
+  /// The user locale's decimal separator, used when numbers are written as text.
+  virtual wchar_t DecimalSeparator() const = 0;
 };
 
 bool EqualsNoCase(const TextApi& text, const std::wstring& a, const std::wstring& b);
