@@ -1,0 +1,342 @@
+#include "platform/sim/SimRegistry.h"
+
+#include <cstring>
+
+namespace wendax {
+
+namespace {
+
+constexpr long kFileNotFound = 2;
+constexpr long kAccessDenied = 5;
+constexpr long kInvalidHandle = 6;
+constexpr long kInvalidParameter = 87;
+constexpr long kBadPathname = 161;
+constexpr long kMoreData = 234;
+constexpr std::uint32_t kMaximumAllowed = 0x02000000;
+constexpr std::uint32_t kCreatedNewKey = 1;
+constexpr std::uint32_t kOpenedExistingKey = 2;
+
+// Registry names compare without regard to case; the simulated ANSI code page
+// is Windows-1252, so its Latin capitals fold as well.
+std::string Fold(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7)) {
+      c = static_cast<char>(b + 0x20);
+    } else if (b == 0x8A || b == 0x8C || b == 0x8E) {
+      c = static_cast<char>(b + 0x10);
+    } else if (b == 0x9F) {
+      c = static_cast<char>(0xFF);
+    }
+  }
+  return folded;
+}
+
+// Key names of a path; one trailing backslash is allowed, other empty names are not.
+bool Split(const char* subKey, std::vector<std::string>& names) {
+  names.clear();
+  if (subKey == nullptr || *subKey == '\0') return true;
+  std::string name;
+  for (const char* p = subKey;; ++p) {
+    if (*p == '\\' || *p == '\0') {
+      if (name.empty()) return *p == '\0' && !names.empty();
+      names.push_back(name);
+      name.clear();
+      if (*p == '\0') return true;
+    } else {
+      name += *p;
+    }
+  }
+}
+
+}  // namespace
+
+struct SimRegistry::Key {
+  std::string path;  // below the root, as first spelled; "" for the hive itself
+  std::map<std::string, std::unique_ptr<Key>> children;  // by folded name
+  std::map<std::string, Value> values;                   // by folded name; "" = default
+  std::uint32_t denied = 0;
+  std::set<std::string> deniedValues;
+};
+
+SimRegistry::SimRegistry() {
+  for (std::int32_t root = win::HKEY_CLASSES_ROOT; root <= win::HKEY_CURRENT_CONFIG; ++root) {
+    if (root != win::HKEY_PERFORMANCE_DATA) hives_[root] = std::make_unique<Key>();
+  }
+  AddKey(win::HKEY_CURRENT_USER, "Software");
+  AddKey(win::HKEY_LOCAL_MACHINE, "Software");
+}
+
+SimRegistry::~SimRegistry() = default;
+
+SimRegistry::Key* SimRegistry::Hive(std::int32_t root) const {
+  const auto it = hives_.find(root);
+  return it == hives_.end() ? nullptr : it->second.get();
+}
+
+const SimRegistry::Handle* SimRegistry::Resolve(RegKey key, Handle& rootHandle) const {
+  if (key == static_cast<std::int32_t>(key)) {
+    if (Key* hive = Hive(static_cast<std::int32_t>(key))) {
+      rootHandle = Handle{hive, ~hive->denied};
+      return &rootHandle;
+    }
+  }
+  const auto it = handles_.find(key);
+  return it == handles_.end() ? nullptr : &it->second;
+}
+
+SimRegistry::Key* SimRegistry::Find(Key* from, const std::string& subKey) const {
+  std::vector<std::string> names;
+  if (from == nullptr || !Split(subKey.c_str(), names)) return nullptr;
+  for (const std::string& name : names) {
+    const auto it = from->children.find(Fold(name));
+    if (it == from->children.end()) return nullptr;
+    from = it->second.get();
+  }
+  return from;
+}
+
+SimRegistry::Key* SimRegistry::Make(Key* from, const std::string& subKey, bool recordCreated) {
+  std::vector<std::string> names;
+  if (from == nullptr || !Split(subKey.c_str(), names)) return nullptr;
+  for (const std::string& name : names) {
+    std::unique_ptr<Key>& child = from->children[Fold(name)];
+    if (!child) {
+      child = std::make_unique<Key>();
+      child->path = from->path.empty() ? name : from->path + "\\" + name;
+      if (recordCreated) created_.push_back(child->path);
+    }
+    from = child.get();
+  }
+  return from;
+}
+
+RegKey SimRegistry::NewHandle(Key* key, std::uint32_t access) {
+  if (access & kMaximumAllowed) access = ~key->denied;
+  const RegKey handle = nextHandle_;
+  nextHandle_ += 4;
+  handles_[handle] = Handle{key, access};
+  return handle;
+}
+
+std::string SimRegistry::PathOf(RegKey key, const char* subKey) const {
+  Handle rootHandle;
+  const Handle* handle = Resolve(key, rootHandle);
+  std::string path = handle ? handle->key->path : std::string();
+  if (subKey != nullptr && *subKey != '\0') {
+    if (!path.empty()) path += '\\';
+    path += subKey;
+  }
+  return path;
+}
+
+long SimRegistry::Record(const char* op, std::string path, const char* value, long result) {
+  calls_.push_back(Call{op, std::move(path), value ? value : "", result});
+  return result;
+}
+
+long SimRegistry::RegOpenKeyExA(RegKey key, const char* subKey, std::uint32_t options,
+                                std::uint32_t samDesired, RegKey* result) {
+  const char* op = "RegOpenKeyExA";
+  std::string path = PathOf(key, subKey);
+  if (result == nullptr) return Record(op, path, nullptr, kInvalidParameter);
+  *result = 0;
+  Handle rootHandle;
+  const Handle* handle = Resolve(key, rootHandle);
+  if (handle == nullptr) return Record(op, path, nullptr, kInvalidHandle);
+  std::vector<std::string> names;
+  if (!Split(subKey, names)) return Record(op, path, nullptr, kBadPathname);
+  Key* found = Find(handle->key, subKey ? subKey : "");
+  if (found == nullptr) return Record(op, path, nullptr, kFileNotFound);
+  if (samDesired & found->denied) return Record(op, path, nullptr, kAccessDenied);
+  *result = NewHandle(found, samDesired);
+  return Record(op, path, nullptr, 0);
+}
+
+long SimRegistry::Create(RegKey key, const char* subKey, std::uint32_t samDesired,
+                         RegKey* result, std::uint32_t* disposition) {
+  if (result == nullptr) return kInvalidParameter;
+  *result = 0;
+  Handle rootHandle;
+  const Handle* handle = Resolve(key, rootHandle);
+  if (handle == nullptr) return kInvalidHandle;
+  if (!(handle->access & win::KEY_CREATE_SUB_KEY)) return kAccessDenied;
+  std::vector<std::string> names;
+  if (!Split(subKey, names)) return kBadPathname;
+  Key* at = handle->key;
+  bool created = false;
+  for (const std::string& name : names) {
+    const auto it = at->children.find(Fold(name));
+    if (it != at->children.end()) {
+      at = it->second.get();
+      continue;
+    }
+    if (at->denied & win::KEY_CREATE_SUB_KEY) return kAccessDenied;
+    at = Make(at, name, true);
+    created = true;
+  }
+  if (samDesired & at->denied) return kAccessDenied;
+  *result = NewHandle(at, samDesired);
+  if (disposition) *disposition = created ? kCreatedNewKey : kOpenedExistingKey;
+  return 0;
+}
+
+long SimRegistry::RegCreateKeyExA(RegKey key, const char* subKey, std::uint32_t reserved,
+                                  const char* className, std::uint32_t options,
+                                  std::uint32_t samDesired, const SecurityAttributes* security,
+                                  RegKey* result, std::uint32_t* disposition) {
+  std::string path = PathOf(key, subKey);
+  const long rc =
+      reserved != 0 ? kInvalidParameter : Create(key, subKey, samDesired, result, disposition);
+  return Record("RegCreateKeyExA", path, nullptr, rc);
+}
+
+long SimRegistry::RegCloseKey(RegKey key) {
+  std::string path = PathOf(key, nullptr);
+  long rc = 0;
+  if (handles_.erase(key) == 0 && (key != static_cast<std::int32_t>(key) ||
+                                   Hive(static_cast<std::int32_t>(key)) == nullptr)) {
+    rc = kInvalidHandle;
+  }
+  return Record("RegCloseKey", path, nullptr, rc);
+}
+
+long SimRegistry::Query(const Handle& handle, const char* valueName, std::uint32_t* type,
+                        unsigned char* data, std::uint32_t* size) const {
+  if (!(handle.access & win::KEY_QUERY_VALUE)) return kAccessDenied;
+  if (data != nullptr && size == nullptr) return kInvalidParameter;
+  const auto it = handle.key->values.find(Fold(valueName ? valueName : ""));
+  if (it == handle.key->values.end()) return kFileNotFound;
+  const std::string& bytes = it->second.bytes;
+  if (type) *type = it->second.type;
+  if (data != nullptr) {
+    if (*size < bytes.size()) {
+      *size = static_cast<std::uint32_t>(bytes.size());
+      return kMoreData;
+    }
+    std::memcpy(data, bytes.data(), bytes.size());
+  }
+  if (size) *size = static_cast<std::uint32_t>(bytes.size());
+  return 0;
+}
+
+long SimRegistry::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+                                   std::uint32_t* type, unsigned char* data,
+                                   std::uint32_t* size) {
+  std::string path = PathOf(key, nullptr);
+  Handle rootHandle;
+  const Handle* handle = Resolve(key, rootHandle);
+  long rc = kInvalidHandle;
+  if (reserved != nullptr) {
+    rc = kInvalidParameter;
+  } else if (handle != nullptr) {
+    rc = Query(*handle, valueName, type, data, size);
+  }
+  return Record("RegQueryValueExA", path, valueName, rc);
+}
+
+long SimRegistry::RegQueryValueA(RegKey key, const char* subKey, char* data, std::int32_t* size) {
+  const char* op = "RegQueryValueA";
+  std::string path = PathOf(key, subKey);
+  Handle rootHandle;
+  const Handle* handle = Resolve(key, rootHandle);
+  if (handle == nullptr) return Record(op, path, nullptr, kInvalidHandle);
+  Handle sub = *handle;
+  if (subKey != nullptr && *subKey != '\0') {
+    Key* found = Find(handle->key, subKey);
+    if (found == nullptr) return Record(op, path, nullptr, kFileNotFound);
+    sub = Handle{found, ~found->denied};
+  }
+  std::uint32_t count = size ? static_cast<std::uint32_t>(*size) : 0;
+  long rc = Query(sub, nullptr, nullptr, reinterpret_cast<unsigned char*>(data),
+                  size ? &count : nullptr);
+  if (size) *size = static_cast<std::int32_t>(count);
+  if (rc == kFileNotFound) {
+    if (data) *data = '\0';
+    if (size) *size = 1;
+    rc = 0;
+  }
+  return Record(op, path, nullptr, rc);
+}
+
+long SimRegistry::Store(const Handle& handle, const char* valueName, std::uint32_t type,
+                        const unsigned char* data, std::uint32_t size) {
+  if (!(handle.access & win::KEY_SET_VALUE)) return kAccessDenied;
+  const std::string name = Fold(valueName ? valueName : "");
+  if (handle.key->deniedValues.count(name)) return kAccessDenied;
+  Value& value = handle.key->values[name];
+  value.type = type;
+  value.bytes = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+  return 0;
+}
+
+long SimRegistry::RegSetValueExA(RegKey key, const char* valueName, std::uint32_t reserved,
+                                 std::uint32_t type, const unsigned char* data,
+                                 std::uint32_t size) {
+  std::string path = PathOf(key, nullptr);
+  Handle rootHandle;
+  const Handle* handle = Resolve(key, rootHandle);
+  long rc = kInvalidHandle;
+  if (reserved != 0) {
+    rc = kInvalidParameter;
+  } else if (handle != nullptr) {
+    rc = Store(*handle, valueName, type, data, size);
+  }
+  return Record("RegSetValueExA", path, valueName, rc);
+}
+
+long SimRegistry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t type,
+                               const char* data, std::uint32_t size) {
+  const char* op = "RegSetValueA";
+  std::string path = PathOf(key, subKey);
+  if (type != win::REG_SZ || data == nullptr) return Record(op, path, nullptr, kInvalidParameter);
+  Handle rootHandle;
+  const Handle* handle = Resolve(key, rootHandle);
+  if (handle == nullptr) return Record(op, path, nullptr, kInvalidHandle);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  const auto length = static_cast<std::uint32_t>(std::strlen(data) + 1);
+  if (subKey == nullptr || *subKey == '\0') {
+    return Record(op, path, nullptr, Store(*handle, nullptr, type, bytes, length));
+  }
+  RegKey sub = 0;
+  long rc = Create(key, subKey, win::KEY_SET_VALUE, &sub, nullptr);
+  if (rc == 0) {
+    rc = Store(handles_[sub], nullptr, type, bytes, length);
+    handles_.erase(sub);
+  }
+  return Record(op, path, nullptr, rc);
+}
+
+void SimRegistry::AddKey(std::int32_t root, const std::string& path) {
+  Make(Hive(root), path, false);
+}
+
+void SimRegistry::SetRaw(std::int32_t root, const std::string& path, const std::string& name,
+                         std::uint32_t type, const std::string& bytes) {
+  if (Key* key = Make(Hive(root), path, false)) key->values[Fold(name)] = Value{type, bytes};
+}
+
+std::optional<SimRegistry::Value> SimRegistry::Get(std::int32_t root, const std::string& path,
+                                                   const std::string& name) const {
+  const Key* key = Find(Hive(root), path);
+  if (key == nullptr) return std::nullopt;
+  const auto it = key->values.find(Fold(name));
+  if (it == key->values.end()) return std::nullopt;
+  return it->second;
+}
+
+bool SimRegistry::KeyExists(std::int32_t root, const std::string& path) const {
+  return Find(Hive(root), path) != nullptr;
+}
+
+void SimRegistry::Deny(std::int32_t root, const std::string& path, std::uint32_t mask) {
+  if (Key* key = Make(Hive(root), path, false)) key->denied |= mask;
+}
+
+void SimRegistry::DenyValue(std::int32_t root, const std::string& path,
+                            const std::string& name) {
+  if (Key* key = Make(Hive(root), path, false)) key->deniedValues.insert(Fold(name));
+}
+
+}  // namespace wendax

@@ -1,0 +1,114 @@
+// A simulated registry behind the registry seam: the predefined roots as
+// hives of keys, values of any type as raw bytes, access refusal on demand,
+// and a record of every call and every open handle so that tests can see what
+// the logic asked of the platform.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/RegistryApi.h"
+
+namespace wendax {
+
+class SimRegistry : public RegistryApi {
+ public:
+  /// One platform call as it was made.
+  struct Call {
+    std::string op;      ///< "RegOpenKeyExA", "RegCloseKey", ...
+    std::string path;    ///< key path below its root the call was about, as spelled
+    std::string value;   ///< value name of the value calls, else ""
+    long result = 0;
+  };
+  struct Value {
+    std::uint32_t type = 0;
+    std::string bytes;
+  };
+
+  /// Seven hives, with "Software" below HKEY_CURRENT_USER and
+  /// HKEY_LOCAL_MACHINE. HKEY_PERFORMANCE_DATA and HKEY_DYN_DATA hold no keys
+  /// and refuse every call with ERROR_INVALID_HANDLE, as on Windows NT.
+  SimRegistry();
+  ~SimRegistry() override;
+
+  // RegistryApi. Windows results: ERROR_FILE_NOT_FOUND (2) for a missing key
+  // or value, ERROR_ACCESS_DENIED (5) for a refused access or a handle opened
+  // without the right, ERROR_INVALID_HANDLE (6), ERROR_MORE_DATA (234).
+  long RegOpenKeyExA(RegKey key, const char* subKey, std::uint32_t options,
+                     std::uint32_t samDesired, RegKey* result) override;
+  /// Creates every missing key of subKey; a new key needs KEY_CREATE_SUB_KEY
+  /// on the parent handle.
+  long RegCreateKeyExA(RegKey key, const char* subKey, std::uint32_t reserved,
+                       const char* className, std::uint32_t options, std::uint32_t samDesired,
+                       const SecurityAttributes* security, RegKey* result,
+                       std::uint32_t* disposition) override;
+  long RegCloseKey(RegKey key) override;
+  long RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+                        std::uint32_t* type, unsigned char* data, std::uint32_t* size) override;
+  /// As on Windows: a key without a default value reads as "" (one NUL byte).
+  long RegQueryValueA(RegKey key, const char* subKey, char* data, std::int32_t* size) override;
+  /// As on Windows: creates subKey when missing, ignores size and stores the
+  /// text up to its NUL with the NUL.
+  long RegSetValueA(RegKey key, const char* subKey, std::uint32_t type, const char* data,
+                    std::uint32_t size) override;
+  long RegSetValueExA(RegKey key, const char* valueName, std::uint32_t reserved,
+                      std::uint32_t type, const unsigned char* data, std::uint32_t size) override;
+
+  // For tests; none of these is recorded as a call. Paths are key paths below
+  // root, names "" for the default value, all compared without regard to case.
+  /// Creates the key and its missing parents.
+  void AddKey(std::int32_t root, const std::string& path);
+  /// Stores a value as given (creating the key); no NUL is added.
+  void SetRaw(std::int32_t root, const std::string& path, const std::string& name,
+              std::uint32_t type, const std::string& bytes);
+  std::optional<Value> Get(std::int32_t root, const std::string& path,
+                           const std::string& name) const;
+  bool KeyExists(std::int32_t root, const std::string& path) const;
+  /// Refuses the access rights in mask on the key (creating it): opening or
+  /// creating it with any of them fails, and with KEY_CREATE_SUB_KEY refused
+  /// no key can be created below it.
+  void Deny(std::int32_t root, const std::string& path, std::uint32_t mask);
+  /// Makes every write of that value fail with ERROR_ACCESS_DENIED.
+  void DenyValue(std::int32_t root, const std::string& path, const std::string& name);
+
+  const std::vector<Call>& Calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+  /// Key paths of the keys the platform calls created, in order.
+  const std::vector<std::string>& Created() const { return created_; }
+  /// Handles opened and not yet closed.
+  std::size_t OpenHandleCount() const { return handles_.size(); }
+
+ private:
+  struct Key;
+  struct Handle {
+    Key* key = nullptr;
+    std::uint32_t access = 0;
+  };
+
+  Key* Hive(std::int32_t root) const;
+  const Handle* Resolve(RegKey key, Handle& rootHandle) const;
+  Key* Find(Key* from, const std::string& subKey) const;
+  Key* Make(Key* from, const std::string& subKey, bool recordCreated);
+  RegKey NewHandle(Key* key, std::uint32_t access);
+  long Create(RegKey key, const char* subKey, std::uint32_t samDesired, RegKey* result,
+              std::uint32_t* disposition);
+  long Query(const Handle& handle, const char* valueName, std::uint32_t* type,
+             unsigned char* data, std::uint32_t* size) const;
+  long Store(const Handle& handle, const char* valueName, std::uint32_t type,
+             const unsigned char* data, std::uint32_t size);
+  std::string PathOf(RegKey key, const char* subKey) const;
+  long Record(const char* op, std::string path, const char* value, long result);
+
+  std::map<std::int32_t, std::unique_ptr<Key>> hives_;
+  std::map<RegKey, Handle> handles_;
+  RegKey nextHandle_ = 0x1000;
+  std::vector<Call> calls_;
+  std::vector<std::string> created_;
+};
+
+}  // namespace wendax

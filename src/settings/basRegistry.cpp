@@ -1,0 +1,140 @@
+#include "settings/basRegistry.h"
+
+#include <algorithm>
+
+namespace wendax {
+
+namespace {
+
+const std::wstring kStandard = L"(Standard)";
+constexpr std::uint32_t kBufferSize = 255;
+// Positions within a key path are 16-bit signed; longer paths are refused.
+constexpr std::size_t kMaxKeyPath = 32767;
+
+// Owns an open key and closes it when it goes out of scope, so that no
+// handle outlives the operation that opened it.
+class ScopedKey {
+ public:
+  ScopedKey(RegistryApi& api, RegKey key) : api_(api), key_(key) {}
+  ~ScopedKey() { Reset(0); }
+  ScopedKey(const ScopedKey&) = delete;
+  ScopedKey& operator=(const ScopedKey&) = delete;
+
+  RegKey get() const { return key_; }
+  explicit operator bool() const { return key_ != 0; }
+  void Reset(RegKey key) {
+    if (key_ != 0) api_.RegCloseKey(key_);
+    key_ = key;
+  }
+
+ private:
+  RegistryApi& api_;
+  RegKey key_;
+};
+
+}  // namespace
+
+void basRegistry::RootKey(std::int32_t root) {
+  if (root >= win::HKEY_CLASSES_ROOT && root <= win::HKEY_DYN_DATA) m_RootKey = root;
+}
+
+bool basRegistry::CheckArgs(const std::wstring& keyPath, const std::wstring& valueName) const {
+  return m_RootKey != 0 && !keyPath.empty() && keyPath.size() <= kMaxKeyPath &&
+         !valueName.empty();
+}
+
+RegKey basRegistry::OpenKey(const std::wstring& keyPath, std::uint32_t access) {
+  RegKey key = 0;
+  if (api_.RegOpenKeyExA(m_RootKey, text_.ToAnsi(keyPath).c_str(), 0, access, &key) !=
+      win::ERROR_SUCCESS) {
+    return 0;
+  }
+  return key;
+}
+
+std::int32_t basRegistry::LastBackslash(const std::wstring& keyPath) {
+  for (std::size_t i = keyPath.size(); i > 0; --i) {
+    if (keyPath[i - 1] == L'\\') return static_cast<std::int32_t>(i);
+  }
+  return 0;
+}
+
+bool basRegistry::CreateKey(const std::wstring& parentPath, const std::wstring& childName) {
+  if (!CheckArgs(parentPath, childName)) return false;
+  ScopedKey parent(api_, OpenKey(parentPath, win::KEY_CREATE_SUB_KEY));
+  if (!parent) return false;
+  const SecurityAttributes security;
+  RegKey created = 0;
+  std::uint32_t disposition = 0;
+  const bool ok = api_.RegCreateKeyExA(parent.get(), text_.ToAnsi(childName).c_str(), 0, "",
+                                       win::REG_OPTION_NON_VOLATILE, win::KEY_CREATE_ALL,
+                                       &security, &created, &disposition) == win::ERROR_SUCCESS;
+  ScopedKey child(api_, ok ? created : 0);
+  return ok;
+}
+
+bool basRegistry::EnsureKey(const std::wstring& parentPath, const std::wstring& childName) {
+  if (!CheckArgs(parentPath, childName)) return false;
+  if (CreateKey(parentPath, childName)) return true;
+  // The parent may be missing: make it exist (top-down), then try once more.
+  const std::size_t cut = static_cast<std::size_t>(LastBackslash(parentPath));
+  if (cut == 0) return false;
+  if (!EnsureKey(parentPath.substr(0, cut - 1), parentPath.substr(cut))) return false;
+  return CreateKey(parentPath, childName);
+}
+
+bool basRegistry::CreatePath(const std::wstring& keyPath) {
+  const std::size_t cut = static_cast<std::size_t>(LastBackslash(keyPath));
+  if (cut == 0) return false;
+  return EnsureKey(keyPath.substr(0, cut - 1), keyPath.substr(cut));
+}
+
+std::wstring basRegistry::QueryString(const std::wstring& keyPath, const std::wstring& valueName,
+                                      const std::wstring& defaultText) {
+  const std::wstring name = valueName.empty() ? kStandard : valueName;
+  if (!CheckArgs(keyPath, name)) return defaultText;
+  ScopedKey key(api_, OpenKey(keyPath, win::KEY_QUERY_VALUE));
+  if (!key) return defaultText;
+
+  char buffer[kBufferSize] = {};
+  long rc;
+  if (name == kStandard) {
+    // The default value is read through the path, not through the open handle.
+    std::int32_t size = kBufferSize;
+    rc = api_.RegQueryValueA(m_RootKey, text_.ToAnsi(keyPath).c_str(), buffer, &size);
+  } else {
+    std::uint32_t type = win::REG_SZ;
+    std::uint32_t size = kBufferSize;
+    rc = api_.RegQueryValueExA(key.get(), text_.ToAnsi(name).c_str(), nullptr, &type,
+                               reinterpret_cast<unsigned char*>(buffer), &size);
+  }
+  if (rc != win::ERROR_SUCCESS) return defaultText;
+  // A text that fills the buffer has no NUL; it is taken whole.
+  const char* end = std::find(buffer, buffer + kBufferSize, '\0');
+  return text_.FromAnsi(std::string(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+bool basRegistry::SetString(const std::wstring& keyPath, const std::wstring& valueName,
+                            const std::wstring& value) {
+  const std::wstring name = valueName.empty() ? kStandard : valueName;
+  if (!CheckArgs(keyPath, name)) return false;
+  ScopedKey key(api_, OpenKey(keyPath, win::KEY_SET_VALUE));
+  if (!key && CreatePath(keyPath)) key.Reset(OpenKey(keyPath, win::KEY_SET_VALUE));
+  if (!key) return false;
+
+  const std::string data = text_.ToAnsi(value);
+  // The size is the text's length in characters, without a NUL; it never
+  // reaches past the converted bytes.
+  const auto size = static_cast<std::uint32_t>(std::min(value.size(), data.size()));
+  long rc;
+  if (name == kStandard) {
+    rc = api_.RegSetValueA(m_RootKey, text_.ToAnsi(keyPath).c_str(), win::REG_SZ, data.c_str(),
+                           size);
+  } else {
+    rc = api_.RegSetValueExA(key.get(), text_.ToAnsi(name).c_str(), 0, win::REG_SZ,
+                             reinterpret_cast<const unsigned char*>(data.data()), size);
+  }
+  return rc == win::ERROR_SUCCESS;
+}
+
+}  // namespace wendax

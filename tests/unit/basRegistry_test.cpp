@@ -1,0 +1,364 @@
+#include "settings/basRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimText.h"
+
+namespace wendax {
+namespace {
+
+using win::HKEY_CURRENT_USER;
+using win::HKEY_LOCAL_MACHINE;
+
+const std::string kWindowKey = "Software\\BELORAN\\Wendax\\Window";
+const std::wstring kWindowKeyW = L"Software\\BELORAN\\Wendax\\Window";
+
+class BasRegistryTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(reg.OpenHandleCount(), 0u) << "a key was left open";
+    for (const SimRegistry::Call& call : reg.Calls()) {
+      if (call.op == "RegCloseKey") {
+        EXPECT_EQ(call.result, 0) << "closed twice: " << call.path;
+      }
+    }
+  }
+
+  int CountCalls(const std::string& op, const std::string& path) const {
+    return static_cast<int>(std::count_if(
+        reg.Calls().begin(), reg.Calls().end(),
+        [&](const SimRegistry::Call& c) { return c.op == op && c.path == path; }));
+  }
+
+  SimRegistry reg;
+  SimText text;
+  basRegistry bas{reg, text};
+};
+
+TEST_F(BasRegistryTest, RootKeyAcceptsExactlyTheSevenRoots) {
+  EXPECT_EQ(bas.RootKey(), 0);
+  for (std::uint32_t root = 0x80000000u; root <= 0x80000006u; ++root) {
+    bas.RootKey(static_cast<std::int32_t>(root));
+    EXPECT_EQ(static_cast<std::uint32_t>(bas.RootKey()), root);
+  }
+  const std::uint32_t rejected[] = {0x80000007u, 0u, 1u, 0xFFFFFFFFu, 0x7FFFFFFFu,
+                                    0x7FFFFFFAu, 0x1000u};
+  for (const std::uint32_t value : rejected) {
+    SCOPED_TRACE(value);
+    bas.RootKey(static_cast<std::int32_t>(value));
+    EXPECT_EQ(static_cast<std::uint32_t>(bas.RootKey()), 0x80000006u);
+
+    basRegistry fresh(reg, text);
+    fresh.RootKey(static_cast<std::int32_t>(value));
+    EXPECT_EQ(fresh.RootKey(), 0);
+  }
+}
+
+TEST_F(BasRegistryTest, WithoutRootNothingReachesThePlatform) {
+  reg.SetRaw(HKEY_CURRENT_USER, kWindowKey, "Left", win::REG_SZ, "100");
+  reg.SetRaw(HKEY_CURRENT_USER, kWindowKey, "", win::REG_SZ, "default");
+  EXPECT_EQ(bas.QueryString(kWindowKeyW, L"Left", L"dflt"), L"dflt");
+  EXPECT_EQ(bas.QueryString(kWindowKeyW, L"", L"dflt"), L"dflt");
+  EXPECT_FALSE(bas.SetString(kWindowKeyW, L"Left", L"5"));
+  EXPECT_FALSE(bas.SetString(L"Software\\New", L"", L"5"));
+  EXPECT_FALSE(bas.CreatePath(L"Software\\New"));
+  EXPECT_FALSE(bas.CreateKey(L"Software", L"New"));
+  EXPECT_FALSE(bas.EnsureKey(L"Software\\New", L"Deeper"));
+  EXPECT_TRUE(reg.Calls().empty());
+}
+
+TEST_F(BasRegistryTest, CheckArgs) {
+  struct Case {
+    bool root;
+    std::wstring path, name;
+    bool expected;
+  } const cases[] = {
+      {true, L"Software", L"v", true},
+      {false, L"Software", L"v", false},
+      {true, L"", L"v", false},
+      {true, L"Software", L"", false},
+      {true, std::wstring(32767, L'k'), L"v", true},
+      // Positions in a key path are 16-bit: a longer path is refused.
+      {true, std::wstring(32768, L'k'), L"v", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.root << " path length " << c.path.size() << " '"
+                                    << std::string(c.name.begin(), c.name.end()) << "'");
+    basRegistry module(reg, text);
+    if (c.root) module.RootKey(HKEY_CURRENT_USER);
+    EXPECT_EQ(module.CheckArgs(c.path, c.name), c.expected);
+  }
+}
+
+TEST_F(BasRegistryTest, OverlongPathIsRefusedWithoutPlatformCall) {
+  bas.RootKey(HKEY_CURRENT_USER);
+  const std::wstring path = L"Software\\" + std::wstring(32760, L'k');
+  EXPECT_EQ(bas.QueryString(path, L"v", L"dflt"), L"dflt");
+  EXPECT_FALSE(bas.SetString(path, L"v", L"x"));
+  EXPECT_TRUE(reg.Calls().empty());
+}
+
+TEST_F(BasRegistryTest, LastBackslash) {
+  struct Case {
+    std::wstring path;
+    std::int32_t expected;
+  } const cases[] = {
+      {L"", 0},       {L"Software", 0},    {L"Software\\Microsoft", 9},
+      {L"a\\b\\c", 4}, {L"Software\\", 9}, {L"\\", 1},
+      {L"\\a", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+    EXPECT_EQ(basRegistry::LastBackslash(c.path), c.expected);
+  }
+}
+
+TEST_F(BasRegistryTest, CreatePathOfASingleNameIsFalse) {
+  bas.RootKey(HKEY_CURRENT_USER);
+  EXPECT_FALSE(bas.CreatePath(L"NewTop"));
+  EXPECT_FALSE(bas.CreatePath(L"Software"));
+  EXPECT_FALSE(reg.KeyExists(HKEY_CURRENT_USER, "NewTop"));
+  EXPECT_TRUE(reg.Created().empty());
+}
+
+TEST_F(BasRegistryTest, SetStringCreatesMissingKeysTopDown) {
+  bas.RootKey(HKEY_CURRENT_USER);
+  EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Left", L"1200"));
+  EXPECT_EQ(reg.Created(), (std::vector<std::string>{"Software\\BELORAN",
+                                                     "Software\\BELORAN\\Wendax",
+                                                     "Software\\BELORAN\\Wendax\\Window"}));
+  const auto value = reg.Get(HKEY_CURRENT_USER, kWindowKey, "Left");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->type, win::REG_SZ);
+  EXPECT_EQ(value->bytes, "1200");
+  EXPECT_FALSE(reg.KeyExists(HKEY_LOCAL_MACHINE, "Software\\BELORAN"));
+}
+
+TEST_F(BasRegistryTest, CreatedKeysAreUsedOnTheNextWrite) {
+  bas.RootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(bas.SetString(kWindowKeyW, L"Left", L"1"));
+  reg.ClearCalls();
+  EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Top", L"2"));
+  EXPECT_EQ(CountCalls("RegCreateKeyExA", kWindowKey), 0);
+  EXPECT_EQ(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Top")->bytes, "2");
+}
+
+TEST_F(BasRegistryTest, MissingTopLevelKeyFailsAndCreatesNothing) {
+  bas.RootKey(HKEY_CURRENT_USER);
+  const std::wstring paths[] = {L"NoSuch", L"NoSuch\\A", L"NoSuch\\A\\B\\C"};
+  for (const std::wstring& path : paths) {
+    SCOPED_TRACE(std::string(path.begin(), path.end()));
+    EXPECT_FALSE(bas.SetString(path, L"v", L"x"));
+    EXPECT_FALSE(bas.SetString(path, L"", L"x"));
+    EXPECT_FALSE(reg.KeyExists(HKEY_CURRENT_USER, "NoSuch"));
+    EXPECT_TRUE(reg.Created().empty());
+  }
+}
+
+TEST_F(BasRegistryTest, DefaultValueNaming) {
+  struct Case {
+    std::wstring writeName;
+    std::string storedAs;  // "" = the key's default value
+    std::string writeOp;
+  } const cases[] = {
+      {L"", "", "RegSetValueA"},
+      {L"(Standard)", "", "RegSetValueA"},
+      {L"(standard)", "(standard)", "RegSetValueExA"},
+      {L"(STANDARD)", "(STANDARD)", "RegSetValueExA"},
+      {L" (Standard)", " (Standard)", "RegSetValueExA"},
+      {L"Standard", "Standard", "RegSetValueExA"},
+  };
+  const std::string path = "Software\\Naming";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.writeName.begin(), c.writeName.end()));
+    SimRegistry fresh;
+    basRegistry module(fresh, text);
+    module.RootKey(HKEY_CURRENT_USER);
+    fresh.AddKey(HKEY_CURRENT_USER, path);
+    ASSERT_TRUE(module.SetString(L"Software\\Naming", c.writeName, L"text"));
+    const auto write = std::find_if(
+        fresh.Calls().begin(), fresh.Calls().end(),
+        [](const SimRegistry::Call& call) { return call.op.rfind("RegSetValue", 0) == 0; });
+    ASSERT_NE(write, fresh.Calls().end());
+    EXPECT_EQ(write->op, c.writeOp);
+    EXPECT_EQ(write->path, path);
+    EXPECT_EQ(write->value, c.writeOp == "RegSetValueA" ? "" : c.storedAs);
+
+    const auto stored = fresh.Get(HKEY_CURRENT_USER, path, c.storedAs);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->bytes.substr(0, 4), "text");
+    const bool isDefault = c.storedAs.empty();
+    EXPECT_EQ(fresh.Get(HKEY_CURRENT_USER, path, "").has_value(), isDefault);
+
+    // Both names of the default value read it; a named value is read by its own name only.
+    const std::wstring expectedDefault = isDefault ? L"text" : L"";
+    EXPECT_EQ(module.QueryString(L"Software\\Naming", L"", L"dflt"), expectedDefault);
+    EXPECT_EQ(module.QueryString(L"Software\\Naming", L"(Standard)", L"dflt"), expectedDefault);
+    EXPECT_EQ(module.QueryString(L"Software\\Naming", c.writeName, L"dflt"), L"text");
+    EXPECT_EQ(fresh.OpenHandleCount(), 0u);
+  }
+}
+
+TEST_F(BasRegistryTest, DefaultValueIsReadThroughRootAndPath) {
+  bas.RootKey(HKEY_LOCAL_MACHINE);
+  reg.SetRaw(HKEY_LOCAL_MACHINE, "Software\\Main", "", win::REG_SZ, std::string("hklm\0", 5));
+  reg.SetRaw(HKEY_CURRENT_USER, "Software\\Main", "", win::REG_SZ, "hkcu");
+  EXPECT_EQ(bas.QueryString(L"Software\\Main", L"(Standard)"), L"hklm");
+  EXPECT_EQ(CountCalls("RegQueryValueA", "Software\\Main"), 1);
+  EXPECT_EQ(CountCalls("RegQueryValueExA", "Software\\Main"), 0);
+}
+
+TEST_F(BasRegistryTest, StoredBytesAndWhatTheyReadAs) {
+  struct Case {
+    const char* label;
+    std::uint32_t type;
+    std::string bytes;
+    std::wstring expected;
+  } const cases[] = {
+      {"empty text", win::REG_SZ, "", L""},
+      {"empty text with NUL", win::REG_SZ, std::string(1, '\0'), L""},
+      {"254 without NUL", win::REG_SZ, std::string(254, 'x'), std::wstring(254, L'x')},
+      {"254 with NUL", win::REG_SZ, std::string(254, 'x') + '\0', std::wstring(254, L'x')},
+      {"255 without NUL", win::REG_SZ, std::string(255, 'x'), std::wstring(255, L'x')},
+      {"255 with NUL", win::REG_SZ, std::string(255, 'x') + '\0', L"dflt"},
+      {"300", win::REG_SZ, std::string(300, 'x'), L"dflt"},
+      {"up to the first NUL", win::REG_SZ, std::string("ab\0cd", 5), L"ab"},
+      {"ANSI", win::REG_SZ, "Gr\xF6\xDF" "e \x80", L"Gr\u00F6\u00DFe \u20AC"},
+      {"type not looked at", 2 /* REG_EXPAND_SZ */, "%PATH%", L"%PATH%"},
+      {"binary", 4 /* REG_DWORD */, std::string("\x07\x00\x00\x00", 4), L"\x07"},
+  };
+  bas.RootKey(HKEY_CURRENT_USER);
+  for (const char* name : {"Value", ""}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.label << ", name '" << name << "'");
+      reg.SetRaw(HKEY_CURRENT_USER, "Software\\Data", name, c.type, c.bytes);
+      const std::wstring wname(name, name + std::char_traits<char>::length(name));
+      EXPECT_EQ(bas.QueryString(L"Software\\Data", wname, L"dflt"), c.expected);
+      EXPECT_EQ(reg.OpenHandleCount(), 0u);
+    }
+  }
+}
+
+TEST_F(BasRegistryTest, ReadFailuresGiveTheDefaultAndCloseTheKey) {
+  struct Case {
+    const char* label;
+    std::int32_t root;
+    std::wstring path, name;
+  } const cases[] = {
+      {"missing key", HKEY_CURRENT_USER, L"Software\\Missing", L"v"},
+      {"missing key, default value", HKEY_CURRENT_USER, L"Software\\Missing", L""},
+      {"missing named value", HKEY_CURRENT_USER, L"Software\\Data", L"Missing"},
+      {"value of the other hive", HKEY_LOCAL_MACHINE, L"Software\\Data", L"v"},
+      {"no hive", win::HKEY_DYN_DATA, L"Software\\Data", L"v"},
+      {"query refused", HKEY_CURRENT_USER, L"Software\\Locked", L"v"},
+  };
+  reg.SetRaw(HKEY_CURRENT_USER, "Software\\Data", "v", win::REG_SZ, "here");
+  reg.SetRaw(HKEY_CURRENT_USER, "Software\\Locked", "v", win::REG_SZ, "here");
+  reg.Deny(HKEY_CURRENT_USER, "Software\\Locked", win::KEY_QUERY_VALUE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bas.RootKey(c.root);
+    EXPECT_EQ(bas.QueryString(c.path, c.name, L"dflt"), L"dflt");
+    EXPECT_EQ(bas.QueryString(c.path, c.name), L"");
+    EXPECT_EQ(reg.OpenHandleCount(), 0u);
+  }
+  bas.RootKey(HKEY_CURRENT_USER);
+  EXPECT_EQ(bas.QueryString(L"Software\\Data", L"v", L"dflt"), L"here");
+}
+
+TEST_F(BasRegistryTest, MissingNamedValueClosesTheOpenedKey) {
+  bas.RootKey(HKEY_CURRENT_USER);
+  reg.AddKey(HKEY_CURRENT_USER, "Software\\Data");
+  EXPECT_EQ(bas.QueryString(L"Software\\Data", L"Missing", L"dflt"), L"dflt");
+  EXPECT_EQ(CountCalls("RegOpenKeyExA", "Software\\Data"), 1);
+  EXPECT_EQ(CountCalls("RegCloseKey", "Software\\Data"), 1);
+}
+
+TEST_F(BasRegistryTest, SetStringWritesTheTextWithoutNul) {
+  struct Case {
+    std::wstring value;
+    std::string bytes;
+  } const cases[] = {
+      {L"1200", "1200"},
+      {L"", ""},
+      {L"Gr\u00F6\u00DFe", "Gr\xF6\xDF" "e"},
+      {L"\u0100 \u20AC", "? \x80"},
+      {std::wstring(254, L'y'), std::string(254, 'y')},
+  };
+  bas.RootKey(HKEY_CURRENT_USER);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    ASSERT_TRUE(bas.SetString(L"Software\\Data", L"v", c.value));
+    const auto stored = reg.Get(HKEY_CURRENT_USER, "Software\\Data", "v");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->type, win::REG_SZ);
+    EXPECT_EQ(stored->bytes, c.bytes);
+    EXPECT_EQ(bas.QueryString(L"Software\\Data", L"v", L"dflt"), text.FromAnsi(c.bytes));
+  }
+}
+
+TEST_F(BasRegistryTest, RefusedCreateFailsAfterOneMoreAttempt) {
+  bas.RootKey(HKEY_CURRENT_USER);
+  reg.Deny(HKEY_CURRENT_USER, "Software\\BELORAN\\Wendax", win::KEY_CREATE_SUB_KEY);
+  reg.ClearCalls();
+  EXPECT_FALSE(bas.SetString(kWindowKeyW, L"Left", L"1"));
+  EXPECT_TRUE(reg.Created().empty());
+  EXPECT_FALSE(reg.KeyExists(HKEY_CURRENT_USER, kWindowKey));
+  // Once when the parent of "Window" could not be opened, once more after
+  // "BELORAN" was ensured; then the write gives up.
+  EXPECT_EQ(CountCalls("RegCreateKeyExA", "Software\\BELORAN\\Wendax"), 2);
+  EXPECT_EQ(CountCalls("RegCreateKeyExA", "Software\\BELORAN"), 1);
+}
+
+TEST_F(BasRegistryTest, RefusedWriteIsFalseAndOthersStillWork) {
+  bas.RootKey(HKEY_CURRENT_USER);
+  reg.AddKey(HKEY_CURRENT_USER, kWindowKey);
+  reg.DenyValue(HKEY_CURRENT_USER, kWindowKey, "Left");
+  reg.DenyValue(HKEY_CURRENT_USER, kWindowKey, "");
+  EXPECT_FALSE(bas.SetString(kWindowKeyW, L"Left", L"1"));
+  EXPECT_FALSE(bas.SetString(kWindowKeyW, L"(Standard)", L"1"));
+  EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Top", L"2"));
+  EXPECT_FALSE(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Left"));
+  EXPECT_EQ(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Top")->bytes, "2");
+}
+
+TEST_F(BasRegistryTest, KeyThatCannotBeOpenedForWritingIsFalse) {
+  bas.RootKey(HKEY_CURRENT_USER);
+  reg.SetRaw(HKEY_CURRENT_USER, kWindowKey, "Left", win::REG_SZ, "7");
+  reg.Deny(HKEY_CURRENT_USER, kWindowKey, win::KEY_SET_VALUE);
+  EXPECT_FALSE(bas.SetString(kWindowKeyW, L"Left", L"1"));
+  EXPECT_EQ(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Left")->bytes, "7");
+  EXPECT_EQ(bas.QueryString(kWindowKeyW, L"Left"), L"7");
+}
+
+TEST_F(BasRegistryTest, EachRootReadsItsOwnHive) {
+  const std::int32_t roots[] = {win::HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE,
+                                win::HKEY_USERS, win::HKEY_CURRENT_CONFIG};
+  for (const std::int32_t root : roots) {
+    reg.SetRaw(root, "Shared\\Key", "v", win::REG_SZ, std::to_string(root));
+  }
+  for (const std::int32_t root : roots) {
+    SCOPED_TRACE(root);
+    bas.RootKey(root);
+    const std::string expected = std::to_string(root);
+    EXPECT_EQ(bas.QueryString(L"Shared\\Key", L"v"),
+              std::wstring(expected.begin(), expected.end()));
+  }
+}
+
+TEST_F(BasRegistryTest, KeyNamesMatchWithoutRegardToCase) {
+  bas.RootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(bas.SetString(L"SOFTWARE\\Beloran\\WENDAX\\window", L"LEFT", L"3"));
+  EXPECT_EQ(bas.QueryString(kWindowKeyW, L"Left"), L"3");
+  EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Left", L"4"));
+  EXPECT_EQ(reg.Created().size(), 3u);
+  EXPECT_EQ(bas.QueryString(L"software\\beloran\\wendax\\window", L"left"), L"4");
+}
+
+}  // namespace
+}  // namespace wendax
