@@ -20,17 +20,47 @@ class frmWendax : public FormEvents {
       : host_(host), wm_(wm), registry_(registry), text_(text) {}
 
   // FormEvents
-  void OnLoad() override;
-  void OnButtonClick() override;
-  void OnCheckBoxClick() override;
+  void OnLoad() override;          // StartUp
+  void OnButtonClick() override;   // bMaximiere
+  void OnCheckBoxClick() override; // oAutomatisch
   void OnMenuClick(Ctl item) override;
-  void OnTimer() override;
+  void OnTimer() override;         // RunPass
   bool OnCloseRequest() override;
-  void OnUnload() override;
+  void OnUnload() override;        // SaveWindowSettings
 
-  // (the rest is filled in with the logic)
+  /// Topmost when onTop, explicitly not topmost otherwise; nothing else moves.
+  void ApplyOnTop(Hwnd hwnd, bool onTop);
+  /// The key-down bit of GetKeyState(VK_CONTROL).
+  bool IsControlKeyDown();
+  /// The browser-window object, created on first use and kept for the window's life.
+  clsWendax& Maximizer();
+  std::int16_t Language() const { return m_Language; }
+
+  /// Texts of the info box (line 2 and the address in line 4).
+  static const wchar_t* const kCreditGerman;
+  static const wchar_t* const kCreditEnglish;
+  static const wchar_t* const kHomepage;
 
  private:
+  void StartUp();
+  /// True when the running copy was found and raised: the process is ending.
+  bool ActivatePreviousInstance();
+
+  void RunPass();
+  void oAutomatisch_Click();
+  /// Sets the check box from code; a change counts as a click.
+  void SetAutomatisch(int value);
+  void GoToBackground();
+
+  void SwitchLanguage();
+  void ShowInfo();
+
+  void WriteWindowSetting(const std::wstring& name, const std::wstring& text);
+  float ReadWindowSetting(const std::wstring& name, const std::wstring& defaultText);
+  void RestoreWindowSettings();
+  void RestoreKillerOption();
+  void SaveWindowSettings();
+
   FormHost& host_;
   WindowManager& wm_;
   basRegistry& registry_;

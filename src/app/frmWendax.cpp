@@ -1,0 +1,273 @@
+#include "app/frmWendax.h"
+
+#include <iterator>
+
+#include "browser/clsWindowList.h"
+#include "settings/WindowSettings.h"
+
+namespace wendax {
+
+const wchar_t* const frmWendax::kCreditGerman = L"Autor: Wendax-Entwickler";
+const wchar_t* const frmWendax::kCreditEnglish = L"Author: the Wendax developers";
+const wchar_t* const frmWendax::kHomepage = L"https://wendax.example/";
+
+namespace {
+
+// The texts that change with the language, in the order SwitchLanguage sets them.
+struct LanguageTexts {
+  const wchar_t* buttonCaption;
+  const wchar_t* buttonTip;
+  const wchar_t* boxCaption;
+  const wchar_t* boxTip;
+  const wchar_t* onTop;
+  const wchar_t* bottom;
+  const wchar_t* killer;
+  const wchar_t* language;
+};
+
+const LanguageTexts kGerman = {
+    L"IE Fenster ma&ximieren",
+    L"alle MS Internet Explorer Fenster maximieren",
+    L"&automatisch",
+    L"automatisch alle 1,0 Sek. alle IE Fenster maximieren",
+    L"&Wendax im Vordergrund",
+    L"&maximierte IE Fenster in den Hintergrund stellen",
+    L"IE &Werbefenster schlie\u00DFen",
+    L"L&anguage: English",
+};
+
+const LanguageTexts kEnglish = {
+    L"Ma&ximize IE Windows",
+    L"maximize all MS Internet Explorer windows",
+    L"&automatic",
+    L"maximize automatically every 1.0 sec. all IE windows",
+    L"&Wendax on top",
+    L"put &maximized IE windows into background",
+    L"close IE &windows with ads",
+    L"Spr&ache: Deutsch",
+};
+
+const wchar_t* Flag(bool ticked) { return ticked ? L"1" : L"0"; }
+
+}  // namespace
+
+clsWendax& frmWendax::Maximizer() {
+  if (!m_Maximizer) m_Maximizer = std::make_unique<clsWendax>(wm_, registry_, text_, host_);
+  return *m_Maximizer;
+}
+
+void frmWendax::ApplyOnTop(Hwnd hwnd, bool onTop) {
+  wm_.SetWindowPos(hwnd, onTop ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0,
+                   win::SWP_NOMOVE | win::SWP_NOSIZE);
+}
+
+bool frmWendax::IsControlKeyDown() {
+  std::int32_t state = wm_.GetKeyState(win::VK_CONTROL);  // widened with its sign
+  return (state & 0x8000) != 0;
+}
+
+// --- commands ---------------------------------------------------------------
+
+void frmWendax::OnButtonClick() {
+  Maximizer().Maximize(host_.Checked(Ctl::oBottom));
+  host_.Focus();  // fails when another window holds the focus; that is fine
+}
+
+void frmWendax::OnMenuClick(Ctl item) {
+  switch (item) {
+    case Ctl::oOnTop:
+      host_.SetChecked(item, !host_.Checked(item));
+      ApplyOnTop(host_.WindowHandle(), host_.Checked(item));
+      break;
+    case Ctl::oBottom:
+    case Ctl::oKiller:
+      host_.SetChecked(item, !host_.Checked(item));
+      break;
+    case Ctl::oLanguage:
+      SwitchLanguage();
+      break;
+    case Ctl::oUpdates:
+      ShowInfo();
+      break;
+    default:
+      break;
+  }
+}
+
+// --- automatic and background mode ------------------------------------------
+
+void frmWendax::OnTimer() { RunPass(); }
+
+void frmWendax::RunPass() {
+  // The timer stays off while the cycle runs, so the advert closer's event
+  // processing cannot start a cycle inside this one.
+  host_.SetTimerEnabled(false);
+  if (host_.Checked(Ctl::oKiller)) Maximizer().Killer();
+  Maximizer().Maximize(host_.Checked(Ctl::oBottom));
+  host_.SetTimerEnabled(true);
+}
+
+void frmWendax::OnCheckBoxClick() { oAutomatisch_Click(); }
+
+void frmWendax::oAutomatisch_Click() {
+  if (host_.CheckBoxValue() == 0) {
+    host_.SetTimerEnabled(false);  // the window keeps its state
+  } else if (IsControlKeyDown()) {
+    GoToBackground();
+  } else {
+    host_.SetState(WindowState::Minimized);
+    RunPass();
+  }
+}
+
+void frmWendax::SetAutomatisch(int value) {
+  // The toolkit raises the click when a value changes; the host does not, so
+  // the change is detected here.
+  if (host_.CheckBoxValue() == value) return;
+  host_.SetCheckBoxValue(value);
+  oAutomatisch_Click();
+}
+
+void frmWendax::GoToBackground() {
+  host_.SetState(WindowState::Minimized);
+  host_.SetChecked(Ctl::oOnTop, true);
+  ApplyOnTop(host_.WindowHandle(), host_.Checked(Ctl::oOnTop));
+  RunPass();
+  host_.Hide();
+}
+
+bool frmWendax::OnCloseRequest() {
+  if (!IsControlKeyDown()) return false;
+  if (host_.CheckBoxValue() != 0) {
+    host_.SetState(WindowState::Minimized);
+  } else {
+    SetAutomatisch(1);
+    oAutomatisch_Click();
+  }
+  host_.SetChecked(Ctl::oOnTop, true);
+  ApplyOnTop(host_.WindowHandle(), host_.Checked(Ctl::oOnTop));
+  host_.Hide();
+  return true;
+}
+
+void frmWendax::OnUnload() { SaveWindowSettings(); }
+
+// --- start-up ---------------------------------------------------------------
+
+void frmWendax::OnLoad() { StartUp(); }
+
+void frmWendax::StartUp() {
+  if (host_.AnotherCopyRunning() && ActivatePreviousInstance()) return;
+  RestoreWindowSettings();
+  Maximizer().init();
+  RestoreKillerOption();
+
+  const std::wstring commandLine = host_.CommandLine();
+  if (EqualsNoCase(text_, commandLine, L"auto")) {
+    SetAutomatisch(1);
+  } else if ((ContainsNoCase(text_, commandLine, L"close") &&
+              ContainsNoCase(text_, commandLine, L"auto")) ||
+             EqualsNoCase(text_, commandLine, L"ac")) {
+    SetAutomatisch(1);
+    GoToBackground();
+  } else {
+    SetAutomatisch(0);
+  }
+  oAutomatisch_Click();  // leaves the timer off, or running in automatic mode
+}
+
+bool frmWendax::ActivatePreviousInstance() {
+  const std::wstring own = host_.WindowCaption();
+  const Hwnd ownHandle = host_.WindowHandle();
+  clsWindowList cursor(wm_, text_);
+  for (cursor.FirstWindow(); cursor.hWnd() != 0; cursor.NextWindow()) {
+    if (cursor.hWnd() == ownHandle) continue;
+    // A shorter caption yields a shorter prefix, which never matches.
+    if (!EqualsNoCase(text_, cursor.Caption().substr(0, own.size()), own)) continue;
+    ApplyOnTop(cursor.hWnd(), true);
+    cursor.ShowNormal();
+    host_.Unload();  // writes this copy's initial state unless Ctrl cancels it
+    host_.EndProcess();
+    return true;
+  }
+  return false;
+}
+
+// --- languages and the info box ---------------------------------------------
+
+void frmWendax::SwitchLanguage() {
+  m_Language = m_Language == 0 ? 1 : 0;
+  const LanguageTexts& t = m_Language == 1 ? kEnglish : kGerman;
+  host_.SetCaption(Ctl::bMaximiere, t.buttonCaption);
+  host_.SetToolTip(Ctl::bMaximiere, t.buttonTip);
+  host_.SetCaption(Ctl::oAutomatisch, t.boxCaption);
+  host_.SetToolTip(Ctl::oAutomatisch, t.boxTip);
+  host_.SetCaption(Ctl::oOnTop, t.onTop);
+  host_.SetCaption(Ctl::oBottom, t.bottom);
+  host_.SetCaption(Ctl::oKiller, t.killer);
+  host_.SetCaption(Ctl::oLanguage, t.language);
+}
+
+void frmWendax::ShowInfo() {
+  const bool english = m_Language == 1;
+  const std::wstring lines[] = {
+      L"Wendax V2.1",
+      english ? kCreditEnglish : kCreditGerman,
+      L"",
+      std::wstring(L"Homepage/Updates: ") + kHomepage,
+      english ? L"See there for more information." : L"Mehr Hinweise dort!",
+      L"",
+      (english ? L"IE title: '" : L"IE Titelkennung: '") + Maximizer().Titel() + L"'",
+  };
+  std::wstring text;
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    if (i > 0) text += L'\r';  // a bare carriage return, no line feed
+    text += lines[i];
+  }
+  host_.MessageBox(text, L"Wendax Info");
+}
+
+// --- stored window settings -------------------------------------------------
+
+void frmWendax::WriteWindowSetting(const std::wstring& name, const std::wstring& text) {
+  registry_.RootKey(win::HKEY_CURRENT_USER);  // init leaves it at HKLM
+  registry_.SetString(WindowSettingsKey, name, text);
+}
+
+float frmWendax::ReadWindowSetting(const std::wstring& name, const std::wstring& defaultText) {
+  registry_.RootKey(win::HKEY_CURRENT_USER);
+  return ParseNumber(registry_.QueryString(WindowSettingsKey, name, defaultText));
+}
+
+void frmWendax::RestoreWindowSettings() {
+  const float width = static_cast<float>(host_.ScreenWidth());
+  const float defaultLeft = static_cast<float>(host_.ScreenWidth() - host_.Width() - 1000);
+  float left = ReadWindowSetting(L"Left", NumberText(defaultLeft, text_.DecimalSeparator()));
+  float top = ReadWindowSetting(L"Top", L"0");
+  if (left < 0 || left > width) left = defaultLeft;
+  const float height = static_cast<float>(host_.ScreenHeight());
+  if (top < 0 || top > height) top = 0;
+  host_.Move(left, top);
+
+  host_.SetChecked(Ctl::oOnTop, ReadWindowSetting(L"onTop", L"0") == 1);
+  ApplyOnTop(host_.WindowHandle(), host_.Checked(Ctl::oOnTop));
+  host_.SetChecked(Ctl::oBottom, ReadWindowSetting(L"Bottom", L"0") == 1);
+  if (ReadWindowSetting(L"Language", L"0") == 1) SwitchLanguage();
+}
+
+void frmWendax::RestoreKillerOption() {
+  const bool ticked = ReadWindowSetting(L"Killer", Flag(host_.Checked(Ctl::oKiller))) == 1;
+  host_.SetChecked(Ctl::oKiller, ticked);
+}
+
+void frmWendax::SaveWindowSettings() {
+  const wchar_t separator = text_.DecimalSeparator();
+  WriteWindowSetting(L"Left", NumberText(static_cast<float>(host_.Left()), separator));
+  WriteWindowSetting(L"Top", NumberText(static_cast<float>(host_.Top()), separator));
+  WriteWindowSetting(L"onTop", Flag(host_.Checked(Ctl::oOnTop)));
+  WriteWindowSetting(L"Bottom", Flag(host_.Checked(Ctl::oBottom)));
+  WriteWindowSetting(L"Killer", Flag(host_.Checked(Ctl::oKiller)));
+  WriteWindowSetting(L"Language", std::to_wstring(m_Language));
+}
+
+}  // namespace wendax
