@@ -21,7 +21,9 @@ class clsWendax {
 
   std::wstring m_IE5Titel;
 
-  // void Killer();  -- the advert pass
+  /// Closes new browser windows that look like advert pop-ups; does nothing
+  /// while no window has been handled.
+  void Killer();
   /// Reads the browser title; "Internet Explorer" when none is stored.
   void init();
   /// Shows every browser window not yet handled maximized, once; with
@@ -35,8 +37,13 @@ class clsWendax {
 
  private:
   bool IsBrowserWindow(const clsWindowList& cursor) const;
+  void KillIfAdvert(clsWindowList& cursor);
   void AddHandled(Hwnd h);
   bool IsHandled(Hwnd h) const;
+  /// Whether the siblings from h on hold a visible "WorkerA" window.
+  bool HasVisibleWorker(Hwnd h);
+  /// Whether the window's thread answers within a short time.
+  bool Answers(Hwnd h);
 
   WindowManager& wm_;
   basRegistry& registry_;

@@ -1,0 +1,121 @@
+#include "browser/clsWendax.h"
+
+#include "browser/clsWindowList.h"
+
+namespace wendax {
+
+namespace {
+
+// Every walk ends: a Z-order that keeps changing under the cursor (or a
+// window manager that answers in a circle) cannot hold a pass forever.
+constexpr int kMaxWalkSteps = 65536;
+
+// How long a window's thread may take to answer before the pass leaves the
+// window for later: ShowWindow on a hung thread would wait without limit.
+constexpr unsigned kAnswerTimeoutMs = 250;
+
+}  // namespace
+
+void clsWendax::Killer() {
+  if (m_HandledCount < 1) return;
+  clsWindowList cursor(wm_, text_);
+  cursor.FirstWindow();
+  for (int step = 0; cursor.hWnd() != 0 && step < kMaxWalkSteps; ++step) {
+    if (IsBrowserWindow(cursor) && !cursor.Minimized()) {
+      if (!IsHandled(cursor.hWnd())) KillIfAdvert(cursor);
+    }
+    // Also from a window just asked to close: if it is gone, the walk ends.
+    cursor.NextWindow();
+  }
+}
+
+void clsWendax::init() {
+  registry_.RootKey(win::HKEY_LOCAL_MACHINE);
+  m_IE5Titel = registry_.QueryString(L"Software\\Microsoft\\Internet Explorer\\Main",
+                                     L"Window Title", L"");
+  if (m_IE5Titel.empty()) m_IE5Titel = L"Internet Explorer";
+}
+
+void clsWendax::Maximize(bool inHintergrund) {
+  clsWindowList cursor(wm_, text_);
+  cursor.FirstWindow();
+  for (int step = 0; cursor.hWnd() != 0 && step < kMaxWalkSteps; ++step) {
+    if (IsBrowserWindow(cursor) && !cursor.Minimized()) {
+      const Hwnd h = cursor.hWnd();
+      // Not recorded when it does not answer, so a later pass takes it.
+      if (!IsHandled(h) && Answers(h)) {
+        cursor.ShowMaximized();
+        // Without NOACTIVATE the window is activated and comes back on top.
+        if (inHintergrund)
+          wm_.SetWindowPos(h, win::HWND_BOTTOM, 0, 0, 0, 0,
+                           win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        AddHandled(h);
+      }
+    }
+    cursor.NextWindow();
+  }
+}
+
+bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {
+  const std::wstring cls = cursor.Class();
+  const std::wstring caption = cursor.Caption();
+  if (EqualsNoCase(text_, cls, L"IEFrame")) return true;
+  // An empty title would be found in every caption.
+  return EqualsNoCase(text_, cls, L"CabinetWClass") && !m_IE5Titel.empty() &&
+         ContainsNoCase(text_, caption, m_IE5Titel);
+}
+
+// An advert is low, names an advert word, or is shown without a visible
+// "WorkerA" child (the browser's content pane).
+void clsWendax::KillIfAdvert(clsWindowList& cursor) {
+  bool advert = cursor.Height() < 200.0f;
+  if (!advert) {
+    const std::wstring caption = cursor.Caption();
+    advert = ContainsNoCase(text_, caption, L"werbung") || ContainsNoCase(text_, caption, L"opodo");
+  }
+  if (!advert) {
+    // Both halves are always evaluated.
+    const bool visible = cursor.Visible();
+    const bool worker = HasVisibleWorker(cursor.Child());
+    advert = visible && !worker;
+  }
+  if (!advert) return;
+  wm_.PostMessageA(cursor.hWnd(), win::WM_CLOSE, 0, 0);
+  ui_.Beep();
+  // May run a whole Maximize pass, which can grow m_Handled.
+  ui_.DoEvents();
+}
+
+void clsWendax::AddHandled(Hwnd h) {
+  if (m_HandledCount + 20 > m_HandledCapacity) {
+    m_HandledCapacity = m_HandledCount + 30;
+    m_Handled.resize(static_cast<std::size_t>(m_HandledCapacity) + 1);
+  }
+  m_Handled[static_cast<std::size_t>(m_HandledCount)] = h;
+  ++m_HandledCount;
+}
+
+// By index, never by iterator: a nested pass may reallocate the list.
+bool clsWendax::IsHandled(Hwnd h) const {
+  for (std::int32_t i = 0; i < m_HandledCount; ++i)
+    if (m_Handled[static_cast<std::size_t>(i)] == h) return true;
+  return false;
+}
+
+bool clsWendax::HasVisibleWorker(Hwnd h) {
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(h);
+  for (int step = 0; cursor.hWnd() != 0 && step < kMaxWalkSteps; ++step) {
+    if (EqualsNoCase(text_, cursor.Class(), L"WorkerA") && cursor.Visible()) return true;
+    cursor.NextWindow();
+  }
+  return false;
+}
+
+bool clsWendax::Answers(Hwnd h) {
+  std::uintptr_t result = 0;
+  return wm_.SendMessageTimeoutA(h, win::WM_NULL, 0, 0, win::SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
+                                 &result);
+}
+
+}  // namespace wendax

@@ -1,0 +1,366 @@
+#include "platform/sim/SimDesktop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace wendax {
+
+namespace {
+constexpr unsigned SWP_NOZORDER = 0x0004;
+constexpr unsigned SWP_SHOWWINDOW = 0x0040;
+constexpr unsigned SWP_HIDEWINDOW = 0x0080;
+constexpr unsigned GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDPREV = 3;
+}  // namespace
+
+SimDesktop::SimDesktop() {
+  SimWindow desktop;
+  desktop.cls = "#32769";
+  desktop.rect = Rect{0, 0, 1024, 768};
+  desktop.pid = 4;
+  desktop.handle = kDesktop;
+  windows_[kDesktop] = desktop;
+  modules_[0] = "C:\\Program Files\\Wendax\\wendax.exe";
+  modules_[0x400000] = modules_[0];
+}
+
+void SimDesktop::SetScreen(int width, int height) {
+  windows_[kDesktop].rect = Rect{0, 0, width, height};
+}
+
+Hwnd SimDesktop::Add(const WindowSpec& spec) { return AddChild(kDesktop, spec); }
+
+Hwnd SimDesktop::AddChild(Hwnd parent, const WindowSpec& spec) {
+  SimWindow* p = Find(parent);
+  if (!p) return 0;
+  Hwnd h = spec.handle;
+  if (h == 0 || Exists(h)) {
+    while (Exists(nextHandle_)) nextHandle_ += 2;
+    h = nextHandle_;
+    nextHandle_ += 2;
+  }
+  SimWindow w;
+  static_cast<WindowSpec&>(w) = spec;
+  w.handle = h;
+  w.parent = parent;
+  w.restore = w.rect;
+  if (parent != kDesktop) w.topmost = false;
+  windows_[h] = w;
+  // Below its siblings, but a topmost window stays in the topmost band.
+  std::vector<Hwnd>& siblings = windows_[parent].children;
+  auto at = siblings.end();
+  if (w.topmost)
+    at = std::find_if(siblings.begin(), siblings.end(),
+                      [this](Hwnd s) { return !windows_[s].topmost; });
+  siblings.insert(at, h);
+  return h;
+}
+
+void SimDesktop::Destroy(Hwnd h) {
+  SimWindow* w = Find(h);
+  if (!w || h == kDesktop) return;
+  const std::vector<Hwnd> children = w->children;
+  for (Hwnd c : children) Destroy(c);
+  std::vector<Hwnd>& siblings = windows_[w->parent].children;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), h), siblings.end());
+  windows_.erase(h);
+}
+
+SimWindow& SimDesktop::Window(Hwnd h) {
+  SimWindow* w = Find(h);
+  if (!w) {
+    std::fprintf(stderr, "SimDesktop: no window %d\n", static_cast<int>(h));
+    std::abort();
+  }
+  return *w;
+}
+
+int SimDesktop::ZIndex(Hwnd h) const {
+  const std::vector<Hwnd>& z = ZOrder();
+  auto it = std::find(z.begin(), z.end(), h);
+  return it == z.end() ? -1 : static_cast<int>(it - z.begin());
+}
+
+void SimDesktop::DeliverPosted() {
+  std::vector<std::pair<Hwnd, unsigned>> pending;
+  pending.swap(posted_);
+  for (const auto& message : pending) {
+    SimWindow* w = Find(message.first);
+    if (!w) continue;
+    if (w->hung) {
+      posted_.push_back(message);  // waits until its thread answers again
+    } else if (message.second == win::WM_CLOSE && w->closeOnWmClose) {
+      Destroy(message.first);
+    }
+  }
+}
+
+int SimDesktop::CallCount(const std::string& name) const {
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                        [&](const SimCall& c) { return c.name == name; }));
+}
+
+int SimDesktop::CallCount(const std::string& name, Hwnd hwnd) const {
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const SimCall& c) {
+    return c.name == name && c.hwnd == hwnd;
+  }));
+}
+
+int SimDesktop::CallCount(const std::string& name, Hwnd hwnd, std::intptr_t a) const {
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const SimCall& c) {
+    return c.name == name && c.hwnd == hwnd && c.a == a;
+  }));
+}
+
+SimWindow* SimDesktop::Find(Hwnd h) {
+  auto it = windows_.find(h);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+void SimDesktop::Record(const char* name, Hwnd h, std::intptr_t a, std::intptr_t b) {
+  calls_.push_back(SimCall{name, h, a, b});
+}
+
+bool SimDesktop::Blocks(Hwnd h) {
+  SimWindow* w = Find(h);
+  if (!w || !w->hung) return false;
+  ++blocking_;
+  return true;
+}
+
+int SimDesktop::TopOfBand(const SimWindow& w) const {
+  if (w.parent != kDesktop || w.topmost) return 0;
+  int index = 0;
+  for (Hwnd s : windows_.at(kDesktop).children) {
+    if (s != w.handle && windows_.at(s).topmost) ++index;
+  }
+  return index;
+}
+
+void SimDesktop::Place(SimWindow& w, int index) {
+  std::vector<Hwnd>& siblings = windows_[w.parent].children;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), w.handle), siblings.end());
+  if (index < 0) index = TopOfBand(w);
+  if (index > static_cast<int>(siblings.size())) index = static_cast<int>(siblings.size());
+  siblings.insert(siblings.begin() + index, w.handle);
+}
+
+int SimDesktop::CopyText(const std::string& text, char* buffer, int maxCount) {
+  if (!buffer || maxCount <= 0) return 0;
+  const int n = std::min(static_cast<int>(text.size()), maxCount - 1);
+  std::memcpy(buffer, text.data(), static_cast<std::size_t>(n));
+  buffer[n] = '\0';
+  return n;
+}
+
+// --- WindowManager ---
+
+Hwnd SimDesktop::GetDesktopWindow() {
+  Record("GetDesktopWindow", 0);
+  return kDesktop;
+}
+
+Hwnd SimDesktop::GetWindow(Hwnd hwnd, unsigned cmd) {
+  Record("GetWindow", hwnd, cmd);
+  SimWindow* w = Find(hwnd);
+  if (!w) return 0;
+  if (cmd == win::GW_CHILD) return w->children.empty() ? 0 : w->children.front();
+  if (hwnd == kDesktop) return 0;
+  const std::vector<Hwnd>& siblings = windows_[w->parent].children;
+  const auto it = std::find(siblings.begin(), siblings.end(), hwnd);
+  switch (cmd) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case win::GW_HWNDNEXT: return it + 1 == siblings.end() ? 0 : *(it + 1);
+    case GW_HWNDPREV: return it == siblings.begin() ? 0 : *(it - 1);
+    default: return 0;
+  }
+}
+
+int SimDesktop::GetWindowTextA(Hwnd hwnd, char* buffer, int maxCount) {
+  Record("GetWindowTextA", hwnd, maxCount);
+  SimWindow* w = Find(hwnd);
+  if (!w) {
+    CopyText(std::string(), buffer, maxCount);
+    return 0;
+  }
+  return CopyText(w->caption, buffer, maxCount);
+}
+
+int SimDesktop::GetClassNameA(Hwnd hwnd, char* buffer, int maxCount) {
+  Record("GetClassNameA", hwnd, maxCount);
+  SimWindow* w = Find(hwnd);
+  return w ? CopyText(w->cls, buffer, maxCount) : 0;
+}
+
+bool SimDesktop::GetWindowRect(Hwnd hwnd, Rect* rect) {
+  Record("GetWindowRect", hwnd);
+  SimWindow* w = Find(hwnd);
+  if (!w || !rect) return false;
+  *rect = w->rect;
+  return true;
+}
+
+bool SimDesktop::IsIconic(Hwnd hwnd) {
+  Record("IsIconic", hwnd);
+  SimWindow* w = Find(hwnd);
+  return w && w->minimized;
+}
+
+bool SimDesktop::IsWindowVisible(Hwnd hwnd) {
+  Record("IsWindowVisible", hwnd);
+  for (SimWindow* w = Find(hwnd); w; w = w->parent ? Find(w->parent) : nullptr) {
+    if (!w->visible) return false;
+    if (w->handle == kDesktop) return true;
+  }
+  return false;
+}
+
+bool SimDesktop::ShowWindow(Hwnd hwnd, int cmdShow) {
+  Record("ShowWindow", hwnd, cmdShow);
+  SimWindow* w = Find(hwnd);
+  if (!w || Blocks(hwnd)) return false;
+  const bool wasVisible = w->visible;
+  const bool wasMaximized = w->maximized;
+  bool activates = true;
+  switch (cmdShow) {
+    case win::SW_HIDE:
+      w->visible = false;
+      return wasVisible;
+    case win::SW_SHOWNORMAL:
+    case 10:  // SW_SHOWDEFAULT
+      w->minimized = w->maximized = false;
+      break;
+    case win::SW_SHOWMAXIMIZED:
+      w->minimized = false;
+      w->maximized = true;
+      break;
+    case win::SW_SHOWMINIMIZED:
+    case win::SW_MINIMIZE:
+    case 7:   // SW_SHOWMINNOACTIVE
+    case 11:  // SW_FORCEMINIMIZE
+      w->minimized = true;
+      activates = false;
+      break;
+    case win::SW_RESTORE:
+      if (w->minimized) w->minimized = false;
+      else w->maximized = false;
+      break;
+    case 4:  // SW_SHOWNOACTIVATE
+    case 8:  // SW_SHOWNA
+      activates = false;
+      break;
+    default:  // SW_SHOW
+      break;
+  }
+  w->visible = true;
+  // A maximized window fills the screen; restored, it gets its normal
+  // rectangle back.
+  if (w->parent == kDesktop && w->maximized != wasMaximized) {
+    if (w->maximized) w->restore = w->rect;
+    w->rect = w->maximized ? windows_[kDesktop].rect : w->restore;
+  }
+  if (activates && w->parent == kDesktop) Place(*w, -1);
+  return wasVisible;
+}
+
+bool SimDesktop::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
+                              unsigned flags) {
+  Record("SetWindowPos", hwnd, insertAfter, flags);
+  SimWindow* w = Find(hwnd);
+  if (!w || hwnd == kDesktop || Blocks(hwnd)) return false;
+  if (!(flags & SWP_NOZORDER)) {
+    const bool topLevel = w->parent == kDesktop;
+    if (insertAfter == win::HWND_TOPMOST && topLevel) {
+      w->topmost = true;
+      Place(*w, 0);
+    } else if (insertAfter == win::HWND_NOTOPMOST && topLevel) {
+      if (w->topmost) {
+        w->topmost = false;
+        Place(*w, -1);
+      }
+    } else if (insertAfter == win::HWND_BOTTOM) {
+      w->topmost = false;
+      Place(*w, static_cast<int>(windows_[w->parent].children.size()));
+    } else if (insertAfter == win::HWND_TOP) {
+      Place(*w, topLevel ? -1 : 0);
+    } else if (SimWindow* after = Find(insertAfter)) {
+      if (after->parent == w->parent && after != w) {
+        std::vector<Hwnd>& siblings = windows_[w->parent].children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+        siblings.insert(std::find(siblings.begin(), siblings.end(), insertAfter) + 1, hwnd);
+      }
+    }
+  }
+  if (!(flags & win::SWP_NOMOVE)) {
+    w->rect.right += x - w->rect.left;
+    w->rect.bottom += y - w->rect.top;
+    w->rect.left = x;
+    w->rect.top = y;
+  }
+  if (!(flags & win::SWP_NOSIZE)) {
+    w->rect.right = w->rect.left + cx;
+    w->rect.bottom = w->rect.top + cy;
+  }
+  if (flags & SWP_SHOWWINDOW) w->visible = true;
+  if (flags & SWP_HIDEWINDOW) w->visible = false;
+  // Without SWP_NOACTIVATE the window is activated, which brings it to the top
+  // of its band whatever insertAfter said.
+  if (!(flags & win::SWP_NOACTIVATE) && w->parent == kDesktop) Place(*w, -1);
+  return true;
+}
+
+std::uint32_t SimDesktop::GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) {
+  Record("GetWindowThreadProcessId", hwnd);
+  SimWindow* w = Find(hwnd);
+  if (!w) return 0;
+  if (processId) *processId = w->pid;
+  return w->tid ? w->tid : w->pid * 4;
+}
+
+std::intptr_t SimDesktop::GetWindowLongPtrA(Hwnd hwnd, int index) {
+  Record("GetWindowLongPtrA", hwnd, index);
+  SimWindow* w = Find(hwnd);
+  return w && index == win::GWL_HINSTANCE ? w->instance : 0;
+}
+
+bool SimDesktop::PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t, std::intptr_t) {
+  Record("PostMessageA", hwnd, msg);
+  SimWindow* w = Find(hwnd);
+  if (!w) return false;
+  if (msg == win::WM_CLOSE) ++w->closeMessages;
+  posted_.emplace_back(hwnd, msg);
+  if (deliverAtOnce_) DeliverPosted();
+  return true;
+}
+
+bool SimDesktop::SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t, std::intptr_t,
+                                     unsigned, unsigned timeoutMs, std::uintptr_t* result) {
+  Record("SendMessageTimeoutA", hwnd, msg, timeoutMs);
+  SimWindow* w = Find(hwnd);
+  if (result) *result = 0;
+  return w && !w->hung;
+}
+
+std::int16_t SimDesktop::GetKeyState(int virtualKey) {
+  Record("GetKeyState", 0, virtualKey);
+  auto it = keysDown_.find(virtualKey);
+  return it != keysDown_.end() && it->second ? static_cast<std::int16_t>(-128) : 0;
+}
+
+std::uint32_t SimDesktop::GetCurrentProcessId() {
+  Record("GetCurrentProcessId", 0);
+  return kOwnProcess;
+}
+
+std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
+                                             std::uint32_t size) {
+  Record("GetModuleFileNameA", 0, module);
+  auto it = modules_.find(module);
+  if (it == modules_.end()) return 0;
+  // Like Windows: a name that does not fit is cut to size-1 bytes and a NUL.
+  return static_cast<std::uint32_t>(CopyText(it->second, buffer, static_cast<int>(size)));
+}
+
+}  // namespace wendax

@@ -1,0 +1,157 @@
+// A simulated desktop behind the WindowManager seam: a desktop window whose
+// children are the top-level windows in Z-order, each with class, caption,
+// rectangle, show state, owner and children of its own. Close enough to
+// Windows for what the logic relies on, and it records every call so tests can
+// assert what was asked of it.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/WindowManager.h"
+
+namespace wendax {
+
+/// What a test says about a window it adds. Texts are ANSI bytes.
+struct WindowSpec {
+  static constexpr std::uint32_t kOtherProcess = 2000;
+
+  WindowSpec() = default;
+  WindowSpec(std::string windowClass, std::string windowCaption = std::string())
+      : cls(std::move(windowClass)), caption(std::move(windowCaption)) {}
+
+  WindowSpec& Size(int width, int height) {
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+    return *this;
+  }
+  WindowSpec& Hidden() { visible = false; return *this; }
+  WindowSpec& Iconic() { minimized = true; return *this; }
+  WindowSpec& Zoomed() { maximized = true; return *this; }
+  WindowSpec& OnTop() { topmost = true; return *this; }
+  WindowSpec& Hung() { hung = true; return *this; }
+  WindowSpec& Process(std::uint32_t id) { pid = id; return *this; }
+  WindowSpec& Instance(std::intptr_t module) { instance = module; return *this; }
+  WindowSpec& RefusesClose() { closeOnWmClose = false; return *this; }
+  /// Asks for this handle value, as the system does when it reuses handles.
+  WindowSpec& Handle(Hwnd h) { handle = h; return *this; }
+
+  std::string cls = "Window";
+  std::string caption;
+  Rect rect{100, 100, 900, 700};
+  bool visible = true;
+  bool minimized = false;
+  /// Maximized, or (while minimized) restores to maximized.
+  bool maximized = false;
+  bool topmost = false;
+  std::uint32_t pid = kOtherProcess;
+  std::uint32_t tid = 0;  // 0: one thread per process
+  std::intptr_t instance = 0x400000;
+  /// The window's thread does not answer: SendMessageTimeout fails, and a
+  /// ShowWindow or SetWindowPos on it would block the caller.
+  bool hung = false;
+  /// Destroyed when it processes WM_CLOSE, as a browser window is.
+  bool closeOnWmClose = true;
+  Hwnd handle = 0;  // 0: a fresh handle
+};
+
+struct SimWindow : WindowSpec {
+  Hwnd parent = 0;
+  std::vector<Hwnd> children;  // Z-order, top first
+  int closeMessages = 0;       // WM_CLOSE posted to it
+  Rect restore;                // the normal rectangle while maximized
+};
+
+/// One platform call as it was made. a and b hold the arguments that tell
+/// calls apart: GetWindow cmd; ShowWindow cmdShow; SetWindowPos insertAfter and
+/// flags; PostMessageA and SendMessageTimeoutA msg (and timeout).
+struct SimCall {
+  std::string name;
+  Hwnd hwnd = 0;
+  std::intptr_t a = 0, b = 0;
+};
+
+class SimDesktop : public WindowManager {
+ public:
+  static constexpr std::uint32_t kOwnProcess = 1000;
+  static constexpr Hwnd kDesktop = 0x10010;
+
+  SimDesktop();
+
+  /// Adds a top-level window below those already there, so a test lists its
+  /// windows top first (topmost ones stay above the others).
+  Hwnd Add(const WindowSpec& spec);
+  /// Adds a child of parent, below its existing children.
+  Hwnd AddChild(Hwnd parent, const WindowSpec& spec);
+  /// Destroys the window and its children; its handle may be given again.
+  void Destroy(Hwnd h);
+  bool Exists(Hwnd h) const { return windows_.count(h) != 0; }
+  /// The window's state, for a test to read or change. Aborts on a handle that
+  /// names no window (a fault in the test).
+  SimWindow& Window(Hwnd h);
+  /// Top-level windows, top first.
+  const std::vector<Hwnd>& ZOrder() const { return windows_.at(kDesktop).children; }
+  int ZIndex(Hwnd h) const;
+
+  /// Lets the windows process the messages posted to them: a WM_CLOSE destroys
+  /// a window that accepts closing.
+  void DeliverPosted();
+  /// When set, posted messages are processed before PostMessageA returns.
+  void SetDeliverAtOnce(bool atOnce) { deliverAtOnce_ = atOnce; }
+
+  void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
+  void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
+  void SetScreen(int width, int height);
+
+  const std::vector<SimCall>& Calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+  /// Calls of that name (on hwnd, with first argument a, when given).
+  int CallCount(const std::string& name) const;
+  int CallCount(const std::string& name, Hwnd hwnd) const;
+  int CallCount(const std::string& name, Hwnd hwnd, std::intptr_t a) const;
+  /// Calls that would have waited on a hung window's thread.
+  int BlockingCalls() const { return blocking_; }
+
+  // WindowManager
+  Hwnd GetDesktopWindow() override;
+  Hwnd GetWindow(Hwnd hwnd, unsigned cmd) override;
+  int GetWindowTextA(Hwnd hwnd, char* buffer, int maxCount) override;
+  int GetClassNameA(Hwnd hwnd, char* buffer, int maxCount) override;
+  bool GetWindowRect(Hwnd hwnd, Rect* rect) override;
+  bool IsIconic(Hwnd hwnd) override;
+  bool IsWindowVisible(Hwnd hwnd) override;
+  bool ShowWindow(Hwnd hwnd, int cmdShow) override;
+  bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
+                    unsigned flags) override;
+  std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) override;
+  std::intptr_t GetWindowLongPtrA(Hwnd hwnd, int index) override;
+  bool PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+  bool SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
+                           unsigned flags, unsigned timeoutMs, std::uintptr_t* result) override;
+  std::int16_t GetKeyState(int virtualKey) override;
+  std::uint32_t GetCurrentProcessId() override;
+  std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
+
+ private:
+  SimWindow* Find(Hwnd h);
+  void Record(const char* name, Hwnd h, std::intptr_t a = 0, std::intptr_t b = 0);
+  /// True when a cross-thread call to h would wait on its hung thread.
+  bool Blocks(Hwnd h);
+  /// Moves h within its siblings: to index, or to the top of its band
+  /// (topmost or not) for a top-level window when index is -1.
+  void Place(SimWindow& w, int index);
+  int TopOfBand(const SimWindow& w) const;
+  static int CopyText(const std::string& text, char* buffer, int maxCount);
+
+  std::map<Hwnd, SimWindow> windows_;
+  std::vector<std::pair<Hwnd, unsigned>> posted_;
+  std::map<int, bool> keysDown_;
+  std::map<std::intptr_t, std::string> modules_;
+  std::vector<SimCall> calls_;
+  Hwnd nextHandle_ = kDesktop + 2;
+  int blocking_ = 0;
+  bool deliverAtOnce_ = false;
+};
+
+}  // namespace wendax

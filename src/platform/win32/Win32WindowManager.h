@@ -1,0 +1,30 @@
+// The WindowManager seam on the real window manager: each member is one
+// user32 or kernel32 call in its ANSI form.
+#pragma once
+#include "platform/WindowManager.h"
+
+namespace wendax {
+
+class Win32WindowManager : public WindowManager {
+ public:
+  Hwnd GetDesktopWindow() override;
+  Hwnd GetWindow(Hwnd hwnd, unsigned cmd) override;
+  int GetWindowTextA(Hwnd hwnd, char* buffer, int maxCount) override;
+  int GetClassNameA(Hwnd hwnd, char* buffer, int maxCount) override;
+  bool GetWindowRect(Hwnd hwnd, Rect* rect) override;
+  bool IsIconic(Hwnd hwnd) override;
+  bool IsWindowVisible(Hwnd hwnd) override;
+  bool ShowWindow(Hwnd hwnd, int cmdShow) override;
+  bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
+                    unsigned flags) override;
+  std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) override;
+  std::intptr_t GetWindowLongPtrA(Hwnd hwnd, int index) override;
+  bool PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+  bool SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
+                           unsigned flags, unsigned timeoutMs, std::uintptr_t* result) override;
+  std::int16_t GetKeyState(int virtualKey) override;
+  std::uint32_t GetCurrentProcessId() override;
+  std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
+};
+
+}  // namespace wendax

@@ -1,0 +1,279 @@
+#include "browser/clsWendax.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimText.h"
+
+namespace wendax {
+namespace {
+
+// Beeps counted; DoEvents runs whatever the test queued for it.
+struct FakeUi : UiServices {
+  void Beep() override { ++beeps; }
+  void DoEvents() override {
+    ++events;
+    if (onEvents) onEvents();
+  }
+  int beeps = 0;
+  int events = 0;
+  std::function<void()> onEvents;
+};
+
+class WendaxTest : public ::testing::Test {
+ protected:
+  WendaxTest() { wendax.m_IE5Titel = L"Internet Explorer"; }
+
+  bool Maximized(Hwnd h) { return desk.Window(h).maximized && !desk.Window(h).minimized; }
+  /// The user gives the window back its normal size.
+  void Restore(Hwnd h) { desk.Window(h).maximized = desk.Window(h).minimized = false; }
+
+  SimDesktop desk;
+  SimRegistry reg;
+  SimText text;
+  basRegistry registry{reg, text};
+  FakeUi ui;
+  clsWendax wendax{desk, registry, text, ui};
+};
+
+struct RuleCase {
+  const char* cls;
+  const char* caption;
+  const wchar_t* title;
+  bool browser;
+};
+
+TEST_F(WendaxTest, BrowserWindowRule) {
+  const RuleCase cases[] = {
+      {"IEFrame", "", L"Internet Explorer", true},
+      {"ieframe", "Notepad", L"Internet Explorer", true},
+      {"IEFRAME", "x", L"", true},
+      {"IEFrame ", "Microsoft Internet Explorer", L"Internet Explorer", false},
+      {"IEFram", "Microsoft Internet Explorer", L"Internet Explorer", false},
+      {"CabinetWClass", "Startseite - Microsoft Internet Explorer", L"Internet Explorer", true},
+      {"CABINETWCLASS", "Internet Explorer", L"Internet Explorer", true},
+      {"cabinetwclass", "internet EXPLORER ist hier", L"Internet Explorer", true},
+      {"CabinetWClass", "Eigene Dateien", L"Internet Explorer", false},
+      {"CabinetWClass", "Internet Explore", L"Internet Explorer", false},
+      {"CabinetWClass", "\xDC" "BERALL", L"\u00FCberall", true},
+      {"CabinetWClass", "Eigene Dateien", L"", false},  // an empty title matches nothing
+      {"CabinetWClass", "", L"", false},
+      {"ExplorerWClass", "Internet Explorer", L"Internet Explorer", false},
+      {"Shell_TrayWnd", "", L"Internet Explorer", false},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + " / " + c.caption);
+    SimDesktop d;
+    clsWendax w{d, registry, text, ui};
+    w.m_IE5Titel = c.title;
+    const Hwnd h = d.Add(WindowSpec(c.cls, c.caption));
+    w.Maximize(false);
+    EXPECT_EQ(c.browser, d.Window(h).maximized);
+    EXPECT_EQ(c.browser ? 1 : 0, w.HandledCount());
+  }
+}
+
+// Only the first 253 characters of a caption are searched for the title.
+TEST_F(WendaxTest, TitleIsSearchedInTheFirst253Characters) {
+  const std::string title = "Internet Explorer";  // 17 characters
+  const struct {
+    std::size_t before;
+    bool found;
+  } cases[] = {{0, true}, {236, true}, {237, false}, {260, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    SimDesktop d;
+    clsWendax w{d, registry, text, ui};
+    w.m_IE5Titel = L"Internet Explorer";
+    const Hwnd h = d.Add(WindowSpec("CabinetWClass", std::string(c.before, 'a') + title));
+    w.Maximize(false);
+    EXPECT_EQ(c.found, d.Window(h).maximized);
+  }
+}
+
+TEST_F(WendaxTest, ClassAndCaptionAreReadForEveryWindow) {
+  const Hwnd ie = desk.Add(WindowSpec("IEFrame"));
+  const Hwnd tray = desk.Add(WindowSpec("Shell_TrayWnd"));
+  wendax.Maximize(false);
+  for (Hwnd h : {ie, tray}) {
+    EXPECT_EQ(1, desk.CallCount("GetClassNameA", h));
+    EXPECT_EQ(1, desk.CallCount("GetWindowTextA", h));
+  }
+  // A window that fails the rule is not asked anything else.
+  EXPECT_EQ(0, desk.CallCount("IsIconic", tray));
+  EXPECT_EQ(0, desk.CallCount("SendMessageTimeoutA", tray));
+}
+
+TEST_F(WendaxTest, MaximizesEachBrowserWindowOnce) {
+  const Hwnd tray = desk.Add(WindowSpec("Shell_TrayWnd"));
+  const Hwnd a = desk.Add(WindowSpec("IEFrame", "a"));
+  const Hwnd b = desk.Add(WindowSpec("CabinetWClass", "b - Microsoft Internet Explorer"));
+  const Hwnd folder = desk.Add(WindowSpec("CabinetWClass", "C:\\"));
+  wendax.Maximize(false);
+  EXPECT_TRUE(Maximized(a));
+  EXPECT_TRUE(Maximized(b));
+  EXPECT_FALSE(desk.Window(folder).maximized);
+  EXPECT_FALSE(desk.Window(tray).maximized);
+  EXPECT_EQ(2, wendax.HandledCount());
+
+  // The user restores them; later passes leave them alone.
+  Restore(a);
+  Restore(b);
+  wendax.Maximize(false);
+  wendax.Maximize(true);
+  EXPECT_FALSE(desk.Window(a).maximized);
+  EXPECT_FALSE(desk.Window(b).maximized);
+  EXPECT_EQ(1, desk.CallCount("ShowWindow", a, win::SW_SHOWMAXIMIZED));
+  EXPECT_EQ(1, desk.CallCount("ShowWindow", b, win::SW_SHOWMAXIMIZED));
+  EXPECT_EQ(0, desk.CallCount("SetWindowPos"));
+  EXPECT_EQ(2, wendax.HandledCount());
+}
+
+TEST_F(WendaxTest, MinimizedWindowIsTakenAfterItIsRestored) {
+  const Hwnd h = desk.Add(WindowSpec("IEFrame").Iconic());
+  wendax.Maximize(false);
+  EXPECT_EQ(0, desk.CallCount("ShowWindow"));
+  EXPECT_EQ(0, wendax.HandledCount());
+
+  desk.Window(h).minimized = false;
+  wendax.Maximize(false);
+  EXPECT_TRUE(Maximized(h));
+  EXPECT_EQ(1, wendax.HandledCount());
+}
+
+TEST_F(WendaxTest, HiddenWindowIsShownMaximized) {
+  const Hwnd h = desk.Add(WindowSpec("IEFrame").Hidden());
+  wendax.Maximize(false);
+  EXPECT_TRUE(Maximized(h));
+  EXPECT_TRUE(desk.Window(h).visible);
+}
+
+// The system gives a closed window's handle to a new one.
+TEST_F(WendaxTest, ReusedHandleCountsAsHandled) {
+  const Hwnd old = desk.Add(WindowSpec("IEFrame", "alt"));
+  wendax.Maximize(false);
+  desk.Destroy(old);
+  const Hwnd reused = desk.Add(WindowSpec("CabinetWClass", "neu - Internet Explorer").Handle(old));
+  ASSERT_EQ(old, reused);
+  wendax.Maximize(false);
+  EXPECT_FALSE(desk.Window(reused).maximized);
+  EXPECT_EQ(1, wendax.HandledCount());
+}
+
+// The window pushed to the bottom has nothing below it, so the walk ends
+// there: one new window per pass.
+TEST_F(WendaxTest, PushToBottomTakesOneWindowPerPass) {
+  const Hwnd tray = desk.Add(WindowSpec("Shell_TrayWnd"));
+  const Hwnd a = desk.Add(WindowSpec("IEFrame", "a"));
+  const Hwnd note = desk.Add(WindowSpec("Notepad"));
+  const Hwnd b = desk.Add(WindowSpec("IEFrame", "b"));
+  const Hwnd c = desk.Add(WindowSpec("IEFrame", "c"));
+
+  wendax.Maximize(true);
+  EXPECT_EQ((std::vector<Hwnd>{tray, note, b, c, a}), desk.ZOrder());
+  EXPECT_TRUE(Maximized(a));
+  EXPECT_FALSE(desk.Window(b).maximized);
+  EXPECT_EQ(1, desk.CallCount("SetWindowPos", a, win::HWND_BOTTOM));
+
+  wendax.Maximize(true);
+  EXPECT_EQ((std::vector<Hwnd>{tray, note, c, a, b}), desk.ZOrder());
+  wendax.Maximize(true);
+  EXPECT_EQ((std::vector<Hwnd>{tray, note, a, b, c}), desk.ZOrder());
+  for (Hwnd h : {a, b, c}) EXPECT_TRUE(Maximized(h));
+  EXPECT_EQ(3, wendax.HandledCount());
+
+  wendax.Maximize(true);
+  EXPECT_EQ((std::vector<Hwnd>{tray, note, a, b, c}), desk.ZOrder());
+  EXPECT_EQ(3, desk.CallCount("SetWindowPos"));
+}
+
+TEST_F(WendaxTest, PushToBottomClearsTopmost) {
+  const Hwnd a = desk.Add(WindowSpec("IEFrame").OnTop());
+  const Hwnd other = desk.Add(WindowSpec("Notepad"));
+  wendax.Maximize(true);
+  EXPECT_EQ((std::vector<Hwnd>{other, a}), desk.ZOrder());
+  EXPECT_FALSE(desk.Window(a).topmost);
+}
+
+// ShowWindow on a window whose thread hangs would wait without limit.
+TEST_F(WendaxTest, HungWindowIsSkippedUntilItAnswers) {
+  const Hwnd hung = desk.Add(WindowSpec("IEFrame", "hung").Hung());
+  const Hwnd fine = desk.Add(WindowSpec("IEFrame", "fine"));
+  wendax.Maximize(false);
+  EXPECT_EQ(0, desk.CallCount("ShowWindow", hung));
+  EXPECT_EQ(0, desk.BlockingCalls());
+  EXPECT_TRUE(Maximized(fine));
+  EXPECT_EQ(1, wendax.HandledCount());
+
+  desk.Window(hung).hung = false;
+  wendax.Maximize(false);
+  EXPECT_TRUE(Maximized(hung));
+  EXPECT_EQ(2, wendax.HandledCount());
+  EXPECT_EQ(1, desk.CallCount("SendMessageTimeoutA", fine)) << "handled windows are not asked";
+}
+
+TEST_F(WendaxTest, HandledListGrowsByTheRule) {
+  const struct {
+    int adds;
+    int capacity;
+  } cases[] = {{0, 0}, {1, 30}, {11, 30}, {12, 41}, {22, 41}, {23, 52}, {34, 63}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.adds);
+    SimDesktop d;
+    clsWendax w{d, registry, text, ui};
+    std::vector<Hwnd> windows;
+    for (int i = 0; i < c.adds; ++i) windows.push_back(d.Add(WindowSpec("IEFrame")));
+    w.Maximize(false);
+    EXPECT_EQ(c.adds, w.HandledCount());
+    EXPECT_EQ(c.capacity, w.HandledCapacity());
+    // Every entry survives the growth.
+    for (Hwnd h : windows) d.Window(h).maximized = false;
+    w.Maximize(false);
+    for (Hwnd h : windows) EXPECT_FALSE(d.Window(h).maximized);
+  }
+}
+
+TEST_F(WendaxTest, InitReadsTheBrowserTitle) {
+  const std::string key = "Software\\Microsoft\\Internet Explorer\\Main";
+  const struct {
+    bool stored;
+    std::string bytes;
+    const wchar_t* titel;
+  } cases[] = {
+      {false, "", L"Internet Explorer"},
+      {true, std::string("\0", 1), L"Internet Explorer"},
+      {true, std::string("Mein Browser\0", 13), L"Mein Browser"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    SimRegistry sim;
+    basRegistry bas{sim, text};
+    bas.RootKey(win::HKEY_CURRENT_USER);
+    if (c.stored) sim.SetRaw(win::HKEY_LOCAL_MACHINE, key, "Window Title", win::REG_SZ, c.bytes);
+    // The same value below the user's hive must not be the one read.
+    sim.SetRaw(win::HKEY_CURRENT_USER, key, "Window Title", win::REG_SZ, std::string("HKCU\0", 5));
+    clsWendax w{desk, bas, text, ui};
+    EXPECT_EQ(L"", w.Titel());
+    w.init();
+    EXPECT_EQ(c.titel, w.Titel());
+    EXPECT_EQ(c.titel, w.m_IE5Titel);
+    EXPECT_EQ(win::HKEY_LOCAL_MACHINE, bas.RootKey());
+  }
+}
+
+TEST_F(WendaxTest, StoredTitleIsWhatCaptionsAreSearchedFor) {
+  reg.SetRaw(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Main",
+             "Window Title", win::REG_SZ, std::string("Mein Browser\0", 13));
+  wendax.init();
+  const Hwnd mine = desk.Add(WindowSpec("CabinetWClass", "Start - MEIN BROWSER"));
+  const Hwnd plain = desk.Add(WindowSpec("CabinetWClass", "Start - Internet Explorer"));
+  wendax.Maximize(false);
+  EXPECT_TRUE(desk.Window(mine).maximized);
+  EXPECT_FALSE(desk.Window(plain).maximized);
+}
+
+}  // namespace
+}  // namespace wendax
