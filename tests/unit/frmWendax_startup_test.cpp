@@ -1,0 +1,172 @@
+// Start-up: the order of the load, the command line and the search for the
+// running copy.
+#include "frmWendax_test.h"
+
+namespace wendax {
+namespace {
+
+enum class Mode { Manual, Automatic, Background };
+
+struct CommandLineCase {
+  const wchar_t* commandLine;
+  Mode mode;
+  int cycles;  // passes run before the first tick
+};
+
+class StartUpTest : public FormTest {};
+
+TEST(StartUpCommandLine, ChoosesTheMode) {
+  const CommandLineCase cases[] = {
+      {L"", Mode::Manual, 0},
+      {L"auto", Mode::Automatic, 2},
+      {L"AUTO", Mode::Automatic, 2},
+      {L"Auto", Mode::Automatic, 2},
+      {L"ac", Mode::Background, 3},
+      {L"AC", Mode::Background, 3},
+      {L"close auto", Mode::Background, 3},
+      {L"autoclose", Mode::Background, 3},
+      {L"xautoxclosex", Mode::Background, 3},
+      {L"auto now", Mode::Manual, 0},
+      {L"acx", Mode::Manual, 0},
+      {L" auto", Mode::Manual, 0},
+  };
+  for (const CommandLineCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "command line \"" << c.commandLine << "\"");
+    // A fresh world per case; with the push to bottom stored, each pass
+    // maximizes one of the waiting windows, so the count shows the passes.
+    FormWorld w;
+    SimForm& form = w.form;
+    w.Store("Bottom", "1");
+    w.AddBrowsers(5);
+    form.SetCommandLine(c.commandLine);
+
+    form.Load();
+
+    EXPECT_EQ(w.frm.Maximizer().HandledCount(), c.cycles);
+    EXPECT_EQ(form.CheckBoxValue(), c.mode == Mode::Manual ? 0 : 1);
+    EXPECT_EQ(form.TimerEnabled(), c.mode != Mode::Manual);
+    EXPECT_EQ(form.State(), c.mode == Mode::Manual ? WindowState::Normal : WindowState::Minimized);
+    EXPECT_EQ(form.Hidden(), c.mode == Mode::Background);
+    EXPECT_EQ(form.Topmost(), c.mode == Mode::Background);
+    EXPECT_EQ(form.Checked(Ctl::oOnTop), c.mode == Mode::Background);
+    EXPECT_FALSE(form.Ended());
+  }
+}
+
+TEST_F(StartUpTest, CtrlHeldWithAutoGoesToTheBackground) {
+  HoldCtrl(true);
+  form.SetCommandLine(L"auto");
+  form.Load();
+  EXPECT_TRUE(form.Hidden());
+  EXPECT_TRUE(form.Topmost());
+  EXPECT_TRUE(form.TimerEnabled());
+}
+
+TEST_F(StartUpTest, SearchRunsOnlyWhenAnotherCopyRuns) {
+  Hwnd first = desk.Add(WindowSpec("ThunderRT6FormDC", "Wendax").Iconic().Hidden());
+  form.Load();
+  EXPECT_FALSE(form.Ended());
+  EXPECT_TRUE(desk.Window(first).minimized);
+  EXPECT_EQ(desk.CallCount("SetWindowPos", first), 0);
+}
+
+TEST_F(StartUpTest, SecondCopyRaisesTheFirstWritesItsInitialStateAndEnds) {
+  Hwnd first = desk.Add(WindowSpec("ThunderRT6FormDC", "Wendax").Iconic().Hidden());
+  // What the first copy stored earlier, and a browser title this copy never reads.
+  Store("Left", "3000");
+  Store("onTop", "1");
+  Store("Killer", "1");
+  Store("Language", "1");
+  reg.SetRaw(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Main",
+             "Window Title", win::REG_SZ, std::string("Browser", 8));
+  form.SetAnotherCopyRunning(true);
+  form.SetCommandLine(L"ac");
+  Hwnd browser = AddBrowser();
+
+  form.Load();
+
+  const SimWindow& w = desk.Window(first);
+  EXPECT_TRUE(w.visible);
+  EXPECT_FALSE(w.minimized);
+  EXPECT_FALSE(w.maximized);
+  EXPECT_TRUE(w.topmost);
+  EXPECT_TRUE(form.Unloaded());
+  EXPECT_TRUE(form.Ended());
+  // The rest of the start-up did not run: no restore, no title, no pass.
+  EXPECT_EQ(Stored("Left"), "750");
+  EXPECT_EQ(Stored("Top"), "1320");
+  EXPECT_EQ(Stored("onTop"), "0");
+  EXPECT_EQ(Stored("Bottom"), "0");
+  EXPECT_EQ(Stored("Killer"), "0");
+  EXPECT_EQ(Stored("Language"), "0");
+  EXPECT_EQ(frm.Maximizer().Titel(), L"");
+  EXPECT_FALSE(Maximized(browser));
+}
+
+TEST_F(StartUpTest, SecondCopyEndsEvenWhenCtrlCancelsItsUnload) {
+  desk.Add(WindowSpec("ThunderRT6FormDC", "Wendax"));
+  form.SetAnotherCopyRunning(true);
+  HoldCtrl(true);
+  form.Load();
+  EXPECT_FALSE(form.Unloaded());
+  EXPECT_TRUE(form.Ended());
+  EXPECT_EQ(Stored("Left"), "<none>");
+}
+
+struct SearchCase {
+  const char* name;
+  std::vector<const char*> captions;  // other windows, top first
+  int raised;                         // index of the window raised, -1: none
+};
+
+TEST(StartUpSearch, RunningCopyIsTheFirstWindowWhoseCaptionBeginsWithWendax) {
+  const SearchCase cases[] = {
+      {"exact", {"Notepad", "Wendax"}, 1},
+      {"letter case", {"wENDAX"}, 0},
+      {"longer caption", {"Wendax - Einstellungen"}, 0},
+      {"shorter caption", {"Wend", "Wenda"}, -1},
+      {"not at the start", {" Wendax", "Mein Wendax"}, -1},
+      {"first in Z-order", {"Explorer", "WENDAX", "Wendax"}, 1},
+      {"none", {"Internet Explorer"}, -1},
+      {"only the own window", {}, -1},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormWorld w;  // the own window "Wendax" is on top
+    SimDesktop& desk = w.desk;
+    SimForm& form = w.form;
+    std::vector<Hwnd> others;
+    for (const char* caption : c.captions)
+      others.push_back(desk.Add(WindowSpec("Window", caption).Iconic()));
+    form.SetAnotherCopyRunning(true);
+
+    form.Load();
+
+    EXPECT_EQ(form.Ended(), c.raised >= 0);
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      SCOPED_TRACE(c.captions[i]);
+      const bool raised = static_cast<int>(i) == c.raised;
+      EXPECT_EQ(desk.Window(others[i]).topmost, raised);
+      EXPECT_EQ(desk.Window(others[i]).minimized, !raised);
+    }
+    if (c.raised < 0) EXPECT_FALSE(form.Unloaded());  // the start went on
+  }
+}
+
+TEST_F(StartUpTest, LoadRestoresThenReadsTheTitleThenTheAdvertOption) {
+  Store("Killer", "1");
+  reg.SetRaw(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Main",
+             "Window Title", win::REG_SZ, std::string("Browser", 8));
+  form.Load();
+  std::vector<std::string> reads;
+  for (const SimRegistry::Call& call : reg.Calls())
+    if (call.op == "RegQueryValueExA") reads.push_back(call.value);
+  const std::vector<std::string> expected = {"Left",     "Top",          "onTop", "Bottom",
+                                             "Language", "Window Title", "Killer"};
+  EXPECT_EQ(reads, expected);
+  EXPECT_EQ(frm.Maximizer().Titel(), L"Browser");
+  EXPECT_TRUE(form.Checked(Ctl::oKiller));
+}
+
+}  // namespace
+}  // namespace wendax

@@ -1,0 +1,72 @@
+// The main window's logic in a small simulated world: desktop, registry,
+// text and form host, wired as the program wires them.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/frmWendax.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimForm.h"
+#include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimText.h"
+
+namespace wendax {
+
+inline const char* const kSettingsKey = "Software\\BELORAN\\Wendax\\Window";
+
+struct FormWorld {
+  FormWorld() { form.Attach(frm); }
+
+  /// A browser window below the windows already there.
+  Hwnd AddBrowser(const char* caption = "Startseite - Microsoft Internet Explorer") {
+    return desk.Add(WindowSpec("IEFrame", caption));
+  }
+  std::vector<Hwnd> AddBrowsers(int count) {
+    std::vector<Hwnd> windows;
+    for (int i = 0; i < count; ++i) windows.push_back(AddBrowser());
+    return windows;
+  }
+  bool Maximized(Hwnd h) { return desk.Window(h).maximized && !desk.Window(h).minimized; }
+  int MaximizedCount(const std::vector<Hwnd>& windows) {
+    int count = 0;
+    for (Hwnd h : windows) count += desk.Exists(h) && Maximized(h);
+    return count;
+  }
+
+  /// A stored window setting, as a REG_SZ with its NUL.
+  void Store(const std::string& name, const std::string& text) {
+    reg.SetRaw(win::HKEY_CURRENT_USER, kSettingsKey, name, win::REG_SZ, text + '\0');
+  }
+  /// The stored text (without the NUL), or "<none>".
+  std::string Stored(const std::string& name) {
+    auto value = reg.Get(win::HKEY_CURRENT_USER, kSettingsKey, name);
+    if (!value) return "<none>";
+    std::string bytes = value->bytes;
+    while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+    return bytes;
+  }
+
+  void HoldCtrl(bool down) { desk.SetKeyDown(win::VK_CONTROL, down); }
+  Hwnd Own() const { return form.WindowHandle(); }
+  /// SetWindowPos calls on the own window with that insert-after and flags 3.
+  int OnTopCalls(Hwnd insertAfter) {
+    int count = 0;
+    for (const SimCall& c : desk.Calls())
+      count += c.name == "SetWindowPos" && c.hwnd == Own() && c.a == insertAfter &&
+               c.b == (win::SWP_NOMOVE | win::SWP_NOSIZE);
+    return count;
+  }
+
+  SimDesktop desk;
+  SimRegistry reg;
+  SimText text;
+  basRegistry registry{reg, text};
+  SimForm form{desk};  // the own window "Wendax" comes first in the Z-order
+  frmWendax frm{form, desk, registry, text};
+};
+
+class FormTest : public ::testing::Test, public FormWorld {};
+
+}  // namespace wendax
