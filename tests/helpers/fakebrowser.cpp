@@ -1,0 +1,280 @@
+// fakebrowser: browser-like windows of another process, opened on demand for
+// the contract and end-to-end tests. It reads one command per line on stdin
+// and answers each with exactly one line on stdout. Handles are decimal
+// 32-bit values (HandleToLong). Texts are ANSI bytes as given.
+//
+//   open class=NAME [caption="TEXT"] [x=100 y=100] [w=800 h=600]
+//        [state=normal|min|max|hidden] [refuseclose=1]
+//                         -> handle of a new top-level window. Each top-level
+//                            window has a thread of its own, so one can hang
+//                            while the others answer.
+//   child HWND class=NAME [caption="TEXT"] [visible=1|0] [w=200 h=100]
+//                         -> handle of a new child of HWND (a child of a
+//                            child gives a grandchild)
+//   hang HWND MS          -> "ok" once the thread of HWND has stopped answering
+//                            messages; it answers again after MS milliseconds
+//   close HWND            -> "ok" after the program destroyed the window
+//   state HWND            -> "maximized|normal|min visible=0|1 z=N last=0|1
+//                            topmost=0|1", z being its place among its siblings
+//                            (top-level windows: the whole desktop) from the top
+//                            and last=1 when no window lies below it; "gone" when
+//                            the window no longer exists
+//   closed HWND           -> "wmclose=0|1 destroyed=0|1": whether it received
+//                            WM_CLOSE and whether it was destroyed
+//   pid                   -> the process id
+//   quit                  -> "bye", then the process ends
+// Anything else answers "error ...". A window that receives WM_CLOSE is
+// destroyed, as a browser's would be, unless it was opened with refuseclose=1.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+enum : UINT {
+  kMakeChild = WM_APP + 1,  // lParam: ChildRequest*
+  kHang,                    // wParam: milliseconds
+  kDestroy,
+};
+
+struct Info {
+  bool refuseClose = false;
+  bool gotClose = false;
+  bool destroyed = false;
+};
+
+CRITICAL_SECTION g_lock;
+std::map<HWND, Info> g_windows;
+HANDLE g_hangStarted;
+
+void Update(HWND h, void (*change)(Info&)) {
+  EnterCriticalSection(&g_lock);
+  change(g_windows[h]);
+  LeaveCriticalSection(&g_lock);
+}
+
+Info Get(HWND h) {
+  EnterCriticalSection(&g_lock);
+  Info info = g_windows[h];
+  LeaveCriticalSection(&g_lock);
+  return info;
+}
+
+LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+
+bool EnsureClass(const std::string& name) {
+  WNDCLASSA wc = {};
+  if (GetClassInfoA(GetModuleHandleA(nullptr), name.c_str(), &wc)) return true;
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = name.c_str();
+  return RegisterClassA(&wc) != 0;
+}
+
+struct Args {
+  std::map<std::string, std::string> values;
+  std::string Text(const char* key, const char* fallback = "") const {
+    auto it = values.find(key);
+    return it == values.end() ? fallback : it->second;
+  }
+  int Number(const char* key, int fallback) const {
+    auto it = values.find(key);
+    return it == values.end() ? fallback : std::atoi(it->second.c_str());
+  }
+};
+
+// key=value pairs; a value in double quotes may hold spaces.
+Args Parse(const char* p) {
+  Args args;
+  while (*p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    const char* key = p;
+    while (*p && *p != '=' && *p != ' ') ++p;
+    std::string name(key, p);
+    if (*p != '=') continue;
+    ++p;
+    std::string value;
+    if (*p == '"') {
+      const char* end = std::strchr(p + 1, '"');
+      if (!end) end = p + std::strlen(p);
+      value.assign(p + 1, end);
+      p = *end ? end + 1 : end;
+    } else {
+      const char* start = p;
+      while (*p && *p != ' ') ++p;
+      value.assign(start, p);
+    }
+    args.values[name] = value;
+  }
+  return args;
+}
+
+struct ChildRequest {
+  Args args;
+  HWND result = nullptr;
+};
+
+LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CLOSE:
+      Update(h, [](Info& i) { i.gotClose = true; });
+      if (Get(h).refuseClose) return 0;
+      DestroyWindow(h);
+      return 0;
+    case WM_DESTROY:
+      Update(h, [](Info& i) { i.destroyed = true; });
+      if (!(GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) PostQuitMessage(0);
+      return 0;
+    case kMakeChild: {
+      auto* req = reinterpret_cast<ChildRequest*>(lParam);
+      const std::string cls = req->args.Text("class", "FakeChild");
+      if (!EnsureClass(cls)) return 0;
+      const DWORD style = WS_CHILD | (req->args.Number("visible", 1) ? WS_VISIBLE : 0);
+      req->result = CreateWindowExA(0, cls.c_str(), req->args.Text("caption").c_str(), style, 0, 0,
+                                    req->args.Number("w", 200), req->args.Number("h", 100), h,
+                                    nullptr, GetModuleHandleA(nullptr), nullptr);
+      return 0;
+    }
+    case kHang:
+      SetEvent(g_hangStarted);
+      Sleep(static_cast<DWORD>(wParam));
+      return 0;
+    case kDestroy:
+      DestroyWindow(h);
+      return 0;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+struct OpenRequest {
+  Args args;
+  HANDLE done = nullptr;
+  HWND result = nullptr;
+};
+
+DWORD WINAPI WindowThread(void* param) {
+  auto* req = static_cast<OpenRequest*>(param);
+  const Args& a = req->args;
+  const std::string cls = a.Text("class", "FakeBrowser");
+  HWND h = nullptr;
+  if (EnsureClass(cls)) {
+    h = CreateWindowExA(0, cls.c_str(), a.Text("caption").c_str(), WS_OVERLAPPEDWINDOW,
+                        a.Number("x", 100), a.Number("y", 100), a.Number("w", 800),
+                        a.Number("h", 600), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  }
+  if (h) {
+    if (a.Number("refuseclose", 0)) Update(h, [](Info& i) { i.refuseClose = true; });
+    const std::string state = a.Text("state", "normal");
+    if (state == "min") ShowWindow(h, SW_SHOWMINIMIZED);
+    else if (state == "max") ShowWindow(h, SW_SHOWMAXIMIZED);
+    else if (state != "hidden") ShowWindow(h, SW_SHOWNORMAL);
+  }
+  req->result = h;
+  SetEvent(req->done);  // req belongs to the caller from here on
+  if (!h) return 1;
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
+
+HWND ToHwnd(const char* text) { return static_cast<HWND>(LongToHandle(std::atol(text))); }
+
+void Answer(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+}
+
+std::string Handle(HWND h) { return h ? std::to_string(HandleToLong(h)) : "error window"; }
+
+std::string Open(const char* rest) {
+  OpenRequest req;
+  req.args = Parse(rest);
+  req.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, WindowThread, &req, 0, nullptr);
+  if (!thread) return "error thread";
+  CloseHandle(thread);
+  WaitForSingleObject(req.done, INFINITE);
+  CloseHandle(req.done);
+  return Handle(req.result);
+}
+
+std::string State(HWND h) {
+  if (!IsWindow(h)) return "gone";
+  int z = 0;
+  for (HWND w = GetWindow(h, GW_HWNDFIRST); w && w != h; w = GetWindow(w, GW_HWNDNEXT)) ++z;
+  std::string s = IsIconic(h) ? "min" : IsZoomed(h) ? "maximized" : "normal";
+  s += IsWindowVisible(h) ? " visible=1" : " visible=0";
+  s += " z=" + std::to_string(z);
+  s += GetWindow(h, GW_HWNDNEXT) ? " last=0" : " last=1";
+  s += (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST) ? " topmost=1" : " topmost=0";
+  return s;
+}
+
+std::string Run(const std::string& line) {
+  char word[16] = {};
+  int used = 0;
+  if (std::sscanf(line.c_str(), "%15s %n", word, &used) != 1) return "error empty";
+  const char* rest = line.c_str() + used;
+  const std::string cmd = word;
+  DWORD_PTR ignored = 0;
+  if (cmd == "open") return Open(rest);
+  if (cmd == "pid") return std::to_string(GetCurrentProcessId());
+  if (cmd == "quit") return "bye";
+  if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close")
+    return "error unknown command";
+  HWND h = ToHwnd(rest);
+  if (cmd == "state") return State(h);
+  if (cmd == "closed") {
+    const Info i = Get(h);
+    return std::string("wmclose=") + (i.gotClose ? "1" : "0") + " destroyed=" +
+           (i.destroyed ? "1" : "0");
+  }
+  if (!IsWindow(h)) return "error window";
+  const char* after = std::strchr(rest, ' ');
+  if (cmd == "child") {
+    ChildRequest req;
+    req.args = Parse(after ? after : "");
+    if (!SendMessageTimeoutA(h, kMakeChild, 0, reinterpret_cast<LPARAM>(&req), SMTO_NORMAL, 10000,
+                             &ignored))
+      return "error busy";
+    return Handle(req.result);
+  }
+  if (cmd == "hang") {
+    ResetEvent(g_hangStarted);
+    PostMessageA(h, kHang, after ? std::strtoul(after, nullptr, 10) : 1000, 0);
+    return WaitForSingleObject(g_hangStarted, 10000) == WAIT_OBJECT_0 ? "ok" : "error busy";
+  }
+  if (cmd == "close") {
+    if (!SendMessageTimeoutA(h, kDestroy, 0, 0, SMTO_NORMAL, 10000, &ignored)) return "error busy";
+    return "ok";
+  }
+  return "error unknown command";  // not reached
+}
+
+}  // namespace
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  InitializeCriticalSection(&g_lock);
+  g_hangStarted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, stdin)) {
+    std::string line = buffer;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    const std::string answer = Run(line);
+    Answer(answer);
+    if (answer == "bye") break;
+  }
+  // Windows on other threads end with the process.
+  ExitProcess(0);
+}
