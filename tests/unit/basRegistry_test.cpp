@@ -135,7 +135,7 @@ TEST_F(BasRegistryTest, SetStringCreatesMissingKeysTopDown) {
   const auto value = reg.Get(HKEY_CURRENT_USER, kWindowKey, "Left");
   ASSERT_TRUE(value);
   EXPECT_EQ(value->type, win::REG_SZ);
-  EXPECT_EQ(value->bytes, "1200");
+  EXPECT_EQ(value->bytes.c_str(), std::string("1200"));
   EXPECT_FALSE(reg.KeyExists(HKEY_LOCAL_MACHINE, "Software\\BELORAN"));
 }
 
@@ -145,7 +145,7 @@ TEST_F(BasRegistryTest, CreatedKeysAreUsedOnTheNextWrite) {
   reg.ClearCalls();
   EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Top", L"2"));
   EXPECT_EQ(CountCalls("RegCreateKeyExA", kWindowKey), 0);
-  EXPECT_EQ(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Top")->bytes, "2");
+  EXPECT_EQ(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Top")->bytes.c_str(), std::string("2"));
 }
 
 TEST_F(BasRegistryTest, MissingTopLevelKeyFailsAndCreatesNothing) {
@@ -279,26 +279,33 @@ TEST_F(BasRegistryTest, MissingNamedValueClosesTheOpenedKey) {
   EXPECT_EQ(CountCalls("RegCloseKey", "Software\\Data"), 1);
 }
 
-TEST_F(BasRegistryTest, SetStringWritesTheTextWithoutNul) {
+TEST_F(BasRegistryTest, SetStringHandsOverTheTextWithoutNul) {
   struct Case {
-    std::wstring value;
+    std::wstring name, value;
     std::string bytes;
   } const cases[] = {
-      {L"1200", "1200"},
-      {L"", ""},
-      {L"Gr\u00F6\u00DFe", "Gr\xF6\xDF" "e"},
-      {L"\u0100 \u20AC", "? \x80"},
-      {std::wstring(254, L'y'), std::string(254, 'y')},
+      {L"v", L"1200", "1200"},
+      {L"v", L"", ""},
+      {L"v", L"Gr\u00F6\u00DFe", "Gr\xF6\xDF" "e"},
+      {L"v", L"\u0100 \u20AC", "? \x80"},
+      {L"v", std::wstring(254, L'y'), std::string(254, 'y')},
+      {L"", L"1200", "1200"},
+      {L"(Standard)", L"Gr\u00F6\u00DFe", "Gr\xF6\xDF" "e"},
   };
   bas.RootKey(HKEY_CURRENT_USER);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    ASSERT_TRUE(bas.SetString(L"Software\\Data", L"v", c.value));
-    const auto stored = reg.Get(HKEY_CURRENT_USER, "Software\\Data", "v");
+    reg.ClearCalls();
+    ASSERT_TRUE(bas.SetString(L"Software\\Data", c.name, c.value));
+    const auto write = std::find_if(
+        reg.Calls().begin(), reg.Calls().end(),
+        [](const SimRegistry::Call& call) { return call.op.rfind("RegSetValue", 0) == 0; });
+    ASSERT_NE(write, reg.Calls().end());
+    EXPECT_EQ(write->data, c.bytes);
+    const auto stored = reg.Get(HKEY_CURRENT_USER, "Software\\Data", write->value);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->type, win::REG_SZ);
-    EXPECT_EQ(stored->bytes, c.bytes);
-    EXPECT_EQ(bas.QueryString(L"Software\\Data", L"v", L"dflt"), text.FromAnsi(c.bytes));
+    EXPECT_EQ(bas.QueryString(L"Software\\Data", c.name, L"dflt"), text.FromAnsi(c.bytes));
   }
 }
 
@@ -324,7 +331,7 @@ TEST_F(BasRegistryTest, RefusedWriteIsFalseAndOthersStillWork) {
   EXPECT_FALSE(bas.SetString(kWindowKeyW, L"(Standard)", L"1"));
   EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Top", L"2"));
   EXPECT_FALSE(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Left"));
-  EXPECT_EQ(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Top")->bytes, "2");
+  EXPECT_EQ(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Top")->bytes.c_str(), std::string("2"));
 }
 
 TEST_F(BasRegistryTest, KeyThatCannotBeOpenedForWritingIsFalse) {

@@ -16,6 +16,8 @@ constexpr std::uint32_t kMaximumAllowed = 0x02000000;
 constexpr std::uint32_t kCreatedNewKey = 1;
 constexpr std::uint32_t kOpenedExistingKey = 2;
 
+bool IsText(std::uint32_t type) { return type == 1 || type == 2 || type == 7; }
+
 // Registry names compare without regard to case; the simulated ANSI code page
 // is Windows-1252, so its Latin capitals fold as well.
 std::string Fold(const std::string& name) {
@@ -131,8 +133,9 @@ std::string SimRegistry::PathOf(RegKey key, const char* subKey) const {
   return path;
 }
 
-long SimRegistry::Record(const char* op, std::string path, const char* value, long result) {
-  calls_.push_back(Call{op, std::move(path), value ? value : "", result});
+long SimRegistry::Record(const char* op, std::string path, const char* value, long result,
+                         std::string data) {
+  calls_.push_back(Call{op, std::move(path), value ? value : "", std::move(data), result});
   return result;
 }
 
@@ -161,7 +164,8 @@ long SimRegistry::Create(RegKey key, const char* subKey, std::uint32_t samDesire
   Handle rootHandle;
   const Handle* handle = Resolve(key, rootHandle);
   if (handle == nullptr) return kInvalidHandle;
-  if (!(handle->access & win::KEY_CREATE_SUB_KEY)) return kAccessDenied;
+  // As on Windows, the rights of the parent handle do not matter here; each
+  // new key needs its own parent to allow KEY_CREATE_SUB_KEY.
   std::vector<std::string> names;
   if (!Split(subKey, names)) return kBadPathname;
   Key* at = handle->key;
@@ -216,6 +220,11 @@ long SimRegistry::Query(const Handle& handle, const char* valueName, std::uint32
       return kMoreData;
     }
     std::memcpy(data, bytes.data(), bytes.size());
+    // NT ends an unterminated text with a NUL when the buffer has room for it.
+    if (IsText(it->second.type) && !bytes.empty() && bytes.back() != '\0' &&
+        bytes.size() < *size) {
+      data[bytes.size()] = '\0';
+    }
   }
   if (size) *size = static_cast<std::uint32_t>(bytes.size());
   return 0;
@@ -265,6 +274,11 @@ long SimRegistry::Store(const Handle& handle, const char* valueName, std::uint32
   if (!(handle.access & win::KEY_SET_VALUE)) return kAccessDenied;
   const std::string name = Fold(valueName ? valueName : "");
   if (handle.key->deniedValues.count(name)) return kAccessDenied;
+  // NT counts a NUL the caller left out of the size when one follows the
+  // data, reading one byte past it.
+  if (data != nullptr && IsText(type) && size > 0 && data[size - 1] != 0 && data[size] == 0) {
+    ++size;
+  }
   Value& value = handle.key->values[name];
   value.type = type;
   value.bytes = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
@@ -283,21 +297,25 @@ long SimRegistry::RegSetValueExA(RegKey key, const char* valueName, std::uint32_
   } else if (handle != nullptr) {
     rc = Store(*handle, valueName, type, data, size);
   }
-  return Record("RegSetValueExA", path, valueName, rc);
+  std::string passed = data ? std::string(reinterpret_cast<const char*>(data), size) : "";
+  return Record("RegSetValueExA", path, valueName, rc, std::move(passed));
 }
 
 long SimRegistry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t type,
                                const char* data, std::uint32_t size) {
   const char* op = "RegSetValueA";
   std::string path = PathOf(key, subKey);
-  if (type != win::REG_SZ || data == nullptr) return Record(op, path, nullptr, kInvalidParameter);
+  std::string passed = data ? std::string(data, size) : "";
+  if (type != win::REG_SZ || data == nullptr) {
+    return Record(op, path, nullptr, kInvalidParameter, passed);
+  }
   Handle rootHandle;
   const Handle* handle = Resolve(key, rootHandle);
-  if (handle == nullptr) return Record(op, path, nullptr, kInvalidHandle);
+  if (handle == nullptr) return Record(op, path, nullptr, kInvalidHandle, passed);
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   const auto length = static_cast<std::uint32_t>(std::strlen(data) + 1);
   if (subKey == nullptr || *subKey == '\0') {
-    return Record(op, path, nullptr, Store(*handle, nullptr, type, bytes, length));
+    return Record(op, path, nullptr, Store(*handle, nullptr, type, bytes, length), passed);
   }
   RegKey sub = 0;
   long rc = Create(key, subKey, win::KEY_SET_VALUE, &sub, nullptr);
@@ -305,7 +323,7 @@ long SimRegistry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t typ
     rc = Store(handles_[sub], nullptr, type, bytes, length);
     handles_.erase(sub);
   }
-  return Record(op, path, nullptr, rc);
+  return Record(op, path, nullptr, rc, passed);
 }
 
 void SimRegistry::AddKey(std::int32_t root, const std::string& path) {

@@ -23,6 +23,7 @@ class SimRegistry : public RegistryApi {
     std::string op;      ///< "RegOpenKeyExA", "RegCloseKey", ...
     std::string path;    ///< key path below its root the call was about, as spelled
     std::string value;   ///< value name of the value calls, else ""
+    std::string data;    ///< bytes handed to a set call, as many as its size says
     long result = 0;
   };
   struct Value {
@@ -41,13 +42,16 @@ class SimRegistry : public RegistryApi {
   // without the right, ERROR_INVALID_HANDLE (6), ERROR_MORE_DATA (234).
   long RegOpenKeyExA(RegKey key, const char* subKey, std::uint32_t options,
                      std::uint32_t samDesired, RegKey* result) override;
-  /// Creates every missing key of subKey; a new key needs KEY_CREATE_SUB_KEY
-  /// on the parent handle.
+  /// Creates every missing key of subKey. As on Windows, the rights of the
+  /// handle do not matter: a new key needs its parent key not to refuse
+  /// KEY_CREATE_SUB_KEY, an existing one not to refuse samDesired.
   long RegCreateKeyExA(RegKey key, const char* subKey, std::uint32_t reserved,
                        const char* className, std::uint32_t options, std::uint32_t samDesired,
                        const SecurityAttributes* security, RegKey* result,
                        std::uint32_t* disposition) override;
   long RegCloseKey(RegKey key) override;
+  /// As on NT: a text stored without NUL gets one after it in the buffer if
+  /// there is room (not counted in *size).
   long RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
                         std::uint32_t* type, unsigned char* data, std::uint32_t* size) override;
   /// As on Windows: a key without a default value reads as "" (one NUL byte).
@@ -56,6 +60,8 @@ class SimRegistry : public RegistryApi {
   /// text up to its NUL with the NUL.
   long RegSetValueA(RegKey key, const char* subKey, std::uint32_t type, const char* data,
                     std::uint32_t size) override;
+  /// As on NT: for a text type whose size leaves out a NUL that follows the
+  /// data, the NUL is stored too (the byte at data[size] is read).
   long RegSetValueExA(RegKey key, const char* valueName, std::uint32_t reserved,
                       std::uint32_t type, const unsigned char* data, std::uint32_t size) override;
 
@@ -102,7 +108,8 @@ class SimRegistry : public RegistryApi {
   long Store(const Handle& handle, const char* valueName, std::uint32_t type,
              const unsigned char* data, std::uint32_t size);
   std::string PathOf(RegKey key, const char* subKey) const;
-  long Record(const char* op, std::string path, const char* value, long result);
+  long Record(const char* op, std::string path, const char* value, long result,
+              std::string data = std::string());
 
   std::map<std::int32_t, std::unique_ptr<Key>> hives_;
   std::map<RegKey, Handle> handles_;

@@ -1,0 +1,334 @@
+// What the registry module relies on from the seven registry calls and from
+// the ANSI text conversion, and the module's own promises on top of them,
+// held against each backend. All keys lie below the backend's scratch key.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "RegistryBackend.h"
+#include "settings/basRegistry.h"
+
+namespace wendax {
+namespace {
+
+constexpr RegKey kCurrentUser = win::HKEY_CURRENT_USER;
+constexpr long kFileNotFound = 2;
+constexpr long kAccessDenied = 5;
+constexpr long kMoreData = 234;
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+class RegistryContract : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(backend->KeyExists(scratch)) << "no scratch key " << scratch;
+    module.RootKey(win::HKEY_CURRENT_USER);
+  }
+
+  RegKey Open(const std::string& path, std::uint32_t access) {
+    RegKey key = 0;
+    EXPECT_EQ(api.RegOpenKeyExA(kCurrentUser, path.c_str(), 0, access, &key), 0) << path;
+    return key;
+  }
+
+  std::unique_ptr<RegistryBackend> backend = MakeRegistryBackend();
+  RegistryApi& api = backend->Api();
+  const TextApi& text = backend->Text();
+  const std::string scratch = backend->Scratch();
+  const std::wstring scratchW = Wide(scratch);
+  basRegistry module{api, text};
+};
+
+// --- the platform calls -------------------------------------------------------
+
+TEST_F(RegistryContract, OpeningAMissingKeyIsFileNotFound) {
+  RegKey key = 1234;
+  EXPECT_EQ(api.RegOpenKeyExA(kCurrentUser, (scratch + "\\Missing").c_str(), 0,
+                              win::KEY_QUERY_VALUE, &key),
+            kFileNotFound);
+  EXPECT_EQ(key, 0);
+}
+
+TEST_F(RegistryContract, QueryValueExFitsTheDataOrRefuses) {
+  ASSERT_TRUE(backend->SeedRaw(scratch, "v", win::REG_SZ, "abcdef"));
+  const RegKey key = Open(scratch, win::KEY_QUERY_VALUE);
+
+  unsigned char small[4] = {};
+  std::uint32_t size = sizeof small;
+  std::uint32_t type = 0;
+  EXPECT_EQ(api.RegQueryValueExA(key, "v", nullptr, &type, small, &size), kMoreData);
+
+  unsigned char buffer[255] = {};
+  size = sizeof buffer;
+  type = 0;
+  EXPECT_EQ(api.RegQueryValueExA(key, "v", nullptr, &type, buffer, &size), 0);
+  EXPECT_EQ(type, win::REG_SZ);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 7), std::string("abcdef\0", 7));
+
+  size = sizeof buffer;
+  EXPECT_EQ(api.RegQueryValueExA(key, "Missing", nullptr, &type, buffer, &size), kFileNotFound);
+  EXPECT_EQ(api.RegCloseKey(key), 0);
+}
+
+TEST_F(RegistryContract, QueryValueReadsTheDefaultValueOfASubkey) {
+  const std::string path = scratch + "\\Default";
+  ASSERT_TRUE(backend->SeedRaw(path, "", win::REG_SZ, std::string("dv\0", 3)));
+  ASSERT_TRUE(backend->SeedRaw(scratch + "\\NoDefault", "named", win::REG_SZ, "x"));
+  ASSERT_TRUE(backend->SeedRaw(scratch + "\\Long", "", win::REG_SZ, std::string(300, 'l')));
+  struct Case {
+    std::string path;
+    long result;
+    std::string text;
+  } const cases[] = {
+      {path, 0, "dv"},
+      {scratch + "\\NoDefault", 0, ""},  // no default value reads as an empty text
+      {scratch + "\\Long", kMoreData, ""},
+      {scratch + "\\Missing", kFileNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    char buffer[255] = {};
+    std::int32_t size = sizeof buffer;
+    EXPECT_EQ(api.RegQueryValueA(kCurrentUser, c.path.c_str(), buffer, &size), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(std::string(buffer), c.text);
+    }
+  }
+}
+
+TEST_F(RegistryContract, SetValueCreatesTheKeyAndStoresTheTextWithItsNul) {
+  const std::string path = scratch + "\\New\\Sub";
+  // The size is not looked at: the text up to its NUL is stored, with the NUL.
+  EXPECT_EQ(api.RegSetValueA(kCurrentUser, path.c_str(), win::REG_SZ, "abc", 1), 0);
+  EXPECT_TRUE(backend->KeyExists(path));
+  const auto stored = backend->ReadRaw(path, "");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->type, win::REG_SZ);
+  EXPECT_EQ(stored->bytes, std::string("abc\0", 4));
+}
+
+TEST_F(RegistryContract, SetValueExCountsANulTheCallerLeftOut) {
+  struct Case {
+    std::uint32_t type;
+    const char* data;  // the size covers the first three bytes
+    std::string stored;
+  } const cases[] = {
+      {win::REG_SZ, "abc", std::string("abc\0", 4)},
+      {win::REG_SZ, "abcd", "abc"},
+      {3 /* REG_BINARY */, "abc", "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    const RegKey key = Open(scratch, win::KEY_SET_VALUE);
+    const auto* data = reinterpret_cast<const unsigned char*>(c.data);
+    EXPECT_EQ(api.RegSetValueExA(key, "v", 0, c.type, data, 3), 0);
+    EXPECT_EQ(api.RegCloseKey(key), 0);
+    const auto stored = backend->ReadRaw(scratch, "v");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->type, c.type);
+    EXPECT_EQ(stored->bytes, c.stored);
+  }
+}
+
+TEST_F(RegistryContract, HandlesCarryOnlyTheRightsTheyWereOpenedWith) {
+  ASSERT_TRUE(backend->SeedRaw(scratch, "v", win::REG_SZ, "abc"));
+  const auto* data = reinterpret_cast<const unsigned char*>("x");
+  unsigned char buffer[255] = {};
+  std::uint32_t size = sizeof buffer;
+
+  const RegKey reader = Open(scratch, win::KEY_QUERY_VALUE);
+  EXPECT_EQ(api.RegSetValueExA(reader, "v", 0, win::REG_SZ, data, 1), kAccessDenied);
+  api.RegCloseKey(reader);
+
+  const RegKey writer = Open(scratch, win::KEY_SET_VALUE);
+  EXPECT_EQ(api.RegQueryValueExA(writer, "v", nullptr, nullptr, buffer, &size), kAccessDenied);
+  api.RegCloseKey(writer);
+}
+
+TEST_F(RegistryContract, CreatingAKeyDoesNotNeedRightsOnTheParentHandle) {
+  const SecurityAttributes security;
+  RegKey child = 0;
+  const RegKey reader = Open(scratch, win::KEY_QUERY_VALUE);
+  EXPECT_EQ(api.RegCreateKeyExA(reader, "Child", 0, "", win::REG_OPTION_NON_VOLATILE,
+                                win::KEY_CREATE_ALL, &security, &child, nullptr),
+            0);
+  api.RegCloseKey(child);
+  api.RegCloseKey(reader);
+  EXPECT_TRUE(backend->KeyExists(scratch + "\\Child"));
+}
+
+TEST_F(RegistryContract, CreateKeyMakesOrOpensTheChild) {
+  const SecurityAttributes security;  // all zeros, as the module passes it
+  const RegKey parent = Open(scratch, win::KEY_CREATE_SUB_KEY);
+  for (const char* name : {"Child", "CHILD"}) {
+    SCOPED_TRACE(name);
+    RegKey child = 0;
+    std::uint32_t disposition = 0;
+    EXPECT_EQ(api.RegCreateKeyExA(parent, name, 0, "", win::REG_OPTION_NON_VOLATILE,
+                                  win::KEY_CREATE_ALL, &security, &child, &disposition),
+              0);
+    EXPECT_NE(child, 0);
+    EXPECT_EQ(api.RegCloseKey(child), 0);
+  }
+  EXPECT_EQ(api.RegCloseKey(parent), 0);
+  EXPECT_TRUE(backend->KeyExists(scratch + "\\child"));
+}
+
+TEST_F(RegistryContract, NamesIgnoreLetterCase) {
+  ASSERT_TRUE(backend->SeedRaw(scratch + "\\CaseKey", "Left", win::REG_SZ, "7"));
+  const RegKey key = Open(scratch + "\\CASEKEY", win::KEY_QUERY_VALUE);
+  unsigned char buffer[255] = {};
+  std::uint32_t size = sizeof buffer;
+  EXPECT_EQ(api.RegQueryValueExA(key, "LEFT", nullptr, nullptr, buffer, &size), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), "7");
+  api.RegCloseKey(key);
+}
+
+TEST_F(RegistryContract, AClosedHandleCannotBeClosedAgain) {
+  const RegKey key = Open(scratch, win::KEY_QUERY_VALUE);
+  EXPECT_EQ(api.RegCloseKey(key), 0);
+  EXPECT_NE(api.RegCloseKey(key), 0);
+}
+
+// --- the registry module on top ---------------------------------------------
+
+TEST_F(RegistryContract, WriteCreatesMissingParentsThenReadsBack) {
+  const std::wstring path = scratchW + L"\\BELORAN\\Wendax\\Window";
+  EXPECT_TRUE(module.SetString(path, L"Left", L"1200"));
+  for (const char* key : {"\\BELORAN", "\\BELORAN\\Wendax", "\\BELORAN\\Wendax\\Window"}) {
+    EXPECT_TRUE(backend->KeyExists(scratch + key)) << key;
+  }
+  EXPECT_EQ(module.QueryString(path, L"Left", L"dflt"), L"1200");
+  const auto stored = backend->ReadRaw(scratch + "\\BELORAN\\Wendax\\Window", "Left");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->type, win::REG_SZ);
+  // Written without a NUL; the platform counts the one that follows the text.
+  EXPECT_EQ(stored->bytes, std::string("1200\0", 5));
+}
+
+TEST_F(RegistryContract, BothNamesOfTheDefaultValue) {
+  struct Case {
+    std::wstring name;
+    bool isDefault;
+  } const cases[] = {{L"", true}, {L"(Standard)", true}, {L"(standard)", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+    const std::wstring path = scratchW + L"\\Naming" + std::to_wstring(++n);
+    ASSERT_TRUE(module.SetString(path, c.name, L"text"));
+    const auto stored = backend->ReadRaw(scratch + "\\Naming" + std::to_string(n), "");
+    EXPECT_EQ(stored.has_value(), c.isDefault);
+    EXPECT_EQ(module.QueryString(path, L"(Standard)", L"dflt"), c.isDefault ? L"text" : L"");
+    EXPECT_EQ(module.QueryString(path, L"", L"dflt"), c.isDefault ? L"text" : L"");
+    EXPECT_EQ(module.QueryString(path, c.name, L"dflt"), L"text");
+  }
+}
+
+TEST_F(RegistryContract, EmptyTextReadsAsEmpty) {
+  EXPECT_TRUE(module.SetString(scratchW, L"Empty", L""));
+  const auto stored = backend->ReadRaw(scratch, "Empty");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bytes, "");
+  EXPECT_EQ(module.QueryString(scratchW, L"Empty", L"dflt"), L"");
+}
+
+TEST_F(RegistryContract, ReadBufferOf255Bytes) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::wstring expected;
+  } const cases[] = {
+      {"254 without NUL", std::string(254, 'x'), std::wstring(254, L'x')},
+      {"254 with NUL", std::string(254, 'x') + '\0', std::wstring(254, L'x')},
+      {"255 without NUL", std::string(255, 'x'), std::wstring(255, L'x')},
+      {"255 with NUL", std::string(255, 'x') + '\0', L"dflt"},
+      {"300", std::string(300, 'x'), L"dflt"},
+  };
+  for (const char* name : {"v", ""}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.label << ", name '" << name << "'");
+      ASSERT_TRUE(backend->SeedRaw(scratch, name, win::REG_SZ, c.bytes));
+      EXPECT_EQ(module.QueryString(scratchW, Wide(name), L"dflt"), c.expected);
+    }
+  }
+  EXPECT_TRUE(module.SetString(scratchW, L"w", std::wstring(254, L'y')));
+  EXPECT_EQ(module.QueryString(scratchW, L"w", L"dflt"), std::wstring(254, L'y'));
+  // 255 characters are stored with the NUL the platform adds: 256 bytes.
+  EXPECT_TRUE(module.SetString(scratchW, L"w", std::wstring(255, L'y')));
+  EXPECT_EQ(module.QueryString(scratchW, L"w", L"dflt"), L"dflt");
+}
+
+TEST_F(RegistryContract, MissingTopLevelKeyFailsAndCreatesNothing) {
+  const std::string top = "WendaxContractMissingTop";
+  ASSERT_FALSE(backend->KeyExists(top));
+  EXPECT_FALSE(module.SetString(Wide(top + "\\A\\B"), L"v", L"x"));
+  EXPECT_FALSE(module.SetString(Wide(top), L"", L"x"));
+  EXPECT_FALSE(backend->KeyExists(top));
+  EXPECT_EQ(module.QueryString(Wide(top + "\\A\\B"), L"v", L"dflt"), L"dflt");
+}
+
+TEST_F(RegistryContract, TextCrossesInTheAnsiCodePage) {
+  EXPECT_TRUE(module.SetString(scratchW, L"Gr\u00FC\u00DFe", L"Gr\u00F6\u00DFe \u20AC"));
+  const auto stored = backend->ReadRaw(scratch, "Gr\xFC\xDF" "e");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bytes, std::string("Gr\xF6\xDF" "e \x80\0", 8));
+  EXPECT_EQ(module.QueryString(scratchW, L"GR\u00DC\u00DFE"), L"Gr\u00F6\u00DFe \u20AC");
+}
+
+TEST_F(RegistryContract, RefusedAccessMakesTheWriteFail) {
+  const std::string locked = scratch + "\\Locked";
+  const std::string readOnly = scratch + "\\ReadOnly";
+  ASSERT_TRUE(backend->SeedRaw(locked, "v", win::REG_SZ, "old"));
+  ASSERT_TRUE(backend->SeedRaw(readOnly, "v", win::REG_SZ, "old"));
+  if (!backend->Deny(locked, win::KEY_CREATE_SUB_KEY) ||
+      !backend->Deny(readOnly, win::KEY_SET_VALUE)) {
+    GTEST_SKIP() << "this backend cannot refuse access to a key";
+  }
+  EXPECT_FALSE(module.SetString(Wide(locked + "\\Child"), L"v", L"x"));
+  EXPECT_FALSE(backend->KeyExists(locked + "\\Child"));
+  EXPECT_FALSE(module.SetString(Wide(readOnly), L"v", L"new"));
+  EXPECT_EQ(module.QueryString(Wide(readOnly), L"v"), L"old");
+}
+
+// --- the ANSI code page ------------------------------------------------------
+
+// Windows-1252 0x80..0x9F; the five bytes it leaves undefined stand for the
+// C1 control of the same value.
+const wchar_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+TEST_F(RegistryContract, AnsiCodePageIsWindows1252) {
+  std::string bytes;
+  std::wstring chars;
+  for (int b = 1; b < 256; ++b) {
+    bytes += static_cast<char>(b);
+    chars += b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : static_cast<wchar_t>(b);
+  }
+  EXPECT_EQ(text.FromAnsi(bytes), chars);
+  EXPECT_EQ(text.ToAnsi(chars), bytes);
+  EXPECT_EQ(text.ToAnsi(L"a\u0100b\u4E2Dc\u03A9"), "a?b?c?");
+  EXPECT_EQ(text.ToAnsi(L""), "");
+  EXPECT_EQ(text.FromAnsi(""), L"");
+}
+
+TEST_F(RegistryContract, LowerCaseOfTheCodePageLetters) {
+  struct Case {
+    std::wstring text, lower;
+  } const cases[] = {
+      {L"IEFrame CabinetWClass", L"ieframe cabinetwclass"},
+      {L"\u00C4\u00D6\u00DC\u00C0\u00DE\u00C9", L"\u00E4\u00F6\u00FC\u00E0\u00FE\u00E9"},
+      {L"\u0160\u0152\u017D\u0178", L"\u0161\u0153\u017E\u00FF"},
+      {L"\u00DF\u00D7\u00E4 09@[`{", L"\u00DF\u00D7\u00E4 09@[`{"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text.ToAnsi(c.text));
+    EXPECT_EQ(text.ToLower(c.text), c.lower);
+  }
+}
+
+}  // namespace
+}  // namespace wendax
