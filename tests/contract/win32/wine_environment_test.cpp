@@ -1,0 +1,84 @@
+// The ground the Windows tests stand on: scripts/winerun must put every
+// program into the tree's virtual desktop, where a window of another process
+// keeps the show state and Z-order it was given. On a bare X display it does
+// not, and the window-manager contract tests would fail for the wrong reason.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Polls until cond holds or the deadline passes.
+template <typename Cond>
+bool WaitFor(Cond cond, DWORD deadlineMs = 15000) {
+  const DWORD start = GetTickCount();
+  while (!cond()) {
+    if (GetTickCount() - start > deadlineMs) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+// Wine's notepad, a window of another process; terminated on every path.
+class Notepad {
+ public:
+  Notepad() {
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    char cmd[] = "notepad.exe";
+    if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+      return;
+    WaitFor([this] { return (window_ = Find()) != nullptr; });
+  }
+  ~Notepad() {
+    if (!pi_.hProcess) return;
+    TerminateProcess(pi_.hProcess, 0);
+    WaitForSingleObject(pi_.hProcess, 10000);
+    CloseHandle(pi_.hProcess);
+    CloseHandle(pi_.hThread);
+  }
+  HWND Window() const { return window_; }
+
+ private:
+  HWND Find() const {
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(h, &pid);
+      if (pid == pi_.dwProcessId && IsWindowVisible(h) && !GetWindow(h, GW_OWNER)) return h;
+    }
+    return nullptr;
+  }
+  PROCESS_INFORMATION pi_ = {};
+  HWND window_ = nullptr;
+};
+
+TEST(WineEnvironment, DesktopIsTheTreesVirtualDesktop) {
+  // The Xvfb screen is 1280x1024; only the virtual desktop is 1024x768.
+  RECT r = {};
+  ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &r));
+  EXPECT_EQ(1024, r.right - r.left);
+  EXPECT_EQ(768, r.bottom - r.top);
+  EXPECT_EQ(1024, GetSystemMetrics(SM_CXSCREEN));
+}
+
+TEST(WineEnvironment, WindowOfAnotherProcessKeepsMaximizeAndBottomPlace) {
+  Notepad other;
+  const HWND h = other.Window();
+  ASSERT_NE(nullptr, h) << "notepad.exe opened no window";
+
+  ShowWindow(h, SW_SHOWMAXIMIZED);
+  ASSERT_TRUE(WaitFor([h] { return IsZoomed(h) != FALSE; }));
+  SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitFor([h] { return GetWindow(h, GW_HWNDNEXT) == nullptr; }));
+
+  // Without a virtual desktop the window falls back to normal size and to the
+  // top about half a second later; nothing signals it, so watch a while.
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 1500) {
+    ASSERT_TRUE(IsZoomed(h)) << "lost its maximize after " << GetTickCount() - start << " ms";
+    ASSERT_EQ(nullptr, GetWindow(h, GW_HWNDNEXT)) << "left the bottom";
+    Sleep(50);
+  }
+}
+
+}  // namespace
