@@ -149,7 +149,9 @@ TEST(StartUpSearch, RunningCopyIsTheFirstWindowWhoseCaptionBeginsWithWendax) {
       EXPECT_EQ(desk.Window(others[i]).topmost, raised);
       EXPECT_EQ(desk.Window(others[i]).minimized, !raised);
     }
-    if (c.raised < 0) EXPECT_FALSE(form.Unloaded());  // the start went on
+    // Without a match the start goes on and reads the browser title.
+    EXPECT_EQ(w.frm.Maximizer().Titel(), c.raised >= 0 ? L"" : L"Internet Explorer");
+    EXPECT_EQ(form.Unloaded(), c.raised >= 0);
   }
 }
 
