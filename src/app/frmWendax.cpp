@@ -70,7 +70,7 @@ bool frmWendax::IsControlKeyDown() {
 
 void frmWendax::OnButtonClick() {
   Maximizer().Maximize(host_.Checked(Ctl::oBottom));
-  host_.Focus();  // fails when another window holds the focus; that is fine
+  host_.Focus();  // may fail (window minimized, another program in front): ignored
 }
 
 void frmWendax::OnMenuClick(Ctl item) {
