@@ -343,7 +343,7 @@ TEST_F(BasRegistryTest, KeyThatCannotBeOpenedForWritingIsFalse) {
   EXPECT_EQ(bas.QueryString(kWindowKeyW, L"Left"), L"7");
 }
 
-TEST_F(BasRegistryTest, EachRootReadsItsOwnHive) {
+TEST_F(BasRegistryTest, EachRootReadsAndWritesItsOwnHive) {
   const std::int32_t roots[] = {win::HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE,
                                 win::HKEY_USERS, win::HKEY_CURRENT_CONFIG};
   for (const std::int32_t root : roots) {
@@ -351,10 +351,17 @@ TEST_F(BasRegistryTest, EachRootReadsItsOwnHive) {
   }
   for (const std::int32_t root : roots) {
     SCOPED_TRACE(root);
-    bas.RootKey(root);
     const std::string expected = std::to_string(root);
-    EXPECT_EQ(bas.QueryString(L"Shared\\Key", L"v"),
-              std::wstring(expected.begin(), expected.end()));
+    const std::wstring expectedW(expected.begin(), expected.end());
+    bas.RootKey(root);
+    EXPECT_EQ(bas.QueryString(L"Shared\\Key", L"v"), expectedW);
+    ASSERT_TRUE(bas.SetString(L"Shared\\Key", L"", expectedW));
+    ASSERT_TRUE(bas.SetString(L"Shared\\Key", L"w", expectedW));
+  }
+  for (const std::int32_t root : roots) {
+    SCOPED_TRACE(root);
+    EXPECT_EQ(reg.Get(root, "Shared\\Key", "")->bytes.c_str(), std::to_string(root));
+    EXPECT_EQ(reg.Get(root, "Shared\\Key", "w")->bytes.c_str(), std::to_string(root));
   }
 }
 
