@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds and tests Wendax: natively (logic against the simulated backends),
+# then for 32- and 64-bit Windows with the tests run under Wine.
+#
+#   scripts/test.sh                  all presets: native, mingw-x86, mingw-x64
+#   scripts/test.sh native           one or more presets only
+#
+# Per preset one line of counts; the whole ctest output is in
+# build/<preset>/ctest.log, and the output of failing tests is shown. The last
+# line is the sum: "N passed, N failed". Exits non-zero if anything failed or
+# did not build.
+set -u
+cd "$(dirname "$0")/.." || exit 1
+
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(native mingw-x86 mingw-x64)
+for p in "${presets[@]}"; do
+  case $p in native|mingw-x86|mingw-x64) ;; *) echo "test.sh: no preset '$p'" >&2; exit 2 ;; esac
+done
+
+scripts/setup.sh || { echo "test.sh: setup failed"; echo "0 passed, 1 failed"; exit 1; }
+
+# The Wine trees' servers and displays end with this script, however it ends.
+stop_wine() {
+  for p in "${presets[@]}"; do
+    [ "$p" = native ] || [ ! -d "build/$p/wine" ] || scripts/winerun "build/$p" --stop >/dev/null 2>&1
+  done
+}
+trap stop_wine EXIT
+trap 'exit 130' INT TERM
+
+passed=0 failed=0
+
+# Shows the output of each failing test from a ctest log, at most 80 lines each.
+show_failures() {
+  awk '
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { show = ($0 ~ /\*\*\*|Not Run|Failed|Timeout|Exception/); n = 0 }
+    /^ *Start +[0-9]+: / || /^[0-9]+% tests passed/ { show = 0 }
+    show && n++ < 80 { print "    " $0 }
+  ' "$1"
+}
+
+for p in "${presets[@]}"; do
+  dir=build/$p
+  mkdir -p "$dir"
+  start=$SECONDS
+  if ! cmake --preset "$p" >"$dir/configure.log" 2>&1; then
+    echo "$p: configure failed (build/$p/configure.log):"
+    tail -20 "$dir/configure.log" | sed 's/^/    /'
+    failed=$((failed + 1))
+    continue
+  fi
+  built=1
+  # -k 0: build all that builds, so the tests of the other parts still run.
+  if ! cmake --build --preset "$p" -- -k 0 >"$dir/build.log" 2>&1; then
+    built=0
+    echo "$p: build failed (build/$p/build.log):"
+    grep -E -A6 'error|FAILED:' "$dir/build.log" | head -40 | sed 's/^/    /'
+  fi
+  ctest --preset "$p" >"$dir/ctest.log" 2>&1
+  rc=$?
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/ctest.log" | tail -1)
+  if [ -n "$summary" ]; then
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+  else
+    total=0 bad=0
+  fi
+  good=$((total - bad))
+  # A tree that did not build, or a ctest that failed without counting a
+  # failed test (no tests, a crash), counts as one failure.
+  [ $built -eq 1 ] || bad=$((bad + 1))
+  if [ $rc -ne 0 ] && [ "$bad" -eq 0 ]; then bad=1; fi
+  passed=$((passed + good)) failed=$((failed + bad))
+  echo "$p: $good passed, $bad failed ($((SECONDS - start)) s)"
+  if [ $rc -ne 0 ]; then
+    [ -n "$summary" ] || tail -20 "$dir/ctest.log" | sed 's/^/    /'
+    show_failures "$dir/ctest.log"
+  fi
+  [ "$p" = native ] || scripts/winerun "$dir" --stop >/dev/null 2>&1
+done
+
+trap - EXIT
+stop_wine
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
