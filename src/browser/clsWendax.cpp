@@ -45,10 +45,14 @@ void clsWendax::Maximize(bool inHintergrund) {
       // Not recorded when it does not answer, so a later pass takes it.
       if (!IsHandled(h) && Answers(h)) {
         cursor.ShowMaximized();
-        // Without NOACTIVATE the window is activated and comes back on top.
-        if (inHintergrund)
+        if (inHintergrund) {
+          // The window's thread first finishes the activation ShowWindow
+          // started; pushed before that, the window comes back on top (Wine).
+          Answers(h);
+          // Without NOACTIVATE the push itself would activate it again.
           wm_.SetWindowPos(h, win::HWND_BOTTOM, 0, 0, 0, 0,
                            win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        }
         AddHandled(h);
       }
     }

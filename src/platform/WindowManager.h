@@ -9,6 +9,11 @@
 
 namespace wendax {
 
+// <windows.h> makes GetWindowLongPtrA a macro for GetWindowLongA on 32-bit
+// Windows; the member keeps its name whatever was included before.
+#pragma push_macro("GetWindowLongPtrA")
+#undef GetWindowLongPtrA
+
 class WindowManager {
  public:
   virtual ~WindowManager() = default;
@@ -45,5 +50,7 @@ class WindowManager {
   /// Copies at most size-1 bytes and a NUL; returns the count copied, 0 on failure.
   virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) = 0;
 };
+
+#pragma pop_macro("GetWindowLongPtrA")
 
 }  // namespace wendax

@@ -14,6 +14,8 @@
 //   hang HWND MS          -> "ok" once the thread of HWND has stopped answering
 //                            messages; it answers again after MS milliseconds
 //   close HWND            -> "ok" after the program destroyed the window
+//   sync HWND             -> "ok" once the window has processed every message
+//                            posted to it before (or is gone)
 //   state HWND            -> "maximized|normal|min visible=0|1 z=N last=0|1
 //                            topmost=0|1", z being its place among its siblings
 //                            (top-level windows: the whole desktop) from the top
@@ -39,6 +41,7 @@ enum : UINT {
   kMakeChild = WM_APP + 1,  // lParam: ChildRequest*
   kHang,                    // wParam: milliseconds
   kDestroy,
+  kSync,
 };
 
 struct Info {
@@ -50,6 +53,7 @@ struct Info {
 CRITICAL_SECTION g_lock;
 std::map<HWND, Info> g_windows;
 HANDLE g_hangStarted;
+HANDLE g_synced;
 
 void Update(HWND h, void (*change)(Info&)) {
   EnterCriticalSection(&g_lock);
@@ -148,6 +152,9 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kDestroy:
       DestroyWindow(h);
       return 0;
+    case kSync:
+      SetEvent(g_synced);
+      return 0;
   }
   return DefWindowProcA(h, msg, wParam, lParam);
 }
@@ -230,7 +237,8 @@ std::string Run(const std::string& line) {
   if (cmd == "open") return Open(rest);
   if (cmd == "pid") return std::to_string(GetCurrentProcessId());
   if (cmd == "quit") return "bye";
-  if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close")
+  if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close" &&
+      cmd != "sync")
     return "error unknown command";
   HWND h = ToHwnd(rest);
   if (cmd == "state") return State(h);
@@ -254,6 +262,15 @@ std::string Run(const std::string& line) {
     PostMessageA(h, kHang, after ? std::strtoul(after, nullptr, 10) : 1000, 0);
     return WaitForSingleObject(g_hangStarted, 10000) == WAIT_OBJECT_0 ? "ok" : "error busy";
   }
+  if (cmd == "sync") {
+    // Posted messages are processed in order; a destroyed window drops them.
+    ResetEvent(g_synced);
+    PostMessageA(h, kSync, 0, 0);
+    for (int i = 0; i < 200; ++i) {
+      if (WaitForSingleObject(g_synced, 50) == WAIT_OBJECT_0 || !IsWindow(h)) return "ok";
+    }
+    return "error busy";
+  }
   if (cmd == "close") {
     if (!SendMessageTimeoutA(h, kDestroy, 0, 0, SMTO_NORMAL, 10000, &ignored)) return "error busy";
     return "ok";
@@ -267,6 +284,7 @@ int main() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   InitializeCriticalSection(&g_lock);
   g_hangStarted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  g_synced = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   char buffer[4096];
   while (std::fgets(buffer, sizeof buffer, stdin)) {
     std::string line = buffer;

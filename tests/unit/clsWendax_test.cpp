@@ -164,8 +164,10 @@ TEST_F(WendaxTest, ReusedHandleCountsAsHandled) {
 }
 
 // The window pushed to the bottom has nothing below it, so the walk ends
-// there: one new window per pass.
+// there: one new window per pass. Each browser thread finishes its activation
+// late, as on Wine; the windows stay where the pass put them all the same.
 TEST_F(WendaxTest, PushToBottomTakesOneWindowPerPass) {
+  desk.SetActivationDeferred(true);
   const Hwnd tray = desk.Add(WindowSpec("Shell_TrayWnd"));
   const Hwnd a = desk.Add(WindowSpec("IEFrame", "a"));
   const Hwnd note = desk.Add(WindowSpec("Notepad"));
@@ -173,14 +175,17 @@ TEST_F(WendaxTest, PushToBottomTakesOneWindowPerPass) {
   const Hwnd c = desk.Add(WindowSpec("IEFrame", "c"));
 
   wendax.Maximize(true);
+  desk.Settle();
   EXPECT_EQ((std::vector<Hwnd>{tray, note, b, c, a}), desk.ZOrder());
   EXPECT_TRUE(Maximized(a));
   EXPECT_FALSE(desk.Window(b).maximized);
   EXPECT_EQ(1, desk.CallCount("SetWindowPos", a, win::HWND_BOTTOM));
 
   wendax.Maximize(true);
+  desk.Settle();
   EXPECT_EQ((std::vector<Hwnd>{tray, note, c, a, b}), desk.ZOrder());
   wendax.Maximize(true);
+  desk.Settle();
   EXPECT_EQ((std::vector<Hwnd>{tray, note, a, b, c}), desk.ZOrder());
   for (Hwnd h : {a, b, c}) EXPECT_TRUE(Maximized(h));
   EXPECT_EQ(3, wendax.HandledCount());

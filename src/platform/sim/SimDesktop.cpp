@@ -146,6 +146,27 @@ void SimDesktop::Place(SimWindow& w, int index) {
   siblings.insert(siblings.begin() + index, w.handle);
 }
 
+void SimDesktop::Activate(SimWindow& w) {
+  if (w.parent != kDesktop) return;
+  if (deferActivation_ && w.pid != kOwnProcess) {
+    pendingActivation_.push_back(w.handle);
+  } else {
+    Place(w, -1);
+  }
+}
+
+void SimDesktop::FinishActivation(Hwnd h) {
+  auto it = std::find(pendingActivation_.begin(), pendingActivation_.end(), h);
+  if (it == pendingActivation_.end()) return;
+  pendingActivation_.erase(it);
+  if (SimWindow* w = Find(h)) Place(*w, -1);
+}
+
+void SimDesktop::Settle() {
+  while (!pendingActivation_.empty()) FinishActivation(pendingActivation_.front());
+  DeliverPosted();
+}
+
 int SimDesktop::CopyText(const std::string& text, char* buffer, int maxCount) {
   if (!buffer || maxCount <= 0) return 0;
   const int n = std::min(static_cast<int>(text.size()), maxCount - 1);
@@ -261,7 +282,7 @@ bool SimDesktop::ShowWindow(Hwnd hwnd, int cmdShow) {
     if (w->maximized) w->restore = w->rect;
     w->rect = w->maximized ? windows_[kDesktop].rect : w->restore;
   }
-  if (activates && w->parent == kDesktop) Place(*w, -1);
+  if (activates) Activate(*w);
   return wasVisible;
 }
 
@@ -307,7 +328,7 @@ bool SimDesktop::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx,
   if (flags & SWP_HIDEWINDOW) w->visible = false;
   // Without SWP_NOACTIVATE the window is activated, which brings it to the top
   // of its band whatever insertAfter said.
-  if (!(flags & win::SWP_NOACTIVATE) && w->parent == kDesktop) Place(*w, -1);
+  if (!(flags & win::SWP_NOACTIVATE)) Activate(*w);
   return true;
 }
 
@@ -340,7 +361,9 @@ bool SimDesktop::SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t, st
   Record("SendMessageTimeoutA", hwnd, msg, timeoutMs);
   SimWindow* w = Find(hwnd);
   if (result) *result = 0;
-  return w && !w->hung;
+  if (!w || w->hung) return false;
+  FinishActivation(hwnd);
+  return true;
 }
 
 std::int16_t SimDesktop::GetKeyState(int virtualKey) {

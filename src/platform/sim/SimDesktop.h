@@ -100,6 +100,13 @@ class SimDesktop : public WindowManager {
   /// When set, posted messages are processed before PostMessageA returns.
   void SetDeliverAtOnce(bool atOnce) { deliverAtOnce_ = atOnce; }
 
+  /// As on Wine: a window of another process that ShowWindow activates comes
+  /// to the top only once its thread runs again, that is when it answers a
+  /// sent message or when the test calls Settle().
+  void SetActivationDeferred(bool deferred) { deferActivation_ = deferred; }
+  /// Lets every window's thread finish what it was asked to do.
+  void Settle();
+
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
   void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
   void SetScreen(int width, int height);
@@ -142,16 +149,20 @@ class SimDesktop : public WindowManager {
   /// (topmost or not) for a top-level window when index is -1.
   void Place(SimWindow& w, int index);
   int TopOfBand(const SimWindow& w) const;
+  void Activate(SimWindow& w);
+  void FinishActivation(Hwnd h);
   static int CopyText(const std::string& text, char* buffer, int maxCount);
 
   std::map<Hwnd, SimWindow> windows_;
   std::vector<std::pair<Hwnd, unsigned>> posted_;
+  std::vector<Hwnd> pendingActivation_;
   std::map<int, bool> keysDown_;
   std::map<std::intptr_t, std::string> modules_;
   std::vector<SimCall> calls_;
   Hwnd nextHandle_ = kDesktop + 2;
   int blocking_ = 0;
   bool deliverAtOnce_ = false;
+  bool deferActivation_ = false;
 };
 
 }  // namespace wendax

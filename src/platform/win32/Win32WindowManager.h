@@ -5,6 +5,11 @@
 
 namespace wendax {
 
+// <windows.h> makes GetWindowLongPtrA a macro for GetWindowLongA on 32-bit
+// Windows; the member keeps its name whatever was included before.
+#pragma push_macro("GetWindowLongPtrA")
+#undef GetWindowLongPtrA
+
 class Win32WindowManager : public WindowManager {
  public:
   Hwnd GetDesktopWindow() override;
@@ -26,5 +31,7 @@ class Win32WindowManager : public WindowManager {
   std::uint32_t GetCurrentProcessId() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
 };
+
+#pragma pop_macro("GetWindowLongPtrA")
 
 }  // namespace wendax

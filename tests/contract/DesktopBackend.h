@@ -1,0 +1,58 @@
+// A desktop backend as the contract tests see it: the window-manager seam, the
+// text conversion that goes with it, and windows of another process made on
+// demand. Implemented once over the simulated desktop and once over real
+// windows of fakebrowser.exe. Every window a backend made is gone when the
+// backend is destroyed.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/TextApi.h"
+#include "platform/Types.h"
+#include "platform/WindowManager.h"
+
+namespace wendax {
+
+/// A top-level window of another process. Texts are ANSI bytes.
+struct FakeWindow {
+  enum class Show { Normal, Minimized, Hidden };
+  std::string cls = "FakeBrowser";
+  std::string caption;
+  int width = 640, height = 480;
+  Show show = Show::Normal;
+};
+
+class DesktopBackend {
+ public:
+  virtual ~DesktopBackend() = default;
+  virtual WindowManager& Wm() = 0;
+  virtual const TextApi& Text() = 0;
+
+  /// Opens a window of another process at the top of the Z-order.
+  virtual Hwnd Open(const FakeWindow& spec) = 0;
+  virtual Hwnd OpenChild(Hwnd parent, const std::string& cls, bool visible) = 0;
+  /// A window of this process, and the module file name it carries.
+  virtual Hwnd OpenOwn() = 0;
+  virtual std::string OwnModule() = 0;
+
+  /// Maximized and not minimized, as the window's owner sees it.
+  virtual bool IsMaximized(Hwnd h) = 0;
+  /// The user gives the window its normal size back.
+  virtual void Restore(Hwnd h) = 0;
+  /// The window's thread stops answering messages for a while.
+  virtual void Hang(Hwnd h) = 0;
+  /// Waits, up to a deadline, until the window's thread answers again.
+  virtual bool WaitUntilAnswering(Hwnd h) = 0;
+  /// Whether the window received WM_CLOSE.
+  virtual bool GotClose(Hwnd h) = 0;
+  /// Waits, up to a deadline, until the window is destroyed.
+  virtual bool WaitUntilGone(Hwnd h) = 0;
+
+  /// Starts the platform's own browser and returns its frame window, or 0
+  /// when the backend has none.
+  virtual Hwnd StartBrowser() = 0;
+};
+
+std::unique_ptr<DesktopBackend> MakeDesktopBackend();
+
+}  // namespace wendax

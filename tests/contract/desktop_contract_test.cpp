@@ -1,0 +1,205 @@
+// The window cursor and the maximize pass against a desktop backend: the
+// simulated desktop natively, real windows of another process under Wine.
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DesktopBackend.h"
+#include "browser/clsWendax.h"
+#include "browser/clsWindowList.h"
+
+namespace wendax {
+namespace {
+
+// The browser title is set directly; the registry is never reached.
+class NoRegistry : public RegistryApi {
+ public:
+  long RegOpenKeyExA(RegKey, const char*, std::uint32_t, std::uint32_t, RegKey*) override {
+    return 2;
+  }
+  long RegCreateKeyExA(RegKey, const char*, std::uint32_t, const char*, std::uint32_t,
+                       std::uint32_t, const SecurityAttributes*, RegKey*,
+                       std::uint32_t*) override {
+    return 5;
+  }
+  long RegCloseKey(RegKey) override { return 6; }
+  long RegQueryValueExA(RegKey, const char*, std::uint32_t*, std::uint32_t*, unsigned char*,
+                        std::uint32_t*) override {
+    return 2;
+  }
+  long RegQueryValueA(RegKey, const char*, char*, std::int32_t*) override { return 2; }
+  long RegSetValueExA(RegKey, const char*, std::uint32_t, std::uint32_t, const unsigned char*,
+                      std::uint32_t) override {
+    return 5;
+  }
+  long RegSetValueA(RegKey, const char*, std::uint32_t, const char*, std::uint32_t) override {
+    return 5;
+  }
+};
+
+struct CountingUi : UiServices {
+  void Beep() override { ++beeps; }
+  void DoEvents() override {}
+  int beeps = 0;
+};
+
+class DesktopContract : public ::testing::Test {
+ protected:
+  DesktopContract()
+      : backend(MakeDesktopBackend()),
+        registry(noRegistry, backend->Text()),
+        wendax(backend->Wm(), registry, backend->Text(), ui) {
+    wendax.m_IE5Titel = L"Internet Explorer";
+  }
+
+  Hwnd Open(const char* cls, const char* caption,
+            FakeWindow::Show show = FakeWindow::Show::Normal, int height = 480) {
+    FakeWindow w;
+    w.cls = cls;
+    w.caption = caption;
+    w.height = height;
+    w.show = show;
+    const Hwnd h = backend->Open(w);
+    EXPECT_NE(0, h) << cls;
+    return h;
+  }
+
+  /// Top-level windows, top first, as a cursor walks them.
+  std::vector<Hwnd> Walk() {
+    std::vector<Hwnd> seen;
+    clsWindowList cursor(backend->Wm(), backend->Text());
+    for (cursor.FirstWindow(); cursor.hWnd() != 0 && seen.size() < 100000; cursor.NextWindow())
+      seen.push_back(cursor.hWnd());
+    return seen;
+  }
+
+  int Place(const std::vector<Hwnd>& order, Hwnd h) {
+    return static_cast<int>(std::find(order.begin(), order.end(), h) - order.begin());
+  }
+
+  bool AtBottom(Hwnd h) { return backend->Wm().GetWindow(h, win::GW_HWNDNEXT) == 0; }
+
+  std::unique_ptr<DesktopBackend> backend;
+  NoRegistry noRegistry;
+  basRegistry registry;
+  CountingUi ui;
+  clsWendax wendax;
+};
+
+TEST_F(DesktopContract, CursorReadsAWindowOfAnotherProcess) {
+  const Hwnd h = Open("IEFrame", "Kontrakt - Internet Explorer");
+  const Hwnd worker = backend->OpenChild(h, "WorkerA", true);
+  const Hwnd icon = Open("CabinetWClass", "C:\\", FakeWindow::Show::Minimized);
+  const Hwnd hidden = Open("CabinetWClass", "versteckt", FakeWindow::Show::Hidden);
+
+  clsWindowList cursor(backend->Wm(), backend->Text());
+  cursor.hWnd(h);
+  EXPECT_EQ(L"IEFrame", cursor.Class());
+  EXPECT_EQ(L"Kontrakt - Internet Explorer", cursor.Caption());
+  EXPECT_EQ(640.0f, cursor.Width());
+  EXPECT_EQ(480.0f, cursor.Height());
+  EXPECT_FALSE(cursor.Minimized());
+  EXPECT_TRUE(cursor.Visible());
+  EXPECT_EQ(worker, cursor.Child());
+  EXPECT_EQ(L"", cursor.Module());
+
+  cursor.hWnd(worker);
+  EXPECT_EQ(L"WorkerA", cursor.Class());
+  cursor.NextWindow();
+  EXPECT_EQ(0, cursor.hWnd());
+
+  cursor.hWnd(icon);
+  EXPECT_TRUE(cursor.Minimized());
+  cursor.hWnd(hidden);
+  EXPECT_FALSE(cursor.Visible());
+  EXPECT_FALSE(cursor.Minimized());
+
+  const std::vector<Hwnd> walk = Walk();
+  for (Hwnd w : {h, icon, hidden}) EXPECT_LT(Place(walk, w), static_cast<int>(walk.size()));
+  EXPECT_EQ(static_cast<int>(walk.size()), Place(walk, worker)) << "children are not top-level";
+}
+
+TEST_F(DesktopContract, ModuleOfAnOwnWindowIsTheOwnProgram) {
+  const Hwnd own = backend->OpenOwn();
+  ASSERT_NE(0, own);
+  clsWindowList cursor(backend->Wm(), backend->Text());
+  cursor.hWnd(own);
+  EXPECT_EQ(backend->Text().FromAnsi(backend->OwnModule()), cursor.Module());
+}
+
+TEST_F(DesktopContract, MaximizeTakesBrowserWindowsOnce) {
+  const Hwnd ie = Open("IEFrame", "");
+  const Hwnd cabinet = Open("CabinetWClass", "Start - Microsoft Internet Explorer");
+  const Hwnd folder = Open("CabinetWClass", "C:\\Daten");
+  const Hwnd other = Open("FakeOther", "Internet Explorer");
+  const Hwnd icon = Open("IEFrame", "klein", FakeWindow::Show::Minimized);
+
+  wendax.Maximize(false);
+  EXPECT_TRUE(backend->IsMaximized(ie));
+  EXPECT_TRUE(backend->IsMaximized(cabinet));
+  EXPECT_FALSE(backend->IsMaximized(folder));
+  EXPECT_FALSE(backend->IsMaximized(other));
+  EXPECT_FALSE(backend->IsMaximized(icon));
+  EXPECT_TRUE(backend->Wm().IsIconic(icon));
+
+  backend->Restore(ie);
+  backend->Restore(cabinet);
+  wendax.Maximize(false);
+  wendax.Maximize(true);
+  EXPECT_FALSE(backend->IsMaximized(ie));
+  EXPECT_FALSE(backend->IsMaximized(cabinet));
+}
+
+// The window pushed to the bottom has no window below it, so the pass ends.
+TEST_F(DesktopContract, PushToBottomTakesOneWindowPerPass) {
+  const Hwnd a = Open("IEFrame", "a");
+  Open("FakeOther", "dazwischen");
+  const Hwnd b = Open("IEFrame", "b");
+  const std::vector<Hwnd> before = Walk();
+  const Hwnd upper = Place(before, a) < Place(before, b) ? a : b;
+  const Hwnd lower = upper == a ? b : a;
+
+  wendax.Maximize(true);
+  // Once its thread has run, the pushed window is still at the bottom.
+  ASSERT_TRUE(backend->WaitUntilAnswering(upper));
+  EXPECT_TRUE(backend->IsMaximized(upper));
+  EXPECT_TRUE(AtBottom(upper));
+  EXPECT_FALSE(backend->IsMaximized(lower));
+
+  wendax.Maximize(true);
+  ASSERT_TRUE(backend->WaitUntilAnswering(lower));
+  EXPECT_TRUE(backend->IsMaximized(lower));
+  EXPECT_TRUE(AtBottom(lower));
+  EXPECT_TRUE(backend->IsMaximized(upper));
+}
+
+TEST_F(DesktopContract, HungWindowIsSkippedUntilItAnswers) {
+  const Hwnd h = Open("IEFrame", "haengt");
+  backend->Hang(h);
+  // Had the pass waited on the window's thread, it would be maximized now.
+  wendax.Maximize(false);
+  EXPECT_FALSE(backend->IsMaximized(h));
+  EXPECT_EQ(0, wendax.HandledCount());
+
+  ASSERT_TRUE(backend->WaitUntilAnswering(h));
+  wendax.Maximize(false);
+  EXPECT_TRUE(backend->IsMaximized(h));
+}
+
+TEST_F(DesktopContract, PlatformBrowserIsMaximizedOnce) {
+  const Hwnd frame = backend->StartBrowser();
+  if (frame == 0) GTEST_SKIP() << "this backend has no browser of its own";
+  clsWindowList cursor(backend->Wm(), backend->Text());
+  cursor.hWnd(frame);
+  EXPECT_EQ(L"IEFrame", cursor.Class());
+
+  wendax.Maximize(false);
+  EXPECT_TRUE(backend->IsMaximized(frame));
+  backend->Restore(frame);
+  wendax.Maximize(false);
+  EXPECT_FALSE(backend->IsMaximized(frame));
+}
+
+}  // namespace
+}  // namespace wendax

@@ -1,0 +1,76 @@
+#include "DesktopBackend.h"
+
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimText.h"
+
+namespace wendax {
+namespace {
+
+// Windows appear as fakebrowser makes them: shown (or not) on top of the
+// others. Time passes only when a test waits: a hung thread answers again,
+// posted messages are processed.
+class SimDesktopBackend : public DesktopBackend {
+ public:
+  SimDesktopBackend() {
+    desk_.SetModuleName(kOwnInstance, "C:\\Tests\\wendax_contract.exe");
+    desk_.SetActivationDeferred(true);  // as on Wine
+  }
+
+  WindowManager& Wm() override { return desk_; }
+  const TextApi& Text() override { return text_; }
+
+  Hwnd Open(const FakeWindow& spec) override {
+    WindowSpec w(spec.cls, spec.caption);
+    w.Size(spec.width, spec.height);
+    if (spec.show == FakeWindow::Show::Hidden) w.Hidden();
+    const Hwnd h = desk_.Add(w);
+    desk_.SetWindowPos(h, win::HWND_TOP, 0, 0, 0, 0,
+                       win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    if (spec.show == FakeWindow::Show::Minimized) desk_.ShowWindow(h, win::SW_SHOWMINIMIZED);
+    return h;
+  }
+
+  Hwnd OpenChild(Hwnd parent, const std::string& cls, bool visible) override {
+    WindowSpec w(cls);
+    if (!visible) w.Hidden();
+    return desk_.AddChild(parent, w);
+  }
+
+  Hwnd OpenOwn() override {
+    return desk_.Add(WindowSpec("WendaxContractOwn").Process(SimDesktop::kOwnProcess)
+                         .Instance(kOwnInstance));
+  }
+  std::string OwnModule() override { return "C:\\Tests\\wendax_contract.exe"; }
+
+  bool IsMaximized(Hwnd h) override {
+    return desk_.Exists(h) && desk_.Window(h).maximized && !desk_.Window(h).minimized;
+  }
+  void Restore(Hwnd h) override { desk_.ShowWindow(h, win::SW_SHOWNORMAL); }
+  void Hang(Hwnd h) override { desk_.Window(h).hung = true; }
+  bool WaitUntilAnswering(Hwnd h) override {
+    desk_.Window(h).hung = false;
+    desk_.Settle();
+    return true;
+  }
+  bool GotClose(Hwnd h) override {
+    return desk_.CallCount("PostMessageA", h, win::WM_CLOSE) > 0;
+  }
+  bool WaitUntilGone(Hwnd h) override {
+    desk_.Settle();
+    return !desk_.Exists(h);
+  }
+  Hwnd StartBrowser() override { return 0; }
+
+ private:
+  static constexpr std::intptr_t kOwnInstance = 0x00400000;
+  SimDesktop desk_;
+  SimText text_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopBackend> MakeDesktopBackend() {
+  return std::make_unique<SimDesktopBackend>();
+}
+
+}  // namespace wendax

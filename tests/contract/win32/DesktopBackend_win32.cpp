@@ -1,0 +1,194 @@
+#include "DesktopBackend.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32WindowManager.h"
+
+namespace wendax {
+namespace {
+
+HWND H(Hwnd h) { return static_cast<HWND>(LongToHandle(h)); }
+
+// Polls cond until it holds or the deadline passes; windows of another
+// process change state on their own time.
+template <typename Cond>
+bool WaitFor(Cond cond, DWORD deadlineMs = 15000) {
+  const DWORD start = GetTickCount();
+  while (!cond()) {
+    if (GetTickCount() - start > deadlineMs) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+std::string OwnPath() {
+  char path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return std::string(path, n);
+}
+
+// fakebrowser.exe beside this program's folder (tests/helpers of the same tree).
+std::string FakeBrowserPath() {
+  std::string dir = OwnPath();
+  dir.erase(dir.find_last_of('\\') + 1);
+  return dir + "..\\helpers\\fakebrowser.exe";
+}
+
+class Win32DesktopBackend : public DesktopBackend {
+ public:
+  Win32DesktopBackend() { StartFakeBrowser(); }
+
+  ~Win32DesktopBackend() override {
+    if (own_) DestroyWindow(own_);
+    if (browser_.hProcess) {
+      TerminateProcess(browser_.hProcess, 0);
+      WaitForSingleObject(browser_.hProcess, 10000);
+      CloseHandle(browser_.hProcess);
+      CloseHandle(browser_.hThread);
+    }
+    if (fake_.hProcess) {
+      Ask("quit");
+      if (WaitForSingleObject(fake_.hProcess, 10000) != WAIT_OBJECT_0)
+        TerminateProcess(fake_.hProcess, 1);
+      CloseHandle(fake_.hProcess);
+      CloseHandle(fake_.hThread);
+    }
+    if (toFake_) CloseHandle(toFake_);
+    if (fromFake_) CloseHandle(fromFake_);
+  }
+
+  WindowManager& Wm() override { return wm_; }
+  const TextApi& Text() override { return text_; }
+
+  Hwnd Open(const FakeWindow& spec) override {
+    const char* state = spec.show == FakeWindow::Show::Minimized ? "min"
+                        : spec.show == FakeWindow::Show::Hidden  ? "hidden"
+                                                                 : "normal";
+    return Number(Ask("open class=" + spec.cls + " caption=\"" + spec.caption + "\" w=" +
+                      std::to_string(spec.width) + " h=" + std::to_string(spec.height) +
+                      " state=" + state));
+  }
+
+  Hwnd OpenChild(Hwnd parent, const std::string& cls, bool visible) override {
+    return Number(Ask("child " + std::to_string(parent) + " class=" + cls +
+                      (visible ? " visible=1" : " visible=0")));
+  }
+
+  Hwnd OpenOwn() override {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WendaxContractOwn";
+    RegisterClassA(&wc);
+    own_ = CreateWindowExA(0, wc.lpszClassName, "own", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                           nullptr, nullptr, wc.hInstance, nullptr);
+    return static_cast<Hwnd>(HandleToLong(own_));
+  }
+  std::string OwnModule() override { return OwnPath(); }
+
+  bool IsMaximized(Hwnd h) override { return IsZoomed(H(h)) && !IsIconic(H(h)); }
+  void Restore(Hwnd h) override { ShowWindow(H(h), SW_SHOWNORMAL); }
+
+  void Hang(Hwnd h) override { Ask("hang " + std::to_string(h) + " 4000"); }
+  bool WaitUntilAnswering(Hwnd h) override {
+    return WaitFor([&] {
+      DWORD_PTR ignored = 0;
+      return SendMessageTimeoutA(H(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored) != 0;
+    });
+  }
+
+  bool GotClose(Hwnd h) override {
+    Ask("sync " + std::to_string(h));
+    return Ask("closed " + std::to_string(h)).find("wmclose=1") != std::string::npos;
+  }
+  bool WaitUntilGone(Hwnd h) override {
+    Ask("sync " + std::to_string(h));
+    return WaitFor([&] { return !IsWindow(H(h)); });
+  }
+
+  // Wine's built-in browser: one top-level "IEFrame" window.
+  Hwnd StartBrowser() override {
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    char cmd[] = "iexplore.exe about:blank";
+    if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &browser_))
+      return 0;
+    HWND frame = nullptr;
+    WaitFor(
+        [&] {
+          for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            DWORD pid = 0;
+            char cls[32] = {};
+            GetWindowThreadProcessId(w, &pid);
+            GetClassNameA(w, cls, sizeof cls);
+            if (pid == browser_.dwProcessId && lstrcmpA(cls, "IEFrame") == 0 &&
+                IsWindowVisible(w)) {
+              frame = w;
+              return true;
+            }
+          }
+          return false;
+        },
+        60000);
+    return static_cast<Hwnd>(HandleToLong(frame));
+  }
+
+ private:
+  void StartFakeBrowser() {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE childIn = nullptr, childOut = nullptr;
+    if (!CreatePipe(&childIn, &toFake_, &sa, 0) || !CreatePipe(&fromFake_, &childOut, &sa, 0))
+      return;
+    SetHandleInformation(toFake_, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(fromFake_, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = childIn;
+    si.hStdOutput = childOut;
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    std::string cmd = "\"" + FakeBrowserPath() + "\"";
+    CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &fake_);
+    // Only the child holds its ends now, so a dead child reads as end of file.
+    CloseHandle(childIn);
+    CloseHandle(childOut);
+  }
+
+  // One command line out, one answer line back; "" when fakebrowser is gone.
+  std::string Ask(const std::string& command) {
+    const std::string line = command + "\n";
+    DWORD n = 0;
+    if (!WriteFile(toFake_, line.data(), static_cast<DWORD>(line.size()), &n, nullptr)) return "";
+    std::string answer;
+    char c = 0;
+    while (ReadFile(fromFake_, &c, 1, &n, nullptr) && n == 1 && c != '\n') {
+      if (c != '\r') answer += c;
+    }
+    return answer;
+  }
+
+  static Hwnd Number(const std::string& answer) {
+    return answer.empty() || answer[0] == 'e' ? 0 : static_cast<Hwnd>(std::strtol(answer.c_str(), nullptr, 10));
+  }
+
+  Win32WindowManager wm_;
+  Win32Text text_;
+  PROCESS_INFORMATION fake_ = {};
+  PROCESS_INFORMATION browser_ = {};
+  HANDLE toFake_ = nullptr;
+  HANDLE fromFake_ = nullptr;
+  HWND own_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopBackend> MakeDesktopBackend() {
+  return std::make_unique<Win32DesktopBackend>();
+}
+
+}  // namespace wendax
