@@ -1,0 +1,559 @@
+#include "platform/win32/Win32Form.h"
+
+#include <cmath>
+#include <vector>
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
+namespace wendax {
+namespace {
+
+const wchar_t kClassName[] = L"WendaxMain";
+// One per session: a second start finds it and hands over to the running copy.
+const wchar_t kMutexName[] = L"Local\\Wendax.Running.{6f3d2a8e-41c7-4b95-9e0a-c2d7b85f1e34}";
+const DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+const DWORD kExStyle = 0;
+const UINT_PTR kTimerId = 1;
+const UINT kTimerInterval = 1000;
+// The icon group of res/wendax.rc.
+const int kIconId = 1;
+
+// Command ids stay clear of IDOK and IDCANCEL, which the dialog manager sends
+// for Enter and Esc: the button is neither default nor cancel button.
+struct MenuItem {
+  Ctl item;
+  int id;
+  const wchar_t* text;
+};
+const MenuItem kMenuItems[] = {
+    {Ctl::oOnTop, 200, L"&Wendax im Vordergrund"},
+    {Ctl::oBottom, 201, L"&maximierte IE Fenster in den Hintergrund stellen"},
+    {Ctl::oKiller, 202, L"IE &Werbefenster schließen"},
+    {Ctl::oLanguage, 203, L"L&anguage: English"},
+    {Ctl::oUpdates, 204, L"&Updates"},
+};
+const int kButtonId = 100;
+const int kCheckBoxId = 101;
+
+int MenuId(Ctl item) {
+  for (const MenuItem& m : kMenuItems)
+    if (m.item == item) return m.id;
+  return 0;
+}
+
+template <typename Fn>
+Fn User32Function(const char* name) {
+  // Newer than the oldest Windows this runs on, so looked up at run time.
+  FARPROC p = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(p));
+}
+
+// The DPI that positions on the screen are converted with, as the screen's
+// twips-per-pixel; a window's own layout follows the DPI of its monitor.
+int SystemDpi() {
+  HDC dc = GetDC(nullptr);
+  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
+  if (dc) ReleaseDC(nullptr, dc);
+  return dpi > 0 ? dpi : 96;
+}
+
+int WindowDpi(HWND hwnd) {
+  using Fn = UINT(WINAPI*)(HWND);
+  static const Fn getDpiForWindow = User32Function<Fn>("GetDpiForWindow");
+  const UINT dpi = getDpiForWindow ? getDpiForWindow(hwnd) : 0;
+  return dpi ? static_cast<int>(dpi) : SystemDpi();
+}
+
+void AdjustRect(RECT* rect, int dpi) {
+  using Fn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const Fn adjustForDpi = User32Function<Fn>("AdjustWindowRectExForDpi");
+  if (adjustForDpi)
+    adjustForDpi(rect, kStyle, TRUE, kExStyle, static_cast<UINT>(dpi));
+  else
+    AdjustWindowRectEx(rect, kStyle, TRUE, kExStyle);
+}
+
+double PxToTwips(int px) { return px * 1440.0 / SystemDpi(); }
+
+int TwipsToPx(double twips) {
+  if (!std::isfinite(twips)) return 0;
+  const double px = twips * SystemDpi() / 1440.0;
+  // Far beyond any screen, and still inside what SetWindowPos accepts.
+  if (px > 1e6) return 1000000;
+  if (px < -1e6) return -1000000;
+  return static_cast<int>(std::lround(px));
+}
+
+std::wstring MenuText(HMENU menu, UINT item, UINT flags) {
+  const int length = GetMenuStringW(menu, item, nullptr, 0, flags);
+  if (length <= 0) return std::wstring();
+  std::vector<wchar_t> buffer(length + 1);
+  GetMenuStringW(menu, item, buffer.data(), length + 1, flags);
+  return std::wstring(buffer.data());
+}
+
+void SetMenuText(HMENU menu, UINT item, BOOL byPosition, const std::wstring& text) {
+  // Changes the text only; check mark and the rest of the item stay.
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STRING;
+  info.dwTypeData = const_cast<wchar_t*>(text.c_str());
+  SetMenuItemInfoW(menu, item, byPosition, &info);
+}
+
+}  // namespace
+
+Win32Form::Win32Form(HINSTANCE instance) : instance_(instance) {}
+
+Win32Form::~Win32Form() {
+  if (hwnd_) DestroyWindow(hwnd_);
+  if (font_) DeleteObject(font_);
+  if (mutex_) CloseHandle(mutex_);
+}
+
+int Win32Form::CommandId(Ctl ctl) {
+  if (ctl == Ctl::bMaximiere) return kButtonId;
+  if (ctl == Ctl::oAutomatisch) return kCheckBoxId;
+  return MenuId(ctl);  // 0 for zzWendax, which opens the menu and sends no command
+}
+
+bool Win32Form::Create() {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance_;
+  wc.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXICON),
+                                           GetSystemMetrics(SM_CYICON), LR_SHARED));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kClassName;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+  HMENU bar = CreateMenuBar();
+  const int dpi = SystemDpi();
+  // Created hidden: the load handling runs before the first showing.
+  if (!CreateWindowExW(kExStyle, kClassName, L"Wendax", kStyle, MulDiv(750, dpi, 1440),
+                       MulDiv(1320, dpi, 1440), 0, 0, nullptr, bar, instance_, this)) {
+    DestroyMenu(bar);
+    return false;
+  }
+  menuBar_ = bar;
+  dpi_ = WindowDpi(hwnd_);
+
+  toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                             instance_, nullptr);
+  // Creation order is the tab order.
+  button_ = CreateControl(kButtonId, L"IE Fenster ma&ximieren", BS_PUSHBUTTON,
+                          L"alle MS Internet Explorer Fenster maximieren");
+  checkBox_ = CreateControl(kCheckBoxId, L"&automatisch", BS_AUTOCHECKBOX,
+                            L"automatisch alle 1,0 Sek. alle IE Fenster maximieren");
+  UpdateFont();
+  Layout();
+  SetTimerEnabled(true);
+  return true;
+}
+
+HMENU Win32Form::CreateMenuBar() {
+  HMENU bar = CreateMenu();
+  menu_ = CreatePopupMenu();
+  for (const MenuItem& m : kMenuItems) {
+    if (m.item == Ctl::oLanguage) AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);  // zzdummy
+    AppendMenuW(menu_, MF_STRING, m.id, m.text);
+  }
+  AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu_), L"&Wendax 2.1");
+  return bar;
+}
+
+HWND Win32Form::CreateControl(int id, const wchar_t* text, DWORD style, const wchar_t* tip) {
+  HWND control = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
+                                 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}),
+                                 instance_, nullptr);
+  TTTOOLINFOW info;
+  FillToolInfo(info, control);
+  info.uFlags |= TTF_SUBCLASS;  // the tool tip watches the mouse over the control itself
+  info.lpszText = const_cast<wchar_t*>(tip);
+  SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  return control;
+}
+
+void Win32Form::FillToolInfo(TTTOOLINFOW& info, HWND control) const {
+  info = TTTOOLINFOW{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every comctl32 version
+  info.uFlags = TTF_IDISHWND;
+  info.hwnd = hwnd_;
+  info.uId = reinterpret_cast<UINT_PTR>(control);
+}
+
+void Win32Form::Layout() {
+  RECT frame{0, 0, Px(2055), Px(795)};
+  AdjustRect(&frame, dpi_);
+  SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MoveWindow(button_, Px(60), Px(30), Px(1935), Px(375), TRUE);
+  MoveWindow(checkBox_, Px(120), Px(480), Px(1455), Px(255), TRUE);
+}
+
+void Win32Form::UpdateFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  HFONT font = nullptr;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    // The system's metrics are for the system DPI; the window may sit on another monitor.
+    LOGFONTW& lf = metrics.lfMessageFont;
+    lf.lfHeight = MulDiv(lf.lfHeight, dpi_, SystemDpi());
+    font = CreateFontIndirectW(&lf);
+  }
+  const WPARAM handle =
+      reinterpret_cast<WPARAM>(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  SendMessageW(button_, WM_SETFONT, handle, TRUE);
+  SendMessageW(checkBox_, WM_SETFONT, handle, TRUE);
+  if (font_) DeleteObject(font_);
+  font_ = font;
+}
+
+void Win32Form::Load(int cmdShow) {
+  if (events_) events_->OnLoad();
+  loaded_ = true;
+  if (!hwnd_ || hiddenByLoad_) return;  // a background start never shows up
+  switch (hiddenState_) {
+    case WindowState::Minimized: ShowWindow(hwnd_, SW_SHOWMINNOACTIVE); break;
+    case WindowState::Maximized: ShowWindow(hwnd_, SW_SHOWMAXIMIZED); break;
+    case WindowState::Normal: ShowWindow(hwnd_, cmdShow); break;
+  }
+  UpdateWindow(hwnd_);
+}
+
+int Win32Form::Run() {
+  MSG msg;
+  BOOL got;
+  while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) Dispatch(msg);
+  return got == 0 ? static_cast<int>(msg.wParam) : 0;
+}
+
+void Win32Form::Dispatch(MSG& msg) {
+  // The dialog manager gives Tab, the mnemonics and the menu keys their meaning.
+  if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+void Win32Form::DoEvents() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Left for the message loop, so that the program still ends once the
+      // code that let the events run has returned.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    Dispatch(msg);
+  }
+}
+
+LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Win32Form* self;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = self->button_ = self->checkBox_ = self->toolTip_ = self->lastFocus_ = nullptr;
+    self->menuBar_ = self->menu_ = nullptr;  // destroyed with the window
+    self->timerEnabled_ = false;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  return self->OnMessage(hwnd, msg, wParam, lParam);
+}
+
+LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+      OnCommand(wParam, lParam);
+      return 0;
+    case WM_TIMER:
+      // A tick already queued when the timer was stopped is dropped.
+      if (wParam == kTimerId && timerEnabled_ && events_) events_->OnTimer();
+      return 0;
+    case WM_CLOSE:  // close box, system menu, Alt+F4, or another program
+      Unload();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) OnEndSession();
+      return 0;
+    case WM_DESTROY:
+      KillTimer(hwnd, kTimerId);
+      PostQuitMessage(0);
+      return 0;
+    case WM_ACTIVATE:
+      // Remember the control that had the focus, to hand it back on return.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus)) lastFocus_ = focus;
+      }
+      break;
+    case WM_SETFOCUS:
+      // The focus belongs to a control, as in a dialog, so the keys work at once.
+      if (!IsIconic(hwnd)) {
+        SetFocus(lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : button_);
+        return 0;
+      }
+      break;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      dpi_ = HIWORD(wParam);
+      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      UpdateFont();
+      Layout();
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void Win32Form::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (!events_) return;
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (lParam) {  // from a control
+    if (code != BN_CLICKED) return;
+    if (id == kButtonId) events_->OnButtonClick();
+    // An auto check box has already toggled its value when it reports the click.
+    if (id == kCheckBoxId) events_->OnCheckBoxClick();
+    return;
+  }
+  if (code != 0) return;  // no accelerators
+  for (const MenuItem& m : kMenuItems)
+    if (m.id == id) events_->OnMenuClick(m.item);
+}
+
+void Win32Form::OnEndSession() {
+  // Windows ends the process after this returns: the settings must be written
+  // now, even if the close request sent the window to the background.
+  Unload();
+  if (hwnd_ && !unloaded_ && events_) {
+    unloaded_ = true;
+    events_->OnUnload();
+  }
+}
+
+Hwnd Win32Form::WindowHandle() const { return HandleToLong(hwnd_); }
+
+std::wstring Win32Form::WindowCaption() const {
+  if (!hwnd_) return std::wstring();
+  wchar_t buffer[256];
+  const int n = GetWindowTextW(hwnd_, buffer, 256);
+  return std::wstring(buffer, n > 0 ? n : 0);
+}
+
+double Win32Form::Left() const {
+  RECT r{};
+  return hwnd_ && GetWindowRect(hwnd_, &r) ? PxToTwips(r.left) : 0;
+}
+
+double Win32Form::Top() const {
+  RECT r{};
+  return hwnd_ && GetWindowRect(hwnd_, &r) ? PxToTwips(r.top) : 0;
+}
+
+double Win32Form::Width() const {
+  RECT r{};
+  return hwnd_ && GetWindowRect(hwnd_, &r) ? PxToTwips(r.right - r.left) : 0;
+}
+
+void Win32Form::Move(double left, double top) {
+  if (!hwnd_) return;
+  SetWindowPos(hwnd_, nullptr, TwipsToPx(left), TwipsToPx(top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+WindowState Win32Form::State() const {
+  if (!hwnd_ || !IsWindowVisible(hwnd_)) return hiddenState_;
+  if (IsIconic(hwnd_)) return WindowState::Minimized;
+  if (IsZoomed(hwnd_)) return WindowState::Maximized;
+  return WindowState::Normal;
+}
+
+void Win32Form::SetState(WindowState state) {
+  if (!hwnd_) return;
+  if (!IsWindowVisible(hwnd_)) {
+    // ShowWindow would bring it on screen: before the first showing, or hidden.
+    hiddenState_ = state;
+    return;
+  }
+  switch (state) {
+    case WindowState::Minimized: ShowWindow(hwnd_, SW_MINIMIZE); break;
+    case WindowState::Maximized: ShowWindow(hwnd_, SW_SHOWMAXIMIZED); break;
+    case WindowState::Normal: ShowWindow(hwnd_, SW_RESTORE); break;
+  }
+}
+
+void Win32Form::Hide() {
+  if (!hwnd_) return;
+  if (!loaded_) {
+    hiddenByLoad_ = true;
+    return;
+  }
+  if (!IsWindowVisible(hwnd_)) return;
+  hiddenState_ = State();
+  ShowWindow(hwnd_, SW_HIDE);  // off the screen and the task bar
+}
+
+bool Win32Form::Focus() {
+  if (!hwnd_) return false;
+  SetFocus(hwnd_);
+  HWND focus = GetFocus();
+  return focus && (focus == hwnd_ || IsChild(hwnd_, focus));
+}
+
+void Win32Form::Unload() {
+  if (!hwnd_ || closing_) return;  // a close while one is being decided is the same close
+  closing_ = true;
+  const bool cancelled = events_ && events_->OnCloseRequest();
+  if (!cancelled && hwnd_) {
+    unloaded_ = true;
+    if (events_) events_->OnUnload();
+    if (hwnd_) DestroyWindow(hwnd_);  // the only window: WM_DESTROY ends the loop
+  }
+  closing_ = false;
+}
+
+double Win32Form::ScreenWidth() const { return PxToTwips(GetSystemMetrics(SM_CXSCREEN)); }
+
+double Win32Form::ScreenHeight() const { return PxToTwips(GetSystemMetrics(SM_CYSCREEN)); }
+
+void Win32Form::SetTimerEnabled(bool enabled) {
+  if (!hwnd_ || enabled == timerEnabled_) return;
+  timerEnabled_ = enabled;
+  if (enabled)
+    SetTimer(hwnd_, kTimerId, kTimerInterval, nullptr);
+  else
+    KillTimer(hwnd_, kTimerId);
+}
+
+bool Win32Form::Checked(Ctl item) const {
+  const int id = MenuId(item);
+  if (!menu_ || !id) return false;
+  const UINT state = GetMenuState(menu_, id, MF_BYCOMMAND);
+  return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
+}
+
+void Win32Form::SetChecked(Ctl item, bool checked) {
+  const int id = MenuId(item);
+  if (!menu_ || !id) return;
+  CheckMenuItem(menu_, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+int Win32Form::CheckBoxValue() const {
+  return checkBox_ && SendMessageW(checkBox_, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+}
+
+void Win32Form::SetCheckBoxValue(int value) {
+  // BM_SETCHECK sends no BN_CLICKED: only a user's click reports one.
+  if (checkBox_) SendMessageW(checkBox_, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+HWND Win32Form::ControlWindow(Ctl ctl) const {
+  if (ctl == Ctl::bMaximiere) return button_;
+  if (ctl == Ctl::oAutomatisch) return checkBox_;
+  return nullptr;
+}
+
+std::wstring Win32Form::Caption(Ctl ctl) const {
+  if (HWND control = ControlWindow(ctl)) {
+    const int length = GetWindowTextLengthW(control);
+    std::vector<wchar_t> buffer(length + 1);
+    const int n = GetWindowTextW(control, buffer.data(), length + 1);
+    return std::wstring(buffer.data(), n > 0 ? n : 0);
+  }
+  if (ctl == Ctl::zzWendax) return menuBar_ ? MenuText(menuBar_, 0, MF_BYPOSITION) : std::wstring();
+  return menu_ && MenuId(ctl) ? MenuText(menu_, MenuId(ctl), MF_BYCOMMAND) : std::wstring();
+}
+
+void Win32Form::SetCaption(Ctl ctl, const std::wstring& text) {
+  if (HWND control = ControlWindow(ctl)) {
+    SetWindowTextW(control, text.c_str());
+  } else if (ctl == Ctl::zzWendax) {
+    if (!menuBar_) return;
+    SetMenuText(menuBar_, 0, TRUE, text);
+    DrawMenuBar(hwnd_);
+  } else if (menu_ && MenuId(ctl)) {
+    SetMenuText(menu_, MenuId(ctl), FALSE, text);
+  }
+}
+
+std::wstring Win32Form::ToolTip(Ctl ctl) const {
+  HWND control = ControlWindow(ctl);
+  if (!control || !toolTip_) return std::wstring();
+  wchar_t buffer[512] = L"";
+  TTTOOLINFOW info;
+  FillToolInfo(info, control);
+  info.lpszText = buffer;
+  SendMessageW(toolTip_, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&info));
+  return buffer;
+}
+
+void Win32Form::SetToolTip(Ctl ctl, const std::wstring& text) {
+  HWND control = ControlWindow(ctl);
+  if (!control || !toolTip_) return;
+  TTTOOLINFOW info;
+  FillToolInfo(info, control);
+  info.lpszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(toolTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void Win32Form::MessageBox(const std::wstring& text, const std::wstring& title) {
+  MessageBoxW(hwnd_, text.c_str(), title.c_str(), MB_OK);
+}
+
+std::wstring Win32Form::ArgumentsOf(const wchar_t* commandLine) {
+  if (!commandLine) return std::wstring();
+  const wchar_t* p = commandLine;
+  if (*p == L'"') {
+    for (++p; *p && *p != L'"'; ++p) {
+    }
+    if (*p) ++p;
+  } else {
+    while (*p && *p != L' ' && *p != L'\t') ++p;
+  }
+  while (*p == L' ' || *p == L'\t') ++p;
+  return p;
+}
+
+std::wstring Win32Form::CommandLine() const { return ArgumentsOf(GetCommandLineW()); }
+
+bool Win32Form::AnotherCopyRunning() {
+  if (!mutexAsked_) {
+    mutexAsked_ = true;
+    // Held for the life of the process; the system drops it when the process ends.
+    mutex_ = CreateMutexW(nullptr, FALSE, kMutexName);
+    const DWORD error = GetLastError();
+    // A copy started by another account of the session may deny access: it runs too.
+    anotherCopy_ = error == ERROR_ALREADY_EXISTS || (!mutex_ && error == ERROR_ACCESS_DENIED);
+  }
+  return anotherCopy_;
+}
+
+void Win32Form::EndProcess() { ExitProcess(0); }
+
+void Win32Form::Beep() { MessageBeep(MB_OK); }
+
+}  // namespace wendax

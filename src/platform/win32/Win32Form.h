@@ -1,0 +1,115 @@
+// The real main window: one top-level window with the command button, the
+// automatic check box, the options menu, tool tips and the timer. Its message
+// handlers only decode messages and hand them to the FormEvents (frmWendax).
+#pragma once
+#include <string>
+
+// The seams first: their constants carry the names that <windows.h> defines as
+// macros, so they must be declared before those macros exist.
+#include "platform/FormHost.h"
+
+#include <windows.h>
+#include <commctrl.h>
+// FormHost::MessageBox is a member name here, not the A/W macro.
+#undef MessageBox
+
+namespace wendax {
+
+class Win32Form final : public FormHost {
+ public:
+  explicit Win32Form(HINSTANCE instance);
+  ~Win32Form() override;
+  Win32Form(const Win32Form&) = delete;
+  Win32Form& operator=(const Win32Form&) = delete;
+
+  /// Who hears the window's events; set before Create.
+  void SetEvents(FormEvents& events) { events_ = &events; }
+  /// Creates the window hidden, with its controls, menu, tool tips and a
+  /// running timer. False when the window could not be made.
+  bool Create();
+  /// Runs the load handling, then shows the window for the first time, as the
+  /// load left it: minimized if it minimized it, not at all if it hid or
+  /// unloaded it. cmdShow is how the launcher asked for a normal window.
+  void Load(int cmdShow = SW_SHOWNORMAL);
+  /// Runs the message loop until WM_QUIT and returns its exit code.
+  int Run();
+
+  /// The window, or nullptr once it is destroyed.
+  HWND Handle() const { return hwnd_; }
+  /// The command id the control or menu item sends in WM_COMMAND.
+  static int CommandId(Ctl ctl);
+  /// What follows the program's path in a command line, leading blanks removed.
+  static std::wstring ArgumentsOf(const wchar_t* commandLine);
+
+  // FormHost
+  Hwnd WindowHandle() const override;
+  std::wstring WindowCaption() const override;
+  double Left() const override;
+  double Top() const override;
+  double Width() const override;
+  void Move(double left, double top) override;
+  WindowState State() const override;
+  void SetState(WindowState state) override;
+  void Hide() override;
+  bool Focus() override;
+  void Unload() override;
+  double ScreenWidth() const override;
+  double ScreenHeight() const override;
+  bool TimerEnabled() const override { return timerEnabled_; }
+  void SetTimerEnabled(bool enabled) override;
+  bool Checked(Ctl item) const override;
+  void SetChecked(Ctl item, bool checked) override;
+  int CheckBoxValue() const override;
+  void SetCheckBoxValue(int value) override;
+  std::wstring Caption(Ctl ctl) const override;
+  void SetCaption(Ctl ctl, const std::wstring& text) override;
+  std::wstring ToolTip(Ctl ctl) const override;
+  void SetToolTip(Ctl ctl, const std::wstring& text) override;
+  void MessageBox(const std::wstring& text, const std::wstring& title) override;
+  std::wstring CommandLine() const override;
+  bool AnotherCopyRunning() override;
+  void EndProcess() override;
+  void Beep() override;
+  void DoEvents() override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnCommand(WPARAM wParam, LPARAM lParam);
+  void OnEndSession();
+  void Dispatch(MSG& msg);
+
+  HMENU CreateMenuBar();
+  HWND CreateControl(int id, const wchar_t* text, DWORD style, const wchar_t* tip);
+  /// Sizes the window and places the controls for the window's DPI.
+  void Layout();
+  void UpdateFont();
+  int Px(int twips) const { return MulDiv(twips, dpi_, 1440); }
+  HWND ControlWindow(Ctl ctl) const;
+  void FillToolInfo(TTTOOLINFOW& info, HWND control) const;
+
+  HINSTANCE instance_;
+  FormEvents* events_ = nullptr;
+  HWND hwnd_ = nullptr;
+  HWND button_ = nullptr;
+  HWND checkBox_ = nullptr;
+  HWND toolTip_ = nullptr;
+  HWND lastFocus_ = nullptr;
+  HMENU menuBar_ = nullptr;
+  HMENU menu_ = nullptr;
+  HFONT font_ = nullptr;
+  int dpi_ = 96;
+  bool timerEnabled_ = false;
+  // Until the first showing, and whenever the window is hidden, the state
+  // asked for is kept here instead of showing the window.
+  bool loaded_ = false;
+  bool hiddenByLoad_ = false;
+  WindowState hiddenState_ = WindowState::Normal;
+  bool closing_ = false;
+  bool unloaded_ = false;
+  HANDLE mutex_ = nullptr;
+  bool mutexAsked_ = false;
+  bool anotherCopy_ = false;
+};
+
+}  // namespace wendax

@@ -1,0 +1,33 @@
+// The composition root of wendax.exe: the real backends, the registry module
+// and the main window, wired together; then load, first showing and the
+// message loop until the window is gone.
+#include "app/frmWendax.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32WindowManager.h"
+#include "settings/basRegistry.h"
+// Last: it brings <windows.h>, whose macros must not meet the seams' names.
+#include "platform/win32/Win32Form.h"
+
+#include <cstdlib>
+
+#if defined(__GLIBCXX__)
+// libstdc++'s own handler prints the uncaught exception's demangled type to a
+// console this program does not have, and links the whole demangler (~45 KB).
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
+#endif
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int cmdShow) {
+  wendax::Win32Text text;
+  wendax::Win32Registry registryApi;
+  wendax::Win32WindowManager windows;
+  wendax::basRegistry registry(registryApi, text);
+  wendax::Win32Form form(instance);
+  wendax::frmWendax main(form, windows, registry, text);
+  form.SetEvents(main);
+  if (!form.Create()) return 1;
+  form.Load(cmdShow);
+  return form.Run();
+}
