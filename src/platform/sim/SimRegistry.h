@@ -31,9 +31,10 @@ class SimRegistry : public RegistryApi {
     std::string bytes;
   };
 
-  /// Seven hives, with "Software" below HKEY_CURRENT_USER and
-  /// HKEY_LOCAL_MACHINE. HKEY_PERFORMANCE_DATA and HKEY_DYN_DATA hold no keys
-  /// and refuse every call with ERROR_INVALID_HANDLE, as on Windows NT.
+  /// The roots with "Software" below HKEY_CURRENT_USER and
+  /// HKEY_LOCAL_MACHINE. HKEY_PERFORMANCE_DATA (no key store) and
+  /// HKEY_DYN_DATA (gone since Windows 9x) refuse every call with
+  /// ERROR_INVALID_HANDLE.
   SimRegistry();
   ~SimRegistry() override;
 
