@@ -1,0 +1,186 @@
+#include "e2e_fixture.h"
+
+#include <cstdlib>
+
+namespace e2e {
+
+const Texts kGerman = {
+    L"IE Fenster ma&ximieren",
+    L"alle MS Internet Explorer Fenster maximieren",
+    L"&automatisch",
+    L"automatisch alle 1,0 Sek. alle IE Fenster maximieren",
+    L"&Wendax im Vordergrund",
+    L"&maximierte IE Fenster in den Hintergrund stellen",
+    L"IE &Werbefenster schlie\u00dfen",
+    L"L&anguage: English",
+};
+const Texts kEnglish = {
+    L"Ma&ximize IE Windows",
+    L"maximize all MS Internet Explorer windows",
+    L"&automatic",
+    L"maximize automatically every 1.0 sec. all IE windows",
+    L"&Wendax on top",
+    L"put &maximized IE windows into background",
+    L"close IE &windows with ads",
+    L"Spr&ache: Deutsch",
+};
+const wchar_t kMenuTitle[] = L"&Wendax 2.1";
+const wchar_t kUpdates[] = L"&Updates";
+const wchar_t kSettingsKey[] = L"Software\\BELORAN\\Wendax\\Window";
+
+void DeleteSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\BELORAN"); }
+
+void SeedSettingBytes(const wchar_t* name, const void* data, DWORD size, DWORD type) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
+  RegCloseKey(key);
+}
+
+void SeedSetting(const wchar_t* name, const std::wstring& value, DWORD type) {
+  SeedSettingBytes(name, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)),
+                   type);
+}
+
+bool ReadSetting(const wchar_t* name, std::wstring* value) {
+  wchar_t buf[1024] = {};
+  DWORD size = sizeof buf - sizeof(wchar_t);
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_REG_SZ, nullptr, buf, &size) !=
+      ERROR_SUCCESS)
+    return false;
+  *value = buf;
+  return true;
+}
+
+std::wstring WendaxExe() { return probe::WindowsPath(WENDAX_EXE); }
+std::wstring FakeBrowserExe() { return probe::WindowsPath(FAKEBROWSER_EXE); }
+
+namespace {
+
+std::wstring ImageName(DWORD pid) {
+  HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!p) return L"";
+  wchar_t buf[MAX_PATH] = {};
+  DWORD n = MAX_PATH;
+  if (!QueryFullProcessImageNameW(p, 0, buf, &n)) n = 0;
+  CloseHandle(p);
+  std::wstring path(buf, n);
+  return path.substr(path.find_last_of(L"\\/") + 1);
+}
+
+bool IsBrowserClass(const std::wstring& cls) {
+  return lstrcmpiW(cls.c_str(), L"IEFrame") == 0 || lstrcmpiW(cls.c_str(), L"CabinetWClass") == 0;
+}
+
+}  // namespace
+
+void WendaxTest::SetUp() {
+  if (!probe::FileExists(WendaxExe())) GTEST_SKIP() << "wendax.exe is not built";
+  // A wendax.exe left by an interrupted run of these tests would hold the
+  // single-instance check and answer every start: end it.
+  for (HWND h; (h = probe::FindWendax()) != nullptr;) {
+    const DWORD pid = probe::ProcessOf(h);
+    ASSERT_EQ(lstrcmpiW(ImageName(pid).c_str(), L"wendax.exe"), 0)
+        << "a window captioned Wendax of another program is on the desktop";
+    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    ASSERT_TRUE(p);
+    TerminateProcess(p, 1);
+    WaitForSingleObject(p, 5000);
+    CloseHandle(p);
+  }
+  for (HWND h : probe::TopLevelWindows())
+    ASSERT_FALSE(IsWindowVisible(h) && IsBrowserClass(probe::ClassName(h)))
+        << "a browser window of an earlier run is still open: "
+        << probe::Narrow(probe::ClassName(h)) << " \"" << probe::Narrow(probe::Text(h)) << "\"";
+  DeleteSettings();
+}
+
+void WendaxTest::TearDown() {
+  // Wendax first, so that it does not act on windows that are going away.
+  for (auto& p : wendax_) p->Kill();
+  if (browser_ && browser_->Running()) browser_->Request("quit", 2000);
+  for (auto& p : others_) p->Kill();
+  wendax_.clear();
+  others_.clear();
+  browser_ = nullptr;
+  DeleteSettings();
+}
+
+HWND WendaxTest::StartWendax(const std::wstring& args) {
+  auto p = std::make_unique<probe::Process>();
+  if (!p->Start(WendaxExe(), args)) {
+    ADD_FAILURE() << "cannot start wendax.exe";
+    return nullptr;
+  }
+  probe::Process& process = *p;
+  wendax_.push_back(std::move(p));
+  if (!process.WaitIdle()) {
+    ADD_FAILURE() << "wendax.exe did not come up";
+    return nullptr;
+  }
+  HWND h = nullptr;
+  probe::WaitUntil([&] { return (h = probe::FindWendax(process.pid())) != nullptr; });
+  if (!h) ADD_FAILURE() << "wendax.exe shows no window captioned Wendax";
+  if (!wendax) wendax = h;
+  return h;
+}
+
+bool WendaxTest::RunCopyToEnd(const std::wstring& args) {
+  auto p = std::make_unique<probe::Process>();
+  if (!p->Start(WendaxExe(), args)) return false;
+  bool ended = p->WaitExit(10000);
+  wendax_.push_back(std::move(p));
+  return ended;
+}
+
+std::string WendaxTest::Browser(const std::string& command) {
+  if (!browser_) {
+    auto p = std::make_unique<probe::Process>();
+    if (!p->Start(FakeBrowserExe(), L"", true)) {
+      ADD_FAILURE() << "cannot start fakebrowser.exe";
+      return "";
+    }
+    browser_ = p.get();
+    others_.push_back(std::move(p));
+  }
+  return browser_->Request(command);
+}
+
+HWND WendaxTest::Open(const std::string& spec) {
+  std::string answer = Browser("open " + spec);
+  HWND h = reinterpret_cast<HWND>(static_cast<LONG_PTR>(std::atol(answer.c_str())));
+  if (!IsWindow(h)) ADD_FAILURE() << "fakebrowser open " << spec << ": " << answer;
+  return h;
+}
+
+HWND WendaxTest::AddChild(HWND parent, const std::string& spec) {
+  std::string answer = Browser("child " + std::to_string(HandleToLong(parent)) + " " + spec);
+  HWND h = reinterpret_cast<HWND>(static_cast<LONG_PTR>(std::atol(answer.c_str())));
+  if (!IsWindow(h)) ADD_FAILURE() << "fakebrowser child " << spec << ": " << answer;
+  return h;
+}
+
+HWND WendaxTest::StartWineIE() {
+  wchar_t dir[MAX_PATH] = {};
+  GetSystemDirectoryW(dir, MAX_PATH);
+  auto p = std::make_unique<probe::Process>();
+  if (!p->Start(std::wstring(dir) + L"\\iexplore.exe", L"about:blank")) {
+    ADD_FAILURE() << "cannot start iexplore.exe";
+    return nullptr;
+  }
+  const DWORD pid = p->pid();
+  others_.push_back(std::move(p));
+  HWND h = nullptr;
+  probe::WaitUntil(
+      [&] {
+        h = probe::FindTopLevel(L"IEFrame", nullptr, pid);
+        return h && IsWindowVisible(h);
+      },
+      20000);
+  if (!h || !IsWindowVisible(h)) ADD_FAILURE() << "Wine's Internet Explorer shows no IEFrame window";
+  return h;
+}
+
+}  // namespace e2e

@@ -1,0 +1,168 @@
+// Drives wendax.exe from outside: finds its window, clicks its controls and
+// menu items, reads texts, check marks and layout back, and reports the state
+// of any window. Everything goes through window messages, except reading menus
+// and tool tips, which Wine allows only inside the owning process: those run
+// in a small agent DLL (probeagent.dll, next to the calling exe) that the probe
+// loads into the target process.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace probe {
+
+// ---- waiting
+
+/// Polls `cond` every 20 ms until it holds or `timeoutMs` has passed. True when
+/// it held. Use in place of sleeps: windows of other processes change state on
+/// their own threads.
+bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
+
+// ---- any window
+
+/// Top-level windows in Z-order, topmost first, hidden ones included.
+std::vector<HWND> TopLevelWindows();
+std::wstring Text(HWND hwnd);
+std::wstring ClassName(HWND hwnd);
+DWORD ProcessOf(HWND hwnd);
+/// The first top-level window (in Z-order) of that class and caption; a null
+/// class or caption matches any, pid 0 matches any process.
+HWND FindTopLevel(const wchar_t* cls, const wchar_t* caption, DWORD pid = 0);
+
+struct WindowInfo {
+  bool exists = false;
+  bool zoomed = false;
+  bool iconic = false;
+  bool visible = false;
+  bool topmost = false;
+  int z = -1;             // position among top-level windows, 0 = top
+  int visibleBelow = -1;  // visible top-level windows below it
+  RECT rect = {};         // outer rectangle, screen pixels
+};
+WindowInfo Inspect(HWND hwnd);
+/// One line for messages and the CLI, e.g. "maximized visible z=3 (0,0)-(1024,768)".
+std::string Describe(const WindowInfo& info);
+
+/// Asks for a close: WM_CLOSE, or WM_SYSCOMMAND with SC_CLOSE (the close box's
+/// path). Posted, so a window that opens a dialog on close does not hold us.
+void PostClose(HWND hwnd);
+void PostSysClose(HWND hwnd);
+
+// ---- the Wendax window
+
+/// The top-level window captioned exactly "Wendax" (of process `pid` when not 0).
+HWND FindWendax(DWORD pid = 0);
+/// Its command button and its check box (found by button style, not by text,
+/// so they are found in either language).
+HWND Button(HWND wendax);
+HWND CheckBox(HWND wendax);
+/// BM_CLICK, sent: returns once the program has handled the click (or after
+/// 10 s). False when it timed out.
+bool Click(HWND control);
+/// BM_CLICK posted: for a click whose handling may open a modal box.
+void PostClick(HWND control);
+/// BM_GETCHECK: 0 clear, 1 ticked.
+int CheckValue(HWND checkbox);
+/// A child's rectangle in its parent's client coordinates.
+RECT ChildRect(HWND child);
+SIZE ClientSize(HWND hwnd);
+/// The display's pixels per inch (x, y).
+SIZE Dpi();
+
+// ---- menus and tool tips (read inside the owner's process)
+
+struct MenuItem {
+  int depth = 0;  // 0 = menu bar, 1 = item of a popup
+  int pos = 0;
+  UINT id = 0;
+  bool separator = false;
+  bool checked = false;
+  bool popup = false;
+  std::wstring text;
+};
+/// The menu bar of `wnd` and the items of its popups, in order (each popup's
+/// items follow its bar entry). Empty when it cannot be read.
+std::vector<MenuItem> ReadMenu(HWND wnd);
+/// The item whose text is exactly `text`, or null.
+const MenuItem* FindMenuItem(const std::vector<MenuItem>& menu, const std::wstring& text);
+/// WM_COMMAND with the item's id, sent: returns once handled (or after 10 s).
+bool ClickMenu(HWND wnd, UINT id);
+/// The same, posted: for an item that opens a modal box.
+void PostMenu(HWND wnd, UINT id);
+/// Clicks the item captioned `text`; false when there is none.
+bool ClickMenu(HWND wnd, const std::wstring& text);
+/// Whether the item captioned `text` carries a check mark (false when absent).
+bool MenuChecked(HWND wnd, const std::wstring& text);
+
+struct ToolTip {
+  HWND tool = nullptr;  // the control the tip belongs to
+  std::wstring text;
+};
+/// Every tool of the tooltip windows of the process owning `wnd`.
+std::vector<ToolTip> ReadToolTips(HWND wnd);
+/// The tip text of `control`, empty when it has none.
+std::wstring ToolTipOf(HWND control);
+
+// ---- the Ctrl key
+
+/// Holds Ctrl down as the thread of `wnd` sees it (GetKeyState), for as long as
+/// the object lives: the probe's thread shares that thread's input state
+/// (AttachThreadInput) and sets the key there (SetKeyboardState).
+class ControlKeyHeld {
+ public:
+  explicit ControlKeyHeld(HWND wnd);
+  ~ControlKeyHeld();
+  ControlKeyHeld(const ControlKeyHeld&) = delete;
+  ControlKeyHeld& operator=(const ControlKeyHeld&) = delete;
+  bool attached() const { return attached_; }
+
+ private:
+  void Set(bool down);
+  DWORD target_ = 0;
+  bool attached_ = false;
+};
+
+// ---- processes
+
+/// "/a/b" (a path of the build tree) -> "Z:\a\b"; a Windows path stays.
+std::wstring WindowsPath(const std::string& path);
+std::wstring Widen(const std::string& s);
+std::string Narrow(const std::wstring& s);
+bool FileExists(const std::wstring& path);
+
+/// A child process the caller ends: the destructor kills it if it still runs.
+class Process {
+ public:
+  Process() = default;
+  ~Process() { Kill(); }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  /// Starts `exe` with `args`. With `pipes` its stdin and stdout are connected
+  /// to Request().
+  bool Start(const std::wstring& exe, const std::wstring& args, bool pipes = false);
+  DWORD pid() const { return pid_; }
+  HANDLE handle() const { return process_; }
+  bool Running() const;
+  /// Waits until the process has ended; false on timeout.
+  bool WaitExit(DWORD timeoutMs);
+  /// Waits until the process waits for input with nothing pending (its window
+  /// has loaded).
+  bool WaitIdle(DWORD timeoutMs = 10000);
+  /// Writes one line to its stdin and returns the line it answers (without the
+  /// line end), or "" when none came within `timeoutMs`.
+  std::string Request(const std::string& line, DWORD timeoutMs = 10000);
+  /// Ends it if it still runs, then closes all handles.
+  void Kill();
+
+ private:
+  HANDLE process_ = nullptr;
+  HANDLE stdinWrite_ = nullptr;
+  HANDLE stdoutRead_ = nullptr;
+  DWORD pid_ = 0;
+  std::string pending_;
+};
+
+}  // namespace probe

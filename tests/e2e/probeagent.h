@@ -1,0 +1,31 @@
+// The request block shared by the probe and its agent DLL. The probe writes it
+// into the target process, runs ProbeAgentCall there on a thread of its own,
+// and reads the block back. Both sides are built for the same architecture.
+#pragma once
+#include <cstdint>
+
+namespace probe {
+
+enum class AgentOp : std::uint32_t {
+  ReadMenu = 1,      // the menu bar of `hwnd` and the items of its popups
+  ReadToolTips = 2,  // every tool of the process's tooltip windows: id = tool's window
+};
+
+struct AgentItem {
+  std::int32_t depth;   // 0 = menu bar, 1 = popup item
+  std::int32_t pos;     // position within its menu
+  std::uint32_t id;     // command id (menu), or the tool's window handle
+  std::uint32_t state;  // GetMenuState by position
+  std::uint32_t type;   // MENUITEMINFO fType
+  std::int32_t popup;   // 1 when the item opens a submenu
+  wchar_t text[128];
+};
+
+struct AgentBlock {
+  std::uint64_t hwnd;
+  AgentOp op;
+  std::int32_t count;
+  AgentItem items[64];
+};
+
+}  // namespace probe
