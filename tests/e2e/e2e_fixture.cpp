@@ -148,17 +148,17 @@ std::string WendaxTest::Browser(const std::string& command) {
   return browser_->Request(command);
 }
 
-HWND WendaxTest::Open(const std::string& spec) {
-  std::string answer = Browser("open " + spec);
+HWND WendaxTest::Open(const std::string& args) {
+  std::string answer = Browser("open " + args);
   HWND h = reinterpret_cast<HWND>(static_cast<LONG_PTR>(std::atol(answer.c_str())));
-  if (!IsWindow(h)) ADD_FAILURE() << "fakebrowser open " << spec << ": " << answer;
+  if (!IsWindow(h)) ADD_FAILURE() << "fakebrowser open " << args << ": " << answer;
   return h;
 }
 
-HWND WendaxTest::AddChild(HWND parent, const std::string& spec) {
-  std::string answer = Browser("child " + std::to_string(HandleToLong(parent)) + " " + spec);
+HWND WendaxTest::AddChild(HWND parent, const std::string& args) {
+  std::string answer = Browser("child " + std::to_string(HandleToLong(parent)) + " " + args);
   HWND h = reinterpret_cast<HWND>(static_cast<LONG_PTR>(std::atol(answer.c_str())));
-  if (!IsWindow(h)) ADD_FAILURE() << "fakebrowser child " << spec << ": " << answer;
+  if (!IsWindow(h)) ADD_FAILURE() << "fakebrowser child " << args << ": " << answer;
   return h;
 }
 

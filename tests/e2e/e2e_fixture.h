@@ -55,11 +55,11 @@ class WendaxTest : public testing::Test {
   /// ended within the deadline.
   bool RunCopyToEnd(const std::wstring& args = L"");
 
-  /// Opens a window of the fake browser process (started on first use); `spec`
+  /// Opens a window of the fake browser process (started on first use); `args`
   /// as its `open` command takes it, e.g. `class=IEFrame caption="x" w=500 h=400`.
-  HWND Open(const std::string& spec);
-  /// Adds a child window; `spec` as the fake browser's `child` command.
-  HWND AddChild(HWND parent, const std::string& spec);
+  HWND Open(const std::string& args);
+  /// Adds a child window; `args` as the fake browser's `child` command.
+  HWND AddChild(HWND parent, const std::string& args);
   /// A raw command to the fake browser.
   std::string Browser(const std::string& command);
 

@@ -10,7 +10,7 @@ namespace {
 using MainWindow = WendaxTest;
 
 struct Waiting {
-  const char* spec;
+  const char* open;  // arguments of the fake browser's open
   bool maximized;  // after one click
   bool minimized;
 };
@@ -27,13 +27,13 @@ TEST_F(MainWindow, OneClickMaximizesEveryWaitingBrowserWindow) {
   std::vector<HWND> windows;
   int x = 20;
   for (const Waiting& c : cases) {
-    windows.push_back(Open(std::string(c.spec) + " x=" + std::to_string(x) + " y=40 w=500 h=400"));
+    windows.push_back(Open(std::string(c.open) + " x=" + std::to_string(x) + " y=40 w=500 h=400"));
     x += 30;
   }
   ASSERT_TRUE(StartWendax());
   ASSERT_TRUE(probe::Click(probe::Button(wendax)));
   for (size_t i = 0; i < windows.size(); ++i) {
-    SCOPED_TRACE(cases[i].spec);
+    SCOPED_TRACE(cases[i].open);
     probe::WindowInfo w = probe::Inspect(windows[i]);
     EXPECT_EQ(w.zoomed, cases[i].maximized) << probe::Describe(w);
     EXPECT_EQ(w.iconic, cases[i].minimized) << probe::Describe(w);
