@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (tests/fuzz, clang with libFuzzer, ASan and UBSan)
+# and runs each one for a bounded time from its committed corpus.
+#
+#   scripts/fuzz.sh [seconds]     seconds per target, default 5
+#
+# Build tree: build/fuzz (FUZZ_BUILD_DIR overrides it). New inputs go to the
+# tree's own copy of the corpus; a failing input is kept there as
+# <target>-crash-* and named in the output. Ends with "N passed, N failed";
+# the exit code is 0 only when every target ran clean.
+set -u
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-5}
+tree=${FUZZ_BUILD_DIR:-$root/build/fuzz}
+targets="parse_number query_string browser_rules"
+
+case $seconds in ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [seconds]" >&2; exit 2 ;; esac
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz: clang++ not found (scripts/setup.sh installs it)"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+mkdir -p "$tree"
+if ! { CXX=clang++ cmake -S "$root/tests/fuzz" -B "$tree" -G Ninja >"$tree/configure.log" 2>&1 &&
+       timeout 600 cmake --build "$tree" >"$tree/build.log" 2>&1; }; then
+  echo "fuzz: build failed (see $tree/configure.log and $tree/build.log)"
+  tail -20 "$tree/build.log" 2>/dev/null
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+passed=0 failed=0
+for target in $targets; do
+  work=$tree/run/$target
+  mkdir -p "$work/corpus"
+  cp -n "$root/tests/fuzz/corpus/$target/"* "$work/corpus/" 2>/dev/null
+  rm -f "$work/$target-"crash-* "$work/$target-"leak-* "$work/$target-"timeout-* "$work/$target-"oom-*
+  log=$work/fuzz.log
+  # The first corpus folder takes what the run finds; the committed one is only read.
+  timeout --kill-after=10 $((seconds + 120)) "$tree/fuzz_$target" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$work/$target-" "$work/corpus" "$root/tests/fuzz/corpus/$target" \
+    >"$log" 2>&1
+  rc=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  if [ $rc -eq 0 ]; then
+    echo "fuzz $target: ok, ${runs:-?} runs in ${seconds}s"
+    passed=$((passed + 1))
+  else
+    echo "fuzz $target: FAILED (exit $rc, log $log)"
+    grep -m1 -E "^(parse_number|query_string|browser_rules):|ERROR: |runtime error" "$log" | sed 's/^/  /'
+    ls "$work/$target-"* 2>/dev/null | sed 's/^/  input: /'
+    failed=$((failed + 1))
+  fi
+done
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
