@@ -1,5 +1,6 @@
-// The window cursor and the maximize pass against a desktop backend: the
-// simulated desktop natively, real windows of another process under Wine.
+// The window cursor, the maximize pass and the advert closer against a
+// desktop backend: the simulated desktop natively, real windows of another
+// process under Wine.
 #include <algorithm>
 #include <vector>
 
@@ -185,6 +186,21 @@ TEST_F(DesktopContract, HungWindowIsSkippedUntilItAnswers) {
   ASSERT_TRUE(backend->WaitUntilAnswering(h));
   wendax.Maximize(false);
   EXPECT_TRUE(backend->IsMaximized(h));
+}
+
+TEST_F(DesktopContract, KillerClosesAnAdvertAndLeavesABrowser) {
+  const Hwnd seed = Open("IEFrame", "Startseite");
+  wendax.Maximize(false);  // the closer waits for a first recorded window
+  const Hwnd advert = Open("IEFrame", "Angebot");
+  const Hwnd page = Open("IEFrame", "Seite");
+  ASSERT_NE(0, backend->OpenChild(page, "WorkerA", true));
+
+  wendax.Killer();
+  EXPECT_TRUE(backend->WaitUntilGone(advert));
+  EXPECT_TRUE(backend->GotClose(advert));
+  EXPECT_FALSE(backend->GotClose(page));
+  EXPECT_FALSE(backend->GotClose(seed));
+  EXPECT_EQ(1, ui.beeps);
 }
 
 TEST_F(DesktopContract, PlatformBrowserIsMaximizedOnce) {
