@@ -57,6 +57,11 @@ for p in "${presets[@]}"; do
     echo "$p: build failed (build/$p/build.log):"
     grep -E -A6 'error|FAILED:' "$dir/build.log" | head -40 | sed 's/^/    /'
   fi
+  # Made here, not by the first test: a new prefix takes longer than the
+  # test lister may wait on a slow machine.
+  if [ "$p" != native ] && ! scripts/winerun "$dir" --start >"$dir/wine-start.log" 2>&1; then
+    echo "$p: Wine did not start (build/$p/wine-start.log)"
+  fi
   ctest --preset "$p" >"$dir/ctest.log" 2>&1
   rc=$?
   summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/ctest.log" | tail -1)
