@@ -85,6 +85,16 @@ for p in "${presets[@]}"; do
   [ "$p" = native ] || scripts/winerun "$dir" --stop >/dev/null 2>&1
 done
 
+# --- fuzz step: the fuzz targets for a few seconds each (scripts/fuzz.sh), one test in the sum ---
+if [[ " ${presets[*]} " == *" native "* ]]; then
+  if scripts/fuzz.sh >build/fuzz.log 2>&1; then
+    passed=$((passed + 1)); echo "fuzz: 1 passed, 0 failed"
+  else
+    failed=$((failed + 1)); echo "fuzz: 0 passed, 1 failed (build/fuzz.log):"; grep -v ': ok,' build/fuzz.log | tail -20 | sed 's/^/    /'
+  fi
+fi
+# --- end of fuzz step ---
+
 trap - EXIT
 stop_wine
 echo "$passed passed, $failed failed"
