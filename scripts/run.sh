@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The main job: Wendax next to Wine's Internet Explorer.
+#
+#   scripts/run.sh [wendax command line]
+#
+# Builds the 32-bit wendax.exe if needed, opens Wine's Internet Explorer on
+# about:blank and starts wendax.exe with the given command line, both inside
+# Wine's virtual desktop, in a private prefix (build/run/prefix), on $DISPLAY
+# when there is one and on a private Xvfb otherwise. Without a command line it
+# clicks Wendax's button, as a user would. Then it waits until the browser
+# window is maximized, tells what happened to it, writes a screenshot to
+# build/run/screen.png and ends Wendax, the browser and the prefix's server.
+# Exit code 0 when the browser window ended up maximized.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+tree=$root/build/mingw-x86
+run=$root/build/run
+mkdir -p "$run"
+log=$run/wine.log
+: >"$log"
+
+say() { echo "run: $*"; }
+die() { echo "run: $*" >&2; exit 2; }
+
+for tool in cmake ninja wine wineserver Xvfb i686-w64-mingw32-g++-posix import xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    "$root/scripts/setup.sh"
+    break
+  fi
+done
+
+if [ ! -f "$tree/CMakeCache.txt" ]; then
+  (cd "$root" && cmake --preset mingw-x86 >"$run/build.log" 2>&1) ||
+    die "configuring failed (see $run/build.log)"
+fi
+(cd "$root" && cmake --build --preset mingw-x86 --target wendax fakebrowser probe >>"$run/build.log" 2>&1) ||
+  die "building failed (see $run/build.log)"
+
+export WINEPREFIX=$run/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WAYLAND_DISPLAY WINESERVER WINELOADER
+
+xvfb=
+cleanup() {
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  : >"$run/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" </dev/null >>"$log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$run/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$run/display" ] || die "Xvfb did not start (see $log)"
+  export DISPLAY=:$(tr -dc 0-9 <"$run/display")
+  say "private display $DISPLAY"
+fi
+
+# Everything below runs bounded and with its output in the log, so that no
+# Wine process holds this script's output open.
+quiet() { timeout 300 "$@" </dev/null >>"$log" 2>&1; }
+bg() { timeout 600 "$@" </dev/null >>"$log" 2>&1 & }
+probe() { timeout 60 wine "$tree/tests/e2e/probe.exe" "$@" </dev/null 2>>"$log"; }
+
+if [ ! -f "$WINEPREFIX/.run-ready" ]; then
+  say "creating the Wine prefix (once)"
+  rm -rf "$WINEPREFIX"
+  quiet wineboot -u || die "wineboot failed (see $log)"
+  # Every program of the prefix inside one virtual desktop: without a window
+  # manager, another process's maximized window would not stay maximized.
+  cat >"$run/settings.reg" <<'EOF'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1024x768"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+EOF
+  quiet wine regedit /S "$(winepath -w "$run/settings.reg")" || die "prefix settings failed (see $log)"
+  quiet wineserver -w
+  touch "$WINEPREFIX/.run-ready"
+fi
+quiet wineserver -p || true
+
+bg wine iexplore.exe about:blank
+probe wait-window IEFrame 60000 >/dev/null || die "Wine's Internet Explorer shows no window (see $log)"
+before=$(probe state IEFrame)
+
+bg wine "$tree/wendax.exe" "$@"
+probe wait-window wendax 30000 >/dev/null || die "wendax.exe shows no window (see $log)"
+if [ $# -eq 0 ]; then
+  say "clicking Wendax's button"
+  probe click || die "the click was not handled"
+fi
+
+status=0
+probe wait-maximized IEFrame 10000 || status=1
+after=$(probe state IEFrame || echo "gone")
+echo "Internet Explorer before: $before"
+echo "Internet Explorer after:  $after"
+if [ $status -eq 0 ]; then say "the browser window is maximized"; else say "the browser window is NOT maximized"; fi
+
+desktop=$(xdotool search --name 'Wine desktop' 2>/dev/null | head -n 1 || true)
+if import -window "${desktop:-root}" "$run/screen.png" 2>>"$log"; then
+  say "screenshot: $run/screen.png"
+fi
+
+probe close wendax >/dev/null || true
+probe wait-gone wendax 10000 >/dev/null || true
+probe close IEFrame >/dev/null || true
+probe wait-gone IEFrame 10000 >/dev/null || true
+exit $status
