@@ -241,6 +241,38 @@ TEST_F(WendaxTest, HandledListGrowsByTheRule) {
   }
 }
 
+// A window manager whose Z-order runs in a circle: the last window's next is
+// the first again, and so is the last child's.
+class CircularDesktop : public SimDesktop {
+ public:
+  Hwnd GetWindow(Hwnd hwnd, unsigned cmd) override {
+    const Hwnd next = SimDesktop::GetWindow(hwnd, cmd);
+    if (next != 0 || cmd != win::GW_HWNDNEXT) return next;
+    return SimDesktop::GetWindow(hwnd, 0);  // GW_HWNDFIRST
+  }
+};
+
+TEST_F(WendaxTest, EveryWalkEnds) {
+  CircularDesktop circle;
+  clsWendax w{circle, registry, text, ui};
+  w.m_IE5Titel = L"Internet Explorer";
+  const Hwnd a = circle.Add(WindowSpec("IEFrame", "a"));
+  const Hwnd b = circle.Add(WindowSpec("IEFrame", "b"));
+  circle.AddChild(b, WindowSpec("ReBarWindow32"));
+  circle.AddChild(b, WindowSpec("WorkerA").Hidden());
+  w.Maximize(false);
+  EXPECT_EQ(2, w.HandledCount());
+  const Hwnd advert = circle.Add(WindowSpec("IEFrame", "neu"));
+  circle.AddChild(advert, WindowSpec("ReBarWindow32"));
+  circle.AddChild(advert, WindowSpec("WorkerA").Hidden());
+  // Its children are walked in a circle too; once judged, a click records it.
+  ui.onEvents = [&] { w.Maximize(false); };
+  w.Killer();
+  EXPECT_EQ(1, ui.beeps);
+  EXPECT_EQ(3, w.HandledCount());
+  EXPECT_TRUE(circle.Window(a).maximized);
+}
+
 TEST_F(WendaxTest, InitReadsTheBrowserTitle) {
   const std::string key = "Software\\Microsoft\\Internet Explorer\\Main";
   const struct {
