@@ -180,7 +180,9 @@ bool frmWendax::ActivatePreviousInstance() {
   const std::wstring own = host_.WindowCaption();
   const Hwnd ownHandle = host_.WindowHandle();
   clsWindowList cursor(wm_, text_);
-  for (cursor.FirstWindow(); cursor.hWnd() != 0; cursor.NextWindow()) {
+  cursor.FirstWindow();
+  for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps;
+       ++step, cursor.NextWindow()) {
     if (cursor.hWnd() == ownHandle) continue;
     // A shorter caption yields a shorter prefix, which never matches.
     if (!EqualsNoCase(text_, cursor.Caption().substr(0, own.size()), own)) continue;

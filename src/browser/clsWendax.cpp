@@ -6,10 +6,6 @@ namespace wendax {
 
 namespace {
 
-// Every walk ends: a Z-order that keeps changing under the cursor (or a
-// window manager that answers in a circle) cannot hold a pass forever.
-constexpr int kMaxWalkSteps = 65536;
-
 // How long a window's thread may take to answer before the pass leaves the
 // window for later: ShowWindow on a hung thread would wait without limit.
 constexpr unsigned kAnswerTimeoutMs = 250;
@@ -20,7 +16,7 @@ void clsWendax::Killer() {
   if (m_HandledCount < 1) return;
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
-  for (int step = 0; cursor.hWnd() != 0 && step < kMaxWalkSteps; ++step) {
+  for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
     if (IsBrowserWindow(cursor) && !cursor.Minimized()) {
       if (!IsHandled(cursor.hWnd())) KillIfAdvert(cursor);
     }
@@ -39,7 +35,7 @@ void clsWendax::init() {
 void clsWendax::Maximize(bool inHintergrund) {
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
-  for (int step = 0; cursor.hWnd() != 0 && step < kMaxWalkSteps; ++step) {
+  for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
     if (IsBrowserWindow(cursor) && !cursor.Minimized()) {
       const Hwnd h = cursor.hWnd();
       // Not recorded when it does not answer, so a later pass takes it.
@@ -109,7 +105,7 @@ bool clsWendax::IsHandled(Hwnd h) const {
 bool clsWendax::HasVisibleWorker(Hwnd h) {
   clsWindowList cursor(wm_, text_);
   cursor.hWnd(h);
-  for (int step = 0; cursor.hWnd() != 0 && step < kMaxWalkSteps; ++step) {
+  for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
     if (EqualsNoCase(text_, cursor.Class(), L"WorkerA") && cursor.Visible()) return true;
     cursor.NextWindow();
   }

@@ -11,6 +11,10 @@ namespace wendax {
 
 class clsWindowList {
  public:
+  /// Bound on the steps of any walk: a Z-order that other programs keep
+  /// reordering (or one that runs in a circle) cannot hold a walk forever.
+  static constexpr int kMaxWalkSteps = 65536;
+
   clsWindowList(WindowManager& wm, const TextApi& text) : wm_(wm), text_(text) {}
 
   std::wstring Caption() const;  // at most 253 characters

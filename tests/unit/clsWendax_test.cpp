@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CircularDesktop.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimRegistry.h"
 #include "platform/sim/SimText.h"
@@ -240,17 +241,6 @@ TEST_F(WendaxTest, HandledListGrowsByTheRule) {
     for (Hwnd h : windows) EXPECT_FALSE(d.Window(h).maximized);
   }
 }
-
-// A window manager whose Z-order runs in a circle: the last window's next is
-// the first again, and so is the last child's.
-class CircularDesktop : public SimDesktop {
- public:
-  Hwnd GetWindow(Hwnd hwnd, unsigned cmd) override {
-    const Hwnd next = SimDesktop::GetWindow(hwnd, cmd);
-    if (next != 0 || cmd != win::GW_HWNDNEXT) return next;
-    return SimDesktop::GetWindow(hwnd, 0);  // GW_HWNDFIRST
-  }
-};
 
 TEST_F(WendaxTest, EveryWalkEnds) {
   CircularDesktop circle;

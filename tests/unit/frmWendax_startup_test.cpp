@@ -1,5 +1,6 @@
 // Start-up: the order of the load, the command line and the search for the
 // running copy.
+#include "CircularDesktop.h"
 #include "frmWendax_test.h"
 
 namespace wendax {
@@ -168,6 +169,23 @@ TEST_F(StartUpTest, LoadRestoresThenReadsTheTitleThenTheAdvertOption) {
   EXPECT_EQ(reads, expected);
   EXPECT_EQ(frm.Maximizer().Titel(), L"Browser");
   EXPECT_TRUE(form.Checked(Ctl::oKiller));
+}
+
+TEST(StartUpSearch, EndsOnAZOrderThatRunsInACircle) {
+  CircularDesktop desk;
+  SimRegistry reg;
+  SimText text;
+  basRegistry registry{reg, text};
+  SimForm form{desk};
+  frmWendax frm{form, desk, registry, text};
+  form.Attach(frm);
+  desk.Add(WindowSpec("Window", "Notepad"));
+  form.SetAnotherCopyRunning(true);
+
+  form.Load();  // no running copy's window: the start goes on
+
+  EXPECT_FALSE(form.Ended());
+  EXPECT_EQ(frm.Maximizer().Titel(), L"Internet Explorer");
 }
 
 }  // namespace
