@@ -27,6 +27,7 @@ const Texts kEnglish = {
 const wchar_t kMenuTitle[] = L"&Wendax 2.1";
 const wchar_t kUpdates[] = L"&Updates";
 const wchar_t kSettingsKey[] = L"Software\\BELORAN\\Wendax\\Window";
+const wchar_t kBrowserKey[] = L"Software\\Microsoft\\Internet Explorer\\Main";
 
 void DeleteSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\BELORAN"); }
 
@@ -95,6 +96,7 @@ void WendaxTest::SetUp() {
         << "a browser window of an earlier run is still open: "
         << probe::Narrow(probe::ClassName(h)) << " \"" << probe::Narrow(probe::Text(h)) << "\"";
   DeleteSettings();
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kBrowserKey, L"Window Title");
 }
 
 void WendaxTest::TearDown() {
@@ -106,6 +108,18 @@ void WendaxTest::TearDown() {
   others_.clear();
   browser_ = nullptr;
   DeleteSettings();
+  if (titleSet_) RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kBrowserKey, L"Window Title");
+  titleSet_ = false;
+}
+
+void WendaxTest::SetBrowserTitle(const std::wstring& title) {
+  titleSet_ = true;
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, kBrowserKey, L"Window Title", REG_SZ, title.c_str(),
+                  static_cast<DWORD>((title.size() + 1) * sizeof(wchar_t)));
+}
+
+bool WendaxTest::ClosedByRequest(HWND h) {
+  return Browser("closed " + std::to_string(HandleToLong(h))) == "wmclose=1 destroyed=1";
 }
 
 HWND WendaxTest::StartWendax(const std::wstring& args) {

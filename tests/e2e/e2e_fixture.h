@@ -67,9 +67,17 @@ class WendaxTest : public testing::Test {
   /// window once it is visible.
   HWND StartWineIE();
 
+  /// Stores the browser title below HKEY_LOCAL_MACHINE, as the program reads
+  /// it at start; removed again after the test.
+  void SetBrowserTitle(const std::wstring& title);
+
+  /// Whether the fake browser reports that `h` received WM_CLOSE and is gone.
+  bool ClosedByRequest(HWND h);
+
   HWND wendax = nullptr;  // the window of the first wendax.exe started
 
  private:
+  bool titleSet_ = false;
   std::vector<std::unique_ptr<probe::Process>> wendax_;
   std::vector<std::unique_ptr<probe::Process>> others_;
   probe::Process* browser_ = nullptr;

@@ -89,8 +89,33 @@ std::string Describe(const WindowInfo& info) {
   return buf;
 }
 
+namespace {
+
+bool Send(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(hwnd, msg, w, l, SMTO_NORMAL, 10000, &result) != 0;
+}
+
+}  // namespace
+
 void PostClose(HWND hwnd) { PostMessageW(hwnd, WM_CLOSE, 0, 0); }
 void PostSysClose(HWND hwnd) { PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
+bool SendClose(HWND hwnd) { return Send(hwnd, WM_CLOSE, 0, 0); }
+bool SendSysClose(HWND hwnd) { return Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND h = GetWindow(parent, GW_CHILD); h && children.size() < 65536;
+       h = GetWindow(h, GW_HWNDNEXT))
+    children.push_back(h);
+  return children;
+}
+
+HWND FindChildWithText(HWND parent, const wchar_t* cls) {
+  for (HWND h : Children(parent))
+    if (lstrcmpiW(ClassName(h).c_str(), cls) == 0 && !Text(h).empty()) return h;
+  return nullptr;
+}
 
 // ---- the Wendax window
 
@@ -99,7 +124,7 @@ HWND FindWendax(DWORD pid) { return FindTopLevel(nullptr, L"Wendax", pid); }
 namespace {
 
 HWND ChildButton(HWND parent, bool checkBox) {
-  for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+  for (HWND h : Children(parent)) {
     if (lstrcmpiW(ClassName(h).c_str(), L"Button") != 0) continue;
     LONG type = GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK;
     bool isCheck = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX;
@@ -107,11 +132,6 @@ HWND ChildButton(HWND parent, bool checkBox) {
     if (checkBox ? isCheck : isPush) return h;
   }
   return nullptr;
-}
-
-bool Send(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
-  DWORD_PTR result = 0;
-  return SendMessageTimeoutW(hwnd, msg, w, l, SMTO_NORMAL, 10000, &result) != 0;
 }
 
 }  // namespace

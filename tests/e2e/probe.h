@@ -49,6 +49,16 @@ std::string Describe(const WindowInfo& info);
 /// path). Posted, so a window that opens a dialog on close does not hold us.
 void PostClose(HWND hwnd);
 void PostSysClose(HWND hwnd);
+/// The same, sent: returns once the window's program has handled it (or after
+/// 10 s), so that a key held meanwhile is seen by the handler.
+bool SendClose(HWND hwnd);
+bool SendSysClose(HWND hwnd);
+
+/// Direct children in Z-order.
+std::vector<HWND> Children(HWND parent);
+/// The first direct child of that class (case ignored) with a non-empty text,
+/// or null.
+HWND FindChildWithText(HWND parent, const wchar_t* cls);
 
 // ---- the Wendax window
 

@@ -1,0 +1,200 @@
+// Automatic mode, the advert closer and the Ctrl key, seen from outside.
+#include <ostream>
+
+#include "e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+using AutomaticMode = WendaxTest;
+
+// Long enough for two cycles of one second: a window still untouched after it
+// was not taken by any.
+constexpr DWORD kTwoCycles = 2500;
+
+std::string Window(const std::string& caption, int x, int h = 400) {
+  return "class=IEFrame caption=\"" + caption + "\" x=" + std::to_string(x) +
+         " y=40 w=500 h=" + std::to_string(h);
+}
+
+TEST_F(AutomaticMode, TickingMinimizesAndMaximizesTheWaitingWindowsWithinTheClick) {
+  HWND a = Open(Window("Eins", 20));
+  HWND b = Open(Window("Zwei", 60));
+  ASSERT_TRUE(StartWendax());
+  HWND box = probe::CheckBox(wendax);
+  ASSERT_TRUE(probe::Click(box));
+  // The click has been handled: no cycle of the timer has come yet.
+  EXPECT_EQ(probe::CheckValue(box), 1);
+  EXPECT_TRUE(IsIconic(wendax));
+  EXPECT_TRUE(IsWindowVisible(wendax)) << "still on the task bar";
+  EXPECT_TRUE(IsZoomed(a));
+  EXPECT_TRUE(IsZoomed(b));
+}
+
+TEST_F(AutomaticMode, LaterWindowIsTakenByALaterCycleUntilTheBoxIsCleared) {
+  ASSERT_TRUE(StartWendax());
+  HWND box = probe::CheckBox(wendax);
+  ASSERT_TRUE(probe::Click(box));
+  HWND later = Open(Window("Später", 20));
+  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(later) != 0; }))
+      << probe::Describe(probe::Inspect(later));
+
+  ASSERT_TRUE(probe::Click(box));
+  EXPECT_EQ(probe::CheckValue(box), 0);
+  EXPECT_TRUE(IsIconic(wendax)) << "clearing the box leaves the window as it is";
+  HWND after = Open(Window("Danach", 60));
+  EXPECT_FALSE(probe::WaitUntil([&] { return IsZoomed(after) != 0; }, kTwoCycles));
+}
+
+TEST_F(AutomaticMode, CloseWithoutCtrlEndsTheProgram) {
+  ASSERT_TRUE(StartWendax());
+  ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));
+  probe::PostClose(wendax);
+  EXPECT_TRUE(WendaxProcess().WaitExit(10000));
+}
+
+// ---- the advert option
+
+using AdvertOption = WendaxTest;
+
+struct Newcomer {
+  const char* name;
+  std::string open;  // arguments of the fake browser's open, window minimized
+  bool worker;       // gets a visible WorkerA child before it is restored
+  bool closed;
+};
+
+TEST_F(AdvertOption, AutomaticCyclesCloseNewAdvertWindowsOnceTheFirstIsHandled) {
+  HWND firstIE = StartWineIE();
+  ASSERT_TRUE(firstIE);
+  ASSERT_TRUE(StartWendax());
+  ASSERT_TRUE(probe::ClickMenu(wendax, kGerman.killer));
+  ASSERT_TRUE(probe::MenuChecked(wendax, kGerman.killer));
+  ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));
+  ASSERT_TRUE(IsZoomed(firstIE)) << "the first window is never judged";
+
+  HWND secondIE = StartWineIE();
+  ASSERT_TRUE(secondIE);
+  EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(secondIE); }))
+      << "Wine's browser has no WorkerA pane: " << probe::Describe(probe::Inspect(secondIE));
+
+  // Each one is opened minimized, so no cycle judges it half made, then
+  // restored; only the quality under test makes it an advert.
+  const Newcomer newcomers[] = {
+      {"150 px high", Window("Angebot", 20, 150), true, true},
+      {"advert word", Window("Tolle WERBUNG hier", 40), true, true},
+      {"no WorkerA child", Window("Leer", 60, 300), false, true},
+      {"300 px with WorkerA", Window("Nachrichten", 80, 300), true, false},
+  };
+  std::vector<HWND> windows;
+  for (const Newcomer& n : newcomers) {
+    HWND h = Open(n.open + " state=min");
+    if (n.worker) {
+      AddChild(h, "class=WorkerA visible=1 w=200 h=100");
+    }
+    windows.push_back(h);
+  }
+  for (HWND h : windows) ShowWindow(h, SW_RESTORE);
+  for (size_t i = 0; i < windows.size(); ++i) {
+    SCOPED_TRACE(newcomers[i].name);
+    HWND h = windows[i];
+    if (newcomers[i].closed) {
+      EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(h); }));
+      EXPECT_TRUE(ClosedByRequest(h));
+    } else {
+      EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(h) != 0; }));
+      EXPECT_FALSE(ClosedByRequest(h));
+    }
+  }
+  EXPECT_TRUE(IsZoomed(firstIE));
+}
+
+TEST_F(AdvertOption, TheButtonMaximizesAnAdvertInsteadOfClosingIt) {
+  HWND first = Open(Window("Erstes", 20));
+  ASSERT_TRUE(StartWendax());
+  ASSERT_TRUE(probe::ClickMenu(wendax, kGerman.killer));
+  ASSERT_TRUE(probe::Click(probe::Button(wendax)));
+  ASSERT_TRUE(IsZoomed(first));
+  HWND advert = Open(Window("Werbung", 60, 150));
+  ASSERT_TRUE(probe::Click(probe::Button(wendax)));
+  EXPECT_TRUE(IsZoomed(advert));
+  EXPECT_FALSE(ClosedByRequest(advert));
+}
+
+// ---- the Ctrl key
+
+using ControlKey = WendaxTest;
+
+void ExpectBackground(HWND wendax) {
+  probe::WindowInfo w = probe::Inspect(wendax);
+  EXPECT_TRUE(w.exists);
+  EXPECT_FALSE(w.visible) << "off the screen and the task bar";
+  EXPECT_TRUE(w.iconic);
+  EXPECT_TRUE(w.topmost);
+  EXPECT_TRUE(probe::MenuChecked(wendax, kGerman.onTop));
+  EXPECT_EQ(probe::CheckValue(probe::CheckBox(wendax)), 1);
+}
+
+TEST_F(ControlKey, CtrlWhileTickingGoesToTheBackgroundAndKeepsCycling) {
+  HWND waiting = Open(Window("Wartet", 20));
+  ASSERT_TRUE(StartWendax());
+  {
+    probe::ControlKeyHeld ctrl(wendax);
+    ASSERT_TRUE(ctrl.attached());
+    ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));
+  }
+  ExpectBackground(wendax);
+  EXPECT_TRUE(IsZoomed(waiting)) << "the first cycle ran within the click";
+  HWND later = Open(Window("Später", 60));
+  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(later) != 0; }));
+}
+
+struct CtrlClose {
+  const char* name;
+  bool ticked;  // the box before the close
+  bool (*close)(HWND);
+};
+
+class ControlClose : public WendaxTest, public testing::WithParamInterface<CtrlClose> {};
+
+void PrintTo(const CtrlClose& c, std::ostream* os) { *os << c.name; }
+
+int CountZoomed(const std::vector<HWND>& windows) {
+  int n = 0;
+  for (HWND h : windows) n += IsZoomed(h) ? 1 : 0;
+  return n;
+}
+
+TEST_P(ControlClose, HidesTheWindowAndKeepsItCycling) {
+  // With push to bottom each cycle takes one window, so the count tells the
+  // cycles.
+  std::vector<HWND> waiting;
+  for (int i = 0; i < 3; ++i) waiting.push_back(Open(Window("Seite " + std::to_string(i), 20 + 40 * i)));
+  ASSERT_TRUE(StartWendax());
+  ASSERT_TRUE(probe::ClickMenu(wendax, kGerman.bottom));
+  if (GetParam().ticked) {
+    ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));
+  }
+  {
+    probe::ControlKeyHeld ctrl(wendax);
+    ASSERT_TRUE(ctrl.attached());
+    GetParam().close(wendax);
+  }
+  ExpectBackground(wendax);
+  EXPECT_TRUE(WendaxProcess().Running());
+  if (!GetParam().ticked) {
+    // Checked right after the close, long before the timer's first tick.
+    EXPECT_EQ(CountZoomed(waiting), 2) << "ticking the box and the direct call: two cycles";
+  }
+  EXPECT_TRUE(probe::WaitUntil([&] { return CountZoomed(waiting) == 3; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ctrl, ControlClose,
+    testing::Values(CtrlClose{"CloseMessageBoxClear", false, probe::SendClose},
+                    CtrlClose{"CloseBoxBoxClear", false, probe::SendSysClose},
+                    CtrlClose{"CloseMessageBoxTicked", true, probe::SendClose}),
+    [](const testing::TestParamInfo<CtrlClose>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
