@@ -149,9 +149,11 @@ bool Win32Form::Create() {
   menuBar_ = bar;
   dpi_ = WindowDpi(hwnd_);
 
+  // Not owned by the window: Wine then drops the window's own topmost changes
+  // (SetWindowPos moves owned pop-ups along and loses the insert-after).
   toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                              instance_, nullptr);
   // Creation order is the tab order.
   button_ = CreateControl(kButtonId, L"IE Fenster ma&ximieren", BS_PUSHBUTTON,
@@ -300,6 +302,7 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_DESTROY:
       KillTimer(hwnd, kTimerId);
+      if (toolTip_) DestroyWindow(toolTip_);
       PostQuitMessage(0);
       return 0;
     case WM_ACTIVATE:
@@ -364,19 +367,37 @@ std::wstring Win32Form::WindowCaption() const {
   return std::wstring(buffer, n > 0 ? n : 0);
 }
 
+bool Win32Form::OuterRect(RECT* rect) const {
+  if (!hwnd_) return false;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (IsIconic(hwnd_) && GetWindowPlacement(hwnd_, &placement)) {
+    // A minimized window's own rectangle is its icon's; its place on the
+    // screen is where it comes back to, given in work-area coordinates.
+    *rect = placement.rcNormalPosition;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(rect, MONITOR_DEFAULTTONEAREST), &monitor))
+      OffsetRect(rect, monitor.rcWork.left - monitor.rcMonitor.left,
+                 monitor.rcWork.top - monitor.rcMonitor.top);
+    return true;
+  }
+  return GetWindowRect(hwnd_, rect) != FALSE;
+}
+
 double Win32Form::Left() const {
   RECT r{};
-  return hwnd_ && GetWindowRect(hwnd_, &r) ? PxToTwips(r.left) : 0;
+  return OuterRect(&r) ? PxToTwips(r.left) : 0;
 }
 
 double Win32Form::Top() const {
   RECT r{};
-  return hwnd_ && GetWindowRect(hwnd_, &r) ? PxToTwips(r.top) : 0;
+  return OuterRect(&r) ? PxToTwips(r.top) : 0;
 }
 
 double Win32Form::Width() const {
   RECT r{};
-  return hwnd_ && GetWindowRect(hwnd_, &r) ? PxToTwips(r.right - r.left) : 0;
+  return OuterRect(&r) ? PxToTwips(r.right - r.left) : 0;
 }
 
 void Win32Form::Move(double left, double top) {

@@ -84,6 +84,8 @@ class Win32Form final : public FormHost {
   /// Sizes the window and places the controls for the window's DPI.
   void Layout();
   void UpdateFont();
+  /// The outer rectangle in screen pixels; for a minimized window, its normal place.
+  bool OuterRect(RECT* rect) const;
   int Px(int twips) const { return MulDiv(twips, dpi_, 1440); }
   HWND ControlWindow(Ctl ctl) const;
   void FillToolInfo(TTTOOLINFOW& info, HWND control) const;

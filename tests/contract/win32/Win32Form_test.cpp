@@ -465,6 +465,45 @@ TEST_F(Win32FormTest, StateMinimizeRestoreAndHideAfterTheFirstShowing) {
   EXPECT_FALSE(IsWindowVisible(hwnd));
 }
 
+bool Topmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+void ApplyOnTop(HWND hwnd, bool onTop) {
+  SetWindowPos(hwnd, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+TEST_F(Win32FormTest, TheWindowBecomesTopmostAndBackBeforeAndAfterTheFirstShowing) {
+  // The load of a background start makes the hidden window topmost.
+  events.onLoad = [&] {
+    ApplyOnTop(hwnd, false);
+    ApplyOnTop(hwnd, true);
+    form->Hide();
+  };
+  form->Load();
+  EXPECT_TRUE(Topmost(hwnd));
+  ApplyOnTop(hwnd, false);
+  EXPECT_FALSE(Topmost(hwnd));
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  ApplyOnTop(hwnd, true);
+  EXPECT_TRUE(Topmost(hwnd));
+  ApplyOnTop(hwnd, false);
+  EXPECT_FALSE(Topmost(hwnd));
+}
+
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+TEST_F(Win32FormTest, TheWindowTakesItsToolTipsAlongWhenItGoes) {
+  int before = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&before));
+  EXPECT_GE(before, 2);  // the window and its tool tip window
+  form->Unload();
+  int after = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&after));
+  EXPECT_EQ(after, 0);
+}
+
 TEST_F(Win32FormTest, FocusGoesToTheShownWindowOrItsControls) {
   form->Load();
   SetForegroundWindow(hwnd);
@@ -485,6 +524,20 @@ TEST_F(Win32FormTest, PositionAndScreenAreInTwips) {
   EXPECT_DOUBLE_EQ(form->Width(), (r.right - r.left) * twipsPerPixel);
   EXPECT_DOUBLE_EQ(form->ScreenWidth(), GetSystemMetrics(SM_CXSCREEN) * twipsPerPixel);
   EXPECT_DOUBLE_EQ(form->ScreenHeight(), GetSystemMetrics(SM_CYSCREEN) * twipsPerPixel);
+}
+
+TEST_F(Win32FormTest, AMinimizedWindowKeepsThePlaceItComesBackTo) {
+  form->Load();
+  form->Move(1500, 3000);
+  const double left = form->Left(), top = form->Top(), width = form->Width();
+  form->SetState(WindowState::Minimized);
+  ASSERT_TRUE(IsIconic(hwnd));
+  EXPECT_DOUBLE_EQ(form->Left(), left);
+  EXPECT_DOUBLE_EQ(form->Top(), top);
+  EXPECT_DOUBLE_EQ(form->Width(), width);
+  form->Hide();  // the background keeps it too
+  EXPECT_DOUBLE_EQ(form->Left(), left);
+  EXPECT_DOUBLE_EQ(form->Top(), top);
 }
 
 TEST_F(Win32FormTest, AGoneWindowAnswersWithDefaults) {
