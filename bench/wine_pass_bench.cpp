@@ -1,0 +1,481 @@
+// Benchmarks of the real program on a real (Wine) desktop. Each command
+// prints one line of key=value figures for scripts/bench.sh.
+//
+//   wine_pass_bench pass N REPS
+//       A steady-state maximize pass over N windows of another process (one
+//       in ten a browser window, all already handled), against the physical
+//       floor: a bare loop making the same platform calls for each window and
+//       nothing else. Alternating, REPS times each; medians and their ratio.
+//   wine_pass_bench idle SECONDS WENDAX.EXE MINIMAL.EXE
+//       CPU time over SECONDS of wendax.exe in automatic mode with 50 windows
+//       open, of a program that only runs a 1000 ms timer, and of one that
+//       also makes the bare walk at each tick, side by side.
+//   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
+//       Process start to window shown, wendax.exe against a minimal window
+//       program, alternating; medians and their ratio.
+//   wine_pass_bench host N
+//       (used by the others) N top-level windows in one thread; "ready" once
+//       they exist, ends at "quit" or the end of stdin.
+#include "browser/clsWendax.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32WindowManager.h"
+#include "settings/basRegistry.h"
+// Last: its macros must not meet the seams' names.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+[[noreturn]] void Die(const char* what) {
+  std::printf("error=\"%s\" code=%lu\n", what, GetLastError());
+  std::exit(1);
+}
+
+// --- host: the windows of another process ------------------------------------
+
+LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+DWORD WINAPI WaitForQuit(void* mainThread) {
+  char line[64];
+  while (std::fgets(line, sizeof line, stdin) && std::strncmp(line, "quit", 4) != 0) {
+  }
+  PostThreadMessageA(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(mainThread)), WM_QUIT, 0, 0);
+  return 0;
+}
+
+int Host(int n) {
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  for (const char* name : {"IEFrame", "BenchOther"}) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+  }
+  for (int i = 0; i < n; ++i) {
+    const bool browser = i % 10 == 5;
+    char caption[80];
+    std::snprintf(caption, sizeof caption,
+                  browser ? "Seite %d - Microsoft Internet Explorer" : "Fenster %d", i);
+    HWND h = CreateWindowA(browser ? "IEFrame" : "BenchOther", caption, WS_OVERLAPPEDWINDOW,
+                           20 + i % 40 * 10, 20 + i % 30 * 10, 400, 300, nullptr, nullptr,
+                           instance, nullptr);
+    if (!h) Die("CreateWindow");
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+  }
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  std::printf("ready\n");
+  const DWORD self = GetCurrentThreadId();
+  CloseHandle(CreateThread(nullptr, 0, WaitForQuit,
+                           reinterpret_cast<void*>(static_cast<UINT_PTR>(self)), 0, nullptr));
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  return 0;
+}
+
+// A child process with a pipe to its stdin and one from its stdout.
+struct Child {
+  PROCESS_INFORMATION pi = {};
+  HANDLE in = nullptr, out = nullptr;
+
+  bool Start(const std::string& commandLine, bool pipes) {
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    HANDLE childIn = nullptr, childOut = nullptr;
+    if (pipes) {
+      SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+      if (!CreatePipe(&childIn, &in, &sa, 0) || !CreatePipe(&out, &childOut, &sa, 0)) return false;
+      SetHandleInformation(in, HANDLE_FLAG_INHERIT, 0);
+      SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
+      si.dwFlags = STARTF_USESTDHANDLES;
+      si.hStdInput = childIn;
+      si.hStdOutput = childOut;
+      si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    std::string line = commandLine;
+    const BOOL ok = CreateProcessA(nullptr, &line[0], nullptr, nullptr, pipes, 0, nullptr, nullptr,
+                                   &si, &pi);
+    if (childIn) CloseHandle(childIn);
+    if (childOut) CloseHandle(childOut);
+    return ok != 0;
+  }
+  /// Waits for one line of output starting with word.
+  bool Expect(const char* word) {
+    std::string line;
+    char c;
+    DWORD got;
+    while (ReadFile(out, &c, 1, &got, nullptr) && got == 1) {
+      if (c == '\n') {
+        if (line.rfind(word, 0) == 0) return true;
+        line.clear();
+      } else if (c != '\r') {
+        line += c;
+      }
+    }
+    return false;
+  }
+  void Say(const char* text) {
+    DWORD written;
+    WriteFile(in, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+  }
+  bool WaitEnd(DWORD ms) { return WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0; }
+  void End() {
+    if (pi.hProcess && !WaitEnd(5000)) TerminateProcess(pi.hProcess, 1);
+    for (HANDLE h : {pi.hProcess, pi.hThread, in, out})
+      if (h) CloseHandle(h);
+    pi = {};
+    in = out = nullptr;
+  }
+};
+
+std::string SelfPath() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return path;
+}
+
+Child StartHost(int n) {
+  Child host;
+  if (!host.Start("\"" + SelfPath() + "\" host " + std::to_string(n), true)) Die("start host");
+  if (!host.Expect("ready")) Die("host not ready");
+  return host;
+}
+
+void EndHost(Child& host) {
+  host.Say("quit\n");
+  host.End();
+}
+
+// --- pass: the maximize pass against its floor --------------------------------
+
+class QuietUi : public wendax::UiServices {
+ public:
+  void Beep() override {}
+  void DoEvents() override {}
+};
+
+int TopLevelCount() {
+  int n = 0;
+  for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) ++n;
+  return n;
+}
+
+// The calls the pass makes for each window, and nothing else: the class and
+// the caption of every window, the minimized state of the browser windows
+// (those the pass asks), and the next window.
+void FloorLoop() {
+  char cls[255], caption[255];
+  for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    const int n = GetClassNameA(h, cls, 254);
+    GetWindowTextA(h, caption, 254);
+    if (n == 7 && lstrcmpiA(cls, "IEFrame") == 0) IsIconic(h);
+  }
+}
+
+int Pass(int n, int reps) {
+  Child host = StartHost(n);
+  wendax::Win32WindowManager wm;
+  wendax::Win32Text text;
+  wendax::Win32Registry registryApi;
+  wendax::basRegistry registry(registryApi, text);
+  QuietUi ui;
+  wendax::clsWendax wendax(wm, registry, text, ui);
+  wendax.init();
+  // Until every browser window is handled: a window whose thread is still busy
+  // with the last ones does not answer in time and is left for a later pass.
+  for (int i = 0; i < 50 && wendax.HandledCount() < n / 10; ++i) wendax.Maximize(false);
+  const int handled = wendax.HandledCount();
+
+  std::vector<double> pass, floor;
+  for (int i = 0; i < reps; ++i) {
+    // Alternating which goes first cancels drift between the two.
+    for (int k = 0; k < 2; ++k) {
+      const double t0 = Now();
+      if ((i + k) % 2) wendax.Maximize(false); else FloorLoop();
+      const double t = Now() - t0;
+      ((i + k) % 2 ? pass : floor).push_back(t * 1e6);
+    }
+  }
+  const bool steady = wendax.HandledCount() == handled;
+  const int windows = TopLevelCount();
+  EndHost(host);
+  const double p = Median(pass), f = Median(floor);
+  std::printf("pass windows=%d toplevel=%d handled=%d reps=%d pass_us=%.1f floor_us=%.1f "
+              "ratio=%.3f steady=%d\n",
+              n, windows, handled, reps, p, f, f > 0 ? p / f : 0.0, steady ? 1 : 0);
+  return steady && handled == n / 10 ? 0 : 1;
+}
+
+// --- idle and start-up: wendax.exe beside a minimal program --------------------
+
+double CpuMs(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
+  auto ms = [](const FILETIME& t) {
+    return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000.0;
+  };
+  return ms(kernel) + ms(user);
+}
+
+// Wine gives no usable times of other processes (GetProcessTimes stands
+// still for them), so there the figures come from Linux: /proc, reached
+// through drive Z:.
+std::vector<std::string> ProcArgs(const std::string& pid) {
+  std::vector<std::string> args(1);
+  if (FILE* f = std::fopen(("Z:\\proc\\" + pid + "\\cmdline").c_str(), "rb")) {
+    for (int c; (c = std::fgetc(f)) != EOF;) {
+      if (c == 0) args.emplace_back(); else args.back() += static_cast<char>(c);
+    }
+    std::fclose(f);
+  }
+  while (!args.empty() && args.back().empty()) args.pop_back();
+  return args;
+}
+
+/// The Linux pid of the Wine process started as "exe mode", or "".
+std::string LinuxPid(const std::string& exe, const std::string& mode) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+  if (search == INVALID_HANDLE_VALUE) return "";
+  std::string pid;
+  do {
+    const std::string name = found.cFileName;
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::vector<std::string> args = ProcArgs(name);
+    if (args.size() == 2 && lstrcmpiA(args[0].c_str(), exe.c_str()) == 0 && args[1] == mode) {
+      pid = name;
+      break;
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return pid;
+}
+
+/// CPU time of a Linux process, all its threads, in ms: the scheduler's
+/// nanoseconds where there are any, else the 10 ms ticks of user and system time.
+double LinuxCpuMs(const std::string& pid) {
+  const std::string dir = "Z:\\proc\\" + pid;
+  double ns = 0;
+  bool any = false;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((dir + "\\task\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (found.cFileName[0] == '.') continue;
+      if (FILE* f = std::fopen((dir + "\\task\\" + found.cFileName + "\\schedstat").c_str(), "rb")) {
+        unsigned long long runtime = 0;
+        if (std::fscanf(f, "%llu", &runtime) == 1) {
+          ns += static_cast<double>(runtime);
+          any = true;
+        }
+        std::fclose(f);
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  if (any && ns > 0) return ns / 1e6;
+  FILE* f = std::fopen((dir + "\\stat").c_str(), "rb");
+  if (!f) return -1;
+  char buffer[1024] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  buffer[n] = 0;
+  const char* p = std::strrchr(buffer, ')');  // after the command name
+  if (!p) return -1;
+  unsigned long long utime = 0, stime = 0;
+  // Fields 3..13 come first: state, ppid, pgrp, session, tty, tpgid, flags,
+  // minflt, cminflt, majflt, cmajflt.
+  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
+                  &stime) != 2)
+    return -1;
+  return (utime + stime) * 10.0;
+}
+
+/// The Linux pid of this prefix's wineserver, or "".
+std::string WineserverPid() {
+  char prefix[MAX_PATH] = {};
+  if (!GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) return "";
+  const std::string wanted = std::string("WINEPREFIX=") + prefix;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+  if (search == INVALID_HANDLE_VALUE) return "";
+  std::string pid;
+  do {
+    const std::string name = found.cFileName;
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::vector<std::string> args = ProcArgs(name);
+    if (args.empty() || args[0].find("wineserver") == std::string::npos) continue;
+    std::string env;
+    if (FILE* f = std::fopen(("Z:\\proc\\" + name + "\\environ").c_str(), "rb")) {
+      for (int c; (c = std::fgetc(f)) != EOF;) env += static_cast<char>(c);
+      std::fclose(f);
+    }
+    if (env.find(wanted + '\0') != std::string::npos || env.find(wanted + "/" + '\0') != std::string::npos) {
+      pid = name;
+      break;
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return pid;
+}
+
+struct Find {
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK FindVisible(HWND h, LPARAM param) {
+  Find* f = reinterpret_cast<Find*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  if (pid == f->pid && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == nullptr) {
+    f->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+/// The first visible, unowned top-level window of the process, or 0.
+HWND WindowOf(DWORD pid) {
+  Find f = {pid, nullptr};
+  EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+HWND WaitWindow(const Child& c, double seconds) {
+  const double deadline = Now() + seconds;
+  while (Now() < deadline) {
+    if (HWND h = WindowOf(c.pi.dwProcessId)) return h;
+    Sleep(1);
+  }
+  return nullptr;
+}
+
+/// Any window of the process, shown or not (a program in automatic mode is minimized).
+BOOL CALLBACK FindAny(HWND h, LPARAM param) {
+  Find* f = reinterpret_cast<Find*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  char caption[16];
+  if (pid == f->pid && GetWindowTextA(h, caption, sizeof caption) && lstrcmpA(caption, "Wendax") == 0) {
+    f->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CloseProgram(Child& c) {
+  Find f = {c.pi.dwProcessId, nullptr};
+  EnumWindows(FindAny, reinterpret_cast<LPARAM>(&f));
+  if (f.found) PostMessageA(f.found, WM_CLOSE, 0, 0);
+  else PostThreadMessageA(c.pi.dwThreadId, WM_QUIT, 0, 0);
+  if (!c.WaitEnd(10000)) TerminateProcess(c.pi.hProcess, 1);
+  c.End();
+}
+
+int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalExe) {
+  Child host = StartHost(50);
+  Child wendax, timer, walk;
+  if (!wendax.Start("\"" + wendaxExe + "\" auto", false)) Die("start wendax");
+  if (!timer.Start("\"" + minimalExe + "\" timer", false)) Die("start minimal");
+  if (!walk.Start("\"" + minimalExe + "\" walk", false)) Die("start minimal");
+  Sleep(3000);  // all past their start-up
+  // Windows' own figure where it has one, Linux's under Wine.
+  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  struct Measured {
+    Child* child;
+    std::string pid;
+    double start = 0, end = 0;
+  } runs[] = {{&wendax, LinuxPid(wendaxExe, "auto")},
+              {&timer, LinuxPid(minimalExe, "timer")},
+              {&walk, LinuxPid(minimalExe, "walk")},
+              {nullptr, wine ? WineserverPid() : ""}};  // the server does part of each call's work
+  auto cpu = [&](const Measured& m) {
+    if (!wine) return m.child ? CpuMs(m.child->pi.hProcess) : 0.0;
+    return m.pid.empty() ? -1.0 : LinuxCpuMs(m.pid);
+  };
+  for (Measured& m : runs) m.start = cpu(m);
+  Sleep(static_cast<DWORD>(seconds) * 1000);
+  for (Measured& m : runs) m.end = cpu(m);
+  const bool running = !wendax.WaitEnd(0) && !timer.WaitEnd(0) && !walk.WaitEnd(0);
+  const int windows = TopLevelCount();
+  CloseProgram(wendax);
+  for (Child* c : {&timer, &walk}) {
+    PostThreadMessageA(c->pi.dwThreadId, WM_QUIT, 0, 0);
+    c->End();
+  }
+  EndHost(host);
+  for (int i = 0; i < 3; ++i)
+    if (runs[i].start < 0 || runs[i].end < 0) Die("no process times");
+  const double w = runs[0].end - runs[0].start, t = runs[1].end - runs[1].start,
+               k = runs[2].end - runs[2].start, s = runs[3].end - runs[3].start;
+  std::printf("idle seconds=%d windows=50 toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
+              "walk_cpu_ms=%.2f ratio_timer=%.3f ratio_walk=%.3f wineserver_cpu_ms=%.2f "
+              "source=%s running=%d\n",
+              seconds, windows, w, t, k, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0, s,
+              wine ? "proc" : "GetProcessTimes", running ? 1 : 0);
+  return running ? 0 : 1;
+}
+
+int Startup(int reps, const std::string& wendaxExe, const std::string& minimalExe) {
+  std::vector<double> wendax, minimal;
+  for (int i = 0; i < reps; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      const bool ours = (i + k) % 2 == 0;
+      Child c;
+      const double t0 = Now();
+      if (!c.Start("\"" + (ours ? wendaxExe : minimalExe) + "\"" + (ours ? "" : " window"), false))
+        Die("start");
+      if (!WaitWindow(c, 20)) Die("no window shown");
+      (ours ? wendax : minimal).push_back((Now() - t0) * 1000);
+      CloseProgram(c);
+    }
+  }
+  const double w = Median(wendax), m = Median(minimal);
+  std::printf("startup reps=%d wendax_ms=%.1f minimal_ms=%.1f ratio=%.3f\n", reps, w, m,
+              m > 0 ? w / m : 0.0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "host" && argc == 3) return Host(std::atoi(argv[2]));
+  if (command == "pass" && argc == 4) return Pass(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (command == "idle" && argc == 5) return Idle(std::atoi(argv[2]), argv[3], argv[4]);
+  if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
+  std::fprintf(stderr,
+               "usage: wine_pass_bench pass N REPS | idle SECONDS WENDAX MINIMAL |"
+               " startup REPS WENDAX MINIMAL | host N\n");
+  return 2;
+}
