@@ -39,8 +39,10 @@ TEST_F(AutomaticMode, LaterWindowIsTakenByALaterCycleUntilTheBoxIsCleared) {
   EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(later) != 0; }))
       << probe::Describe(probe::Inspect(later));
 
-  ASSERT_TRUE(probe::Click(box));
-  EXPECT_EQ(probe::CheckValue(box), 0);
+  // Posted, as a user's click is: a sent one could be handled inside a cycle
+  // while it waits for a browser window, and the cycle's end starts the timer.
+  probe::PostClick(box);
+  ASSERT_TRUE(probe::WaitUntil([&] { return probe::CheckValue(box) == 0; }));
   EXPECT_TRUE(IsIconic(wendax)) << "clearing the box leaves the window as it is";
   HWND after = Open(Window("Danach", 60));
   EXPECT_FALSE(probe::WaitUntil([&] { return IsZoomed(after) != 0; }, kTwoCycles));
@@ -152,7 +154,7 @@ TEST_F(ControlKey, CtrlWhileTickingGoesToTheBackgroundAndKeepsCycling) {
 struct CtrlClose {
   const char* name;
   bool ticked;  // the box before the close
-  bool (*close)(HWND);
+  bool (*close)(HWND);  // sent: returns once handled, Ctrl still held
 };
 
 class ControlClose : public WendaxTest, public testing::WithParamInterface<CtrlClose> {};

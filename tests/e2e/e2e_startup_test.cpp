@@ -1,0 +1,154 @@
+// Start-up: the command line, the cycles run while loading, the single
+// instance, and the whole program against Wine's Internet Explorer.
+#include <cwchar>
+#include <ostream>
+
+#include "e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+enum class Mode { Manual, Automatic, Background };
+
+struct Start {
+  const char* name;
+  const wchar_t* commandLine;
+  Mode mode;
+};
+
+void PrintTo(const Start& s, std::ostream* os) { *os << s.name; }
+
+class CommandLine : public WendaxTest, public testing::WithParamInterface<Start> {};
+
+TEST_P(CommandLine, ChoosesTheMode) {
+  HWND waiting = Open("class=IEFrame caption=\"Wartet\" x=20 y=40 w=500 h=400");
+  ASSERT_TRUE(StartWendax(GetParam().commandLine));
+  const Mode mode = GetParam().mode;
+  probe::WindowInfo w = probe::Inspect(wendax);
+  EXPECT_EQ(w.visible, mode != Mode::Background) << probe::Describe(w);
+  // Windows minimizes a window only by showing it, so a background start
+  // keeps the window hidden without minimizing it on screen.
+  if (mode != Mode::Background) {
+    EXPECT_EQ(w.iconic, mode == Mode::Automatic) << probe::Describe(w);
+  }
+  EXPECT_EQ(w.topmost, mode == Mode::Background) << probe::Describe(w);
+  EXPECT_EQ(probe::CheckValue(probe::CheckBox(wendax)), mode == Mode::Manual ? 0 : 1);
+  EXPECT_EQ(probe::MenuChecked(wendax, kGerman.onTop), mode == Mode::Background);
+  EXPECT_EQ(IsZoomed(waiting) != 0, mode != Mode::Manual) << "cycles ran while loading";
+  if (mode != Mode::Manual) {
+    HWND later = Open("class=IEFrame caption=\"Später\" x=60 y=40 w=500 h=400");
+    EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(later) != 0; })) << "and go on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, CommandLine,
+    testing::Values(Start{"Empty", L"", Mode::Manual},
+                    Start{"Auto", L"auto", Mode::Automatic},
+                    Start{"AutoCapitals", L"AUTO", Mode::Automatic},
+                    Start{"AutoAndMore", L"auto now", Mode::Manual},
+                    Start{"Ac", L"ac", Mode::Background},
+                    Start{"AcCapitals", L"AC", Mode::Background},
+                    Start{"AcAndMore", L"acx", Mode::Manual},
+                    Start{"CloseAuto", L"close auto", Mode::Background},
+                    Start{"AutoCloseJoined", L"autoCLOSE", Mode::Background},
+                    Start{"CloseAutoInText", L"x-Close-y-Auto-z", Mode::Background}),
+    [](const testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
+
+struct Cycles {
+  const char* name;
+  const wchar_t* commandLine;
+  int cycles;
+};
+
+void PrintTo(const Cycles& c, std::ostream* os) { *os << c.name; }
+
+class CyclesAtStart : public WendaxTest, public testing::WithParamInterface<Cycles> {};
+
+// With push to bottom stored, each cycle takes one window: the count after
+// loading tells how many cycles ran. The timer's first tick comes a second
+// after loading; the count is taken at once.
+TEST_P(CyclesAtStart, RunBeforeTheFirstTick) {
+  std::vector<HWND> waiting;
+  for (int i = 0; i < 5; ++i)
+    waiting.push_back(Open("class=IEFrame caption=\"Seite " + std::to_string(i) + "\" x=" +
+                           std::to_string(20 + 30 * i) + " y=40 w=500 h=400"));
+  SeedSetting(L"Bottom", L"1");
+  ASSERT_TRUE(StartWendax(GetParam().commandLine));
+  int zoomed = 0;
+  for (HWND h : waiting) zoomed += IsZoomed(h) ? 1 : 0;
+  EXPECT_EQ(zoomed, GetParam().cycles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, CyclesAtStart,
+    testing::Values(Cycles{"AutoTwo", L"auto", 2}, Cycles{"AcThree", L"ac", 3}),
+    [](const testing::TestParamInfo<Cycles>& info) { return std::string(info.param.name); });
+
+using SingleInstance = WendaxTest;
+
+long Number(const wchar_t* name) {
+  std::wstring value;
+  return ReadSetting(name, &value) ? std::wcstol(value.c_str(), nullptr, 10) : -1;
+}
+
+TEST_F(SingleInstance, ASecondStartShowsTheHiddenCopyAndStoresItsOwnFirstState) {
+  SeedSetting(L"Bottom", L"1");
+  SeedSetting(L"Language", L"1");
+  ASSERT_TRUE(StartWendax(L"ac"));
+  ASSERT_FALSE(IsWindowVisible(wendax));
+
+  ASSERT_TRUE(RunCopyToEnd()) << "the second copy ends by itself";
+  probe::WindowInfo w = probe::Inspect(wendax);
+  EXPECT_TRUE(w.visible) << probe::Describe(w);
+  EXPECT_FALSE(w.iconic) << probe::Describe(w);
+  EXPECT_FALSE(w.zoomed) << probe::Describe(w);
+  EXPECT_TRUE(w.topmost) << probe::Describe(w);
+  EXPECT_TRUE(WendaxProcess(0).Running());
+
+  // The second copy stored the state it had before reading any settings: the
+  // window's first place (left 750, top 1320 twips), nothing ticked, German.
+  EXPECT_NEAR(Number(L"Left"), 750, 15);
+  EXPECT_NEAR(Number(L"Top"), 1320, 15);
+  for (const wchar_t* name : {L"onTop", L"Bottom", L"Killer", L"Language"}) {
+    SCOPED_TRACE(probe::Narrow(name));
+    EXPECT_EQ(Number(name), 0);
+  }
+  // The first copy writes its own state over it when it closes.
+  probe::PostClose(wendax);
+  ASSERT_TRUE(WendaxProcess(0).WaitExit(10000));
+  EXPECT_EQ(Number(L"Bottom"), 1);
+  EXPECT_EQ(Number(L"Language"), 1);
+  EXPECT_EQ(Number(L"onTop"), 1);
+}
+
+TEST_F(SingleInstance, ASecondStartRestoresTheMinimizedCopy) {
+  ASSERT_TRUE(StartWendax());
+  ShowWindow(wendax, SW_MINIMIZE);
+  ASSERT_TRUE(probe::WaitUntil([&] { return IsIconic(wendax) != 0; }));
+  ASSERT_TRUE(RunCopyToEnd());
+  probe::WindowInfo w = probe::Inspect(wendax);
+  EXPECT_TRUE(w.visible) << probe::Describe(w);
+  EXPECT_FALSE(w.iconic) << probe::Describe(w);
+  EXPECT_TRUE(w.topmost) << probe::Describe(w);
+}
+
+using WholeProgram = WendaxTest;
+
+TEST_F(WholeProgram, InTheBackgroundItMaximizesTheFirstBrowserAndClosesTheSecond) {
+  SeedSetting(L"Killer", L"1");
+  ASSERT_TRUE(StartWendax(L"ac"));
+  HWND first = StartWineIE();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(first) != 0; }))
+      << probe::Describe(probe::Inspect(first));
+  HWND second = StartWineIE();
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(second); }))
+      << probe::Describe(probe::Inspect(second));
+  EXPECT_TRUE(IsZoomed(first));
+  EXPECT_FALSE(IsWindowVisible(wendax));
+}
+
+}  // namespace
+}  // namespace e2e
