@@ -269,7 +269,7 @@ void frmWendax::SaveWindowSettings() {
   WriteWindowSetting(L"onTop", Flag(host_.Checked(Ctl::oOnTop)));
   WriteWindowSetting(L"Bottom", Flag(host_.Checked(Ctl::oBottom)));
   WriteWindowSetting(L"Killer", Flag(host_.Checked(Ctl::oKiller)));
-  WriteWindowSetting(L"Language", std::to_wstring(m_Language));
+  WriteWindowSetting(L"Language", Flag(m_Language == 1));
 }
 
 }  // namespace wendax

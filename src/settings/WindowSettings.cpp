@@ -1,25 +1,145 @@
 #include "settings/WindowSettings.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
-#include <system_error>
+#include <cstdint>
+#include <cstring>
+
+// Both directions work on exact integers, never on floating-point arithmetic:
+// the x87 unit of 32-bit Windows keeps excess precision where SSE does not, and
+// the library's converters would bring the C runtime's whole printf engine into
+// the executable. So every build gives the same text and the same number.
 
 namespace wendax {
+namespace {
+
+/// A non-negative integer of up to 512 bits, in 32-bit limbs from the lowest.
+/// Large enough for any float's exact digits and the parse's scaled numbers.
+class BigNumber {
+ public:
+  explicit BigNumber(std::uint64_t value) {
+    limbs_[0] = static_cast<std::uint32_t>(value);
+    limbs_[1] = static_cast<std::uint32_t>(value >> 32);
+    size_ = limbs_[1] ? 2 : limbs_[0] ? 1 : 0;
+  }
+
+  void Multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < size_; ++i) {
+      carry += static_cast<std::uint64_t>(limbs_[i]) * factor;
+      limbs_[i] = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
+    }
+    if (carry && size_ < kLimbs) limbs_[size_++] = static_cast<std::uint32_t>(carry);
+  }
+
+  void ShiftLeft(int bits) {
+    for (; bits > 0; bits -= 16) Multiply(1u << (bits < 16 ? bits : 16));
+  }
+
+  /// Divides in place; returns the remainder.
+  std::uint32_t Divide(std::uint32_t divisor) {
+    std::uint64_t rest = 0;
+    for (int i = size_ - 1; i >= 0; --i) {
+      rest = rest << 32 | limbs_[i];
+      limbs_[i] = static_cast<std::uint32_t>(rest / divisor);
+      rest %= divisor;
+    }
+    while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
+    return static_cast<std::uint32_t>(rest);
+  }
+
+  bool IsZero() const { return size_ == 0; }
+
+  int BitLength() const {
+    if (size_ == 0) return 0;
+    int bits = 32 * (size_ - 1);
+    for (std::uint32_t top = limbs_[size_ - 1]; top; top >>= 1) ++bits;
+    return bits;
+  }
+
+  /// The low 64 bits.
+  std::uint64_t Low() const { return static_cast<std::uint64_t>(limbs_[1]) << 32 | limbs_[0]; }
+
+ private:
+  static constexpr int kLimbs = 16;
+  std::uint32_t limbs_[kLimbs] = {};
+  int size_ = 0;
+};
+
+constexpr int kSignificantDigits = 7;
+
+}  // namespace
 
 std::wstring NumberText(float value, wchar_t decimalSeparator) {
-  if (value == 0) return L"0";  // also -0, which would print "-0"
-  char buffer[32];
-  // "general" with precision 7 is "%.7g" without the C locale's decimal point.
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
-  std::wstring text;
-  for (const char* p = buffer; p != result.ptr; ++p) {
-    if (*p == '.')
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = bits >> 31;
+  const int biased = static_cast<int>(bits >> 23 & 0xFF);
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+  const std::wstring sign = negative ? L"-" : L"";
+  if (biased == 0xFF) return sign + (fraction ? L"nan" : L"inf");
+  if (biased == 0 && fraction == 0) return L"0";  // also -0, which would print "-0"
+
+  // value = mantissa * 2^exponent, exactly; as a decimal, digits * 10^shift.
+  const std::uint32_t mantissa = biased ? fraction | 0x800000 : fraction;
+  const int exponent = (biased ? biased : 1) - 150;
+  BigNumber number(mantissa);
+  int shift = 0;
+  if (exponent >= 0) {
+    number.ShiftLeft(exponent);
+  } else {
+    for (int i = 0; i < -exponent; ++i) number.Multiply(5);  // m * 2^-k = m * 5^k / 10^k
+    shift = exponent;
+  }
+  std::string all;  // every digit of the exact value, lowest first
+  while (!number.IsZero()) all += static_cast<char>('0' + number.Divide(10));
+  std::string digits(all.rbegin(), all.rend());
+  int decimalExponent = static_cast<int>(digits.size()) - 1 + shift;  // of the first digit
+
+  // Round to seven significant digits, half to even on an exact tie, as printf does.
+  if (digits.size() > kSignificantDigits) {
+    const char next = digits[kSignificantDigits];
+    const bool rest = digits.find_first_not_of('0', kSignificantDigits + 1) != std::string::npos;
+    const bool odd = (digits[kSignificantDigits - 1] - '0') % 2 == 1;
+    digits.resize(kSignificantDigits);
+    if (next > '5' || (next == '5' && (rest || odd))) {
+      int i = kSignificantDigits - 1;
+      for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+      if (i >= 0) {
+        ++digits[i];
+      } else {  // 9999999.5 -> 10000000
+        digits.insert(digits.begin(), '1');
+        digits.pop_back();
+        ++decimalExponent;
+      }
+    }
+  }
+  digits.erase(digits.find_last_not_of('0') + 1);
+
+  std::wstring text = sign;
+  auto append = [&text](const std::string& part) { text.append(part.begin(), part.end()); };
+  if (decimalExponent < -4 || decimalExponent >= kSignificantDigits) {
+    text += static_cast<wchar_t>(digits[0]);
+    if (digits.size() > 1) {
       text += decimalSeparator;
-    else if (*p == 'e')
-      text += L'E';
-    else
-      text += static_cast<wchar_t>(*p);
+      append(digits.substr(1));
+    }
+    const int magnitude = decimalExponent < 0 ? -decimalExponent : decimalExponent;
+    text += decimalExponent < 0 ? L"E-" : L"E+";
+    text += static_cast<wchar_t>(L'0' + magnitude / 10);  // two digits hold a float's
+    text += static_cast<wchar_t>(L'0' + magnitude % 10);
+  } else if (decimalExponent < 0) {
+    text += L'0';
+    text += decimalSeparator;
+    text.append(static_cast<std::size_t>(-decimalExponent - 1), L'0');
+    append(digits);
+  } else {
+    const std::size_t whole = static_cast<std::size_t>(decimalExponent) + 1;
+    if (digits.size() < whole) digits.append(whole - digits.size(), '0');
+    append(digits.substr(0, whole));
+    if (digits.size() > whole) {
+      text += decimalSeparator;
+      append(digits.substr(whole));
+    }
   }
   return text;
 }
@@ -29,6 +149,34 @@ namespace {
 bool IsSkipped(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n'; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
+// More digits than these only count as whether any of them is non-zero; up to
+// here the value is taken exactly.
+constexpr int kMaxDigits = 19;
+
+/// The double nearest to `number` * 2^`exponent` (plus something below its
+/// lowest bit if `sticky`), rounded half to even: `mantissa` * 2^`exponent`
+/// with 2^52 <= mantissa < 2^53.
+void RoundToDouble(BigNumber number, int& exponent, bool sticky, std::uint64_t& mantissa) {
+  const int excess = number.BitLength() - 53;
+  bool half = false;
+  if (excess > 0) {
+    exponent += excess;
+    for (int low = excess - 1; low > 0;) {  // all dropped bits but the highest
+      const int step = low < 31 ? low : 31;
+      if (number.Divide(1u << step)) sticky = true;
+      low -= step;
+    }
+    half = number.Divide(2) != 0;
+  }
+  mantissa = number.Low();
+  if (half && (sticky || (mantissa & 1))) ++mantissa;
+  for (; mantissa < (std::uint64_t{1} << 52); mantissa <<= 1) --exponent;
+  if (mantissa >> 53) {  // rounded up to the next power of two
+    mantissa >>= 1;
+    ++exponent;
+  }
+}
+
 }  // namespace
 
 float ParseNumber(const std::wstring& text) {
@@ -37,26 +185,30 @@ float ParseNumber(const std::wstring& text) {
     while (i < text.size() && IsSkipped(text[i])) ++i;
   };
 
-  // Gather the number in the form from_chars reads: [-]digits[.digits][e[-]digits].
-  std::string number;
+  // The digits as an integer, value = digits * 10^scale.
   skip();
-  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-    if (text[i] == L'-') number += '-';
-    ++i;
-  }
-  bool anyDigit = false, point = false, nonZero = false;
-  int intDigits = 0;      // integer digits from the first non-zero one on
-  int fractionZeros = 0;  // zeros after the point before the first non-zero digit
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+  std::uint64_t digits = 0;
+  int count = 0;  // significant digits taken into `digits`
+  long scale = 0;
+  bool anyDigit = false, point = false, sticky = false;
   for (skip(); i < text.size(); ++i, skip()) {
-    wchar_t c = text[i];
+    const wchar_t c = text[i];
     if (IsDigit(c)) {
-      number += static_cast<char>(c);
       anyDigit = true;
-      if (c != L'0') nonZero = true;
-      if (!point && nonZero) ++intDigits;
-      if (point && !nonZero) ++fractionZeros;
+      const int digit = c - L'0';
+      if (count < kMaxDigits && (digits != 0 || digit != 0)) {
+        digits = digits * 10 + digit;
+        ++count;
+        if (point) --scale;
+      } else if (count < kMaxDigits) {
+        if (point) --scale;  // a leading zero
+      } else {
+        if (!point) ++scale;
+        if (digit != 0) sticky = true;
+      }
     } else if (c == L'.' && !point) {
-      number += '.';
       point = true;
     } else {
       break;
@@ -64,40 +216,70 @@ float ParseNumber(const std::wstring& text) {
   }
   if (!anyDigit) return 0;
 
-  long exponent = 0;
   if (i < text.size() && (text[i] == L'E' || text[i] == L'e')) {
     std::size_t j = i + 1;
     auto skipAt = [&] {
       while (j < text.size() && IsSkipped(text[j])) ++j;
     };
     skipAt();
-    bool negative = false;
-    if (j < text.size() && (text[j] == L'+' || text[j] == L'-')) negative = text[j++] == L'-';
-    std::string digits;
+    bool negativeExponent = false;
+    if (j < text.size() && (text[j] == L'+' || text[j] == L'-')) negativeExponent = text[j++] == L'-';
+    long exponent = 0;
+    bool exponentDigit = false;  // "12E" is 12
     for (skipAt(); j < text.size() && IsDigit(text[j]); ++j, skipAt()) {
       if (exponent < 100000) exponent = exponent * 10 + (text[j] - L'0');
-      digits += static_cast<char>(text[j]);
+      exponentDigit = true;
     }
-    if (!digits.empty()) {
-      if (negative) exponent = -exponent;
-      number += 'e' + std::to_string(exponent);
-    } else {
-      exponent = 0;  // "12E" is 12
-    }
+    if (exponentDigit) scale += negativeExponent ? -exponent : exponent;
   }
 
-  double value = 0;
-  auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  bool negative = number[0] == '-';
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: tell the two apart by magnitude.
-    value = (intDigits > 0 ? intDigits : -fractionZeros) + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    if (negative) value = -value;
+  const std::uint32_t signBit = negative ? 0x80000000u : 0;
+  auto result = [signBit](std::uint32_t magnitudeBits) {
+    const std::uint32_t bits = signBit | magnitudeBits;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  };
+  const std::uint32_t infinity = 0x7F800000;
+  // Outside [1e-46, 1e39) the double is below half the smallest float or above
+  // the largest; inside it, it is a normal double.
+  const long firstDigit = count - 1 + scale;
+  if (digits == 0 || firstDigit < -46) return result(0);
+  if (firstDigit >= 39) return result(infinity);
+
+  // The exact value as number * 2^exponent: for a negative scale k, digits *
+  // 2^s / 5^k, with s large enough that the quotient keeps 56 bits.
+  BigNumber number(digits);
+  int exponent = 0;
+  if (scale >= 0) {
+    for (long k = 0; k < scale; ++k) number.Multiply(10);
+  } else {
+    const int k = static_cast<int>(-scale);
+    const int s = 56 + 3 * k;  // 5^k < 2^(3k)
+    number.ShiftLeft(s);
+    for (int n = 0; n < k; ++n)
+      if (number.Divide(5)) sticky = true;
+    exponent = -s - k;
   }
-  if (std::fabs(value) > std::numeric_limits<float>::max())
-    return negative ? -std::numeric_limits<float>::infinity()
-                    : std::numeric_limits<float>::infinity();
-  return static_cast<float>(value);
+  std::uint64_t mantissa;
+  RoundToDouble(number, exponent, sticky, mantissa);
+
+  // The double is mantissa * 2^exponent; above the largest float it is infinity.
+  const std::uint64_t largest = ((std::uint64_t{1} << 24) - 1) << 29;  // FLT_MAX as such a mantissa
+  if (exponent > 75 || (exponent == 75 && mantissa > largest)) return result(infinity);
+
+  // Round it to float, half to even: 24 bits, fewer below the normal range.
+  int floatExponent = exponent + 29;
+  if (floatExponent < -149) floatExponent = -149;
+  const int drop = floatExponent - exponent;  // 29..56
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const std::uint64_t rest = mantissa & ((half << 1) - 1);
+  std::uint64_t floatMantissa = mantissa >> drop;
+  if (rest > half || (rest == half && (floatMantissa & 1))) ++floatMantissa;
+  // The bits of m * 2^e: a carry out of 24 bits moves into the exponent field,
+  // and below the normal range the field stays 0.
+  return result(static_cast<std::uint32_t>(static_cast<std::uint64_t>(floatExponent + 149) << 23) +
+                static_cast<std::uint32_t>(floatMantissa));
 }
 
 }  // namespace wendax
