@@ -95,6 +95,17 @@ if [[ " ${presets[*]} " == *" native "* ]]; then
 fi
 # --- end of fuzz step ---
 
+# --- package step: each Windows tree's release zip builds and its exe carries the version, one test each ---
+for p in "${presets[@]}"; do
+  [ "$p" != native ] && [ -f "build/$p/CMakeCache.txt" ] || continue
+  if line=$(scripts/check-package.sh "build/$p"); then
+    passed=$((passed + 1)); echo "$p package: 1 passed, 0 failed ($line)"
+  else
+    failed=$((failed + 1)); echo "$p package: 0 passed, 1 failed ($line)"
+  fi
+done
+# --- end of package step ---
+
 trap - EXIT
 stop_wine
 echo "$passed passed, $failed failed"

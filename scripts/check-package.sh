@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the release package of a Windows build tree and checks it: the zip
+# is there under its release name, holds wendax.exe and readme.txt, and the
+# packed exe carries the version information (fixed file info and strings).
+#
+#   scripts/check-package.sh build/mingw-x86
+#
+# Prints one line, "package NAME: ok" or what is wrong; exit code 0 when ok.
+set -u
+tree=${1:?usage: scripts/check-package.sh <windows build tree>}
+[ -f "$tree/CMakeCache.txt" ] || { echo "package: $tree is not a build tree"; exit 1; }
+
+if ! cmake --build "$tree" --target package >"$tree/package.log" 2>&1; then
+  echo "package: the package did not build ($tree/package.log)"
+  exit 1
+fi
+
+python3 - "$tree" <<'PY'
+import glob, io, re, struct, sys, zipfile
+
+tree = sys.argv[1]
+cache = open(f"{tree}/CMakeCache.txt", errors="replace").read()
+version = re.search(r"^CMAKE_PROJECT_VERSION:\w+=(.*)$", cache, re.M).group(1).strip()
+system = "win64" if re.search(r"^CMAKE_CXX_COMPILER:\w+=.*x86_64", cache, re.M) else "win32"
+name = f"wendax-{version}-{system}.zip"
+
+def fail(why):
+    print(f"package {name}: {why}")
+    sys.exit(1)
+
+try:
+    archive = zipfile.ZipFile(f"{tree}/{name}")
+except (OSError, zipfile.BadZipFile) as e:
+    fail(f"no package ({e})")
+files = sorted(archive.namelist())
+if files != ["readme.txt", "wendax.exe"]:
+    fail(f"holds {files}, not readme.txt and wendax.exe")
+exe = archive.read("wendax.exe")
+if exe[:2] != b"MZ":
+    fail("wendax.exe is not a Windows program")
+
+# VS_FIXEDFILEINFO: signature, struct version, then file and product version.
+at = exe.find(struct.pack("<I", 0xFEEF04BD))
+if at < 0:
+    fail("wendax.exe has no version information")
+file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", exe, at + 8)
+parts = [int(p) for p in version.split(".")]
+want_ms, want_ls = parts[0] << 16 | parts[1], parts[2] << 16 | parts[3]
+if (file_ms, file_ls) != (want_ms, want_ls) or (product_ms, product_ls) != (want_ms, want_ls):
+    fail("the fixed version is not " + version)
+
+# The string table, in UTF-16 as the resource keeps it.
+text = "{}.{:02d}.{:04d}".format(*parts[:2], parts[2] * 1000 + parts[3])
+for key, value in [("FileVersion", text), ("ProductVersion", text), ("ProductName", "Wendax"),
+                   ("InternalName", "Wendax"),
+                   ("FileDescription", "IEFrame und CabinetWClass Fenster maximieren")]:
+    pattern = key.encode("utf-16-le") + b"(?:\x00\x00)+" + value.encode("utf-16-le") + b"\x00\x00"
+    if not re.search(pattern, exe):
+        fail(f"{key} is not \"{value}\"")
+print(f"package {name}: ok (wendax.exe {len(exe)} bytes, version {version}, \"{text}\")")
+PY
