@@ -6,7 +6,11 @@
 //                          top-level windows that a pass makes (class,
 //                          caption, minimized state of browser windows)
 //   bench_minimal window   one window "BenchMinimal", shown, and its loop
+//   bench_minimal controls the same, with comctl32 loaded and initialised and a
+//                          button and a tool tip in it (what wendax.exe also
+//                          pays for at start)
 #include <windows.h>
+#include <commctrl.h>
 
 namespace {
 
@@ -43,6 +47,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
     RegisterClassW(&wc);
     HWND h = CreateWindowW(L"BenchMinimal", L"BenchMinimal", WS_OVERLAPPEDWINDOW, 100, 100, 300,
                            200, nullptr, nullptr, instance, nullptr);
+    if (lstrcmpiA(commandLine, "controls") == 0) {
+      // Loaded at run time, so that the exe's imports stay those of the plain window.
+      if (HMODULE comctl = LoadLibraryW(L"comctl32.dll")) {
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+        if (auto init = reinterpret_cast<Init>(
+                reinterpret_cast<void*>(GetProcAddress(comctl, "InitCommonControlsEx"))))
+          init(&controls);
+      }
+      CreateWindowW(L"BUTTON", L"Knopf", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 4, 4, 120, 25, h,
+                    nullptr, instance, nullptr);
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0,
+                      0, h, nullptr, instance, nullptr);
+    }
     ShowWindow(h, show);
   }
   MSG msg;

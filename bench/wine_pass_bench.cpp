@@ -446,22 +446,25 @@ int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalEx
 }
 
 int Startup(int reps, const std::string& wendaxExe, const std::string& minimalExe) {
-  std::vector<double> wendax, minimal;
+  // wendax.exe, the minimal window, the minimal window with common controls.
+  const std::string lines[] = {"\"" + wendaxExe + "\"", "\"" + minimalExe + "\" window",
+                               "\"" + minimalExe + "\" controls"};
+  std::vector<double> times[3];
   for (int i = 0; i < reps; ++i) {
-    for (int k = 0; k < 2; ++k) {
-      const bool ours = (i + k) % 2 == 0;
+    for (int k = 0; k < 3; ++k) {
+      const int which = (i + k) % 3;  // each goes first in turn
       Child c;
       const double t0 = Now();
-      if (!c.Start("\"" + (ours ? wendaxExe : minimalExe) + "\"" + (ours ? "" : " window"), false))
-        Die("start");
+      if (!c.Start(lines[which], false)) Die("start");
       if (!WaitWindow(c, 20)) Die("no window shown");
-      (ours ? wendax : minimal).push_back((Now() - t0) * 1000);
+      times[which].push_back((Now() - t0) * 1000);
       CloseProgram(c);
     }
   }
-  const double w = Median(wendax), m = Median(minimal);
-  std::printf("startup reps=%d wendax_ms=%.1f minimal_ms=%.1f ratio=%.3f\n", reps, w, m,
-              m > 0 ? w / m : 0.0);
+  const double w = Median(times[0]), m = Median(times[1]), c = Median(times[2]);
+  std::printf("startup reps=%d wendax_ms=%.1f minimal_ms=%.1f controls_ms=%.1f ratio=%.3f "
+              "ratio_controls=%.3f\n",
+              reps, w, m, c, m > 0 ? w / m : 0.0, c > 0 ? w / c : 0.0);
   return 0;
 }
 
