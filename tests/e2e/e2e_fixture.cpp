@@ -28,6 +28,7 @@ const wchar_t kMenuTitle[] = L"&Wendax 2.1";
 const wchar_t kUpdates[] = L"&Updates";
 const wchar_t kSettingsKey[] = L"Software\\BELORAN\\Wendax\\Window";
 const wchar_t kBrowserKey[] = L"Software\\Microsoft\\Internet Explorer\\Main";
+const wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 
 void DeleteSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\BELORAN"); }
 
@@ -110,6 +111,24 @@ void WendaxTest::TearDown() {
   DeleteSettings();
   if (titleSet_) RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kBrowserKey, L"Window Title");
   titleSet_ = false;
+  if (dpiSet_) {
+    if (hadDpi_)
+      RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", REG_DWORD, &oldDpi_,
+                      sizeof oldDpi_);
+    else
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels");
+  }
+  dpiSet_ = false;
+}
+
+void WendaxTest::SetDpi(DWORD dpi) {
+  if (!dpiSet_) {
+    DWORD size = sizeof oldDpi_;
+    hadDpi_ = RegGetValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr,
+                           &oldDpi_, &size) == ERROR_SUCCESS;
+    dpiSet_ = true;
+  }
+  RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
 }
 
 void WendaxTest::SetBrowserTitle(const std::wstring& title) {

@@ -71,6 +71,11 @@ class WendaxTest : public testing::Test {
   /// it at start; removed again after the test.
   void SetBrowserTitle(const std::wstring& title);
 
+  /// Makes the programs started from now on run at `dpi` (Wine takes the
+  /// user's LogPixels value at each start); the old value is put back after
+  /// the test.
+  void SetDpi(DWORD dpi);
+
   /// Whether the fake browser reports that `h` received WM_CLOSE and is gone.
   bool ClosedByRequest(HWND h);
 
@@ -78,6 +83,9 @@ class WendaxTest : public testing::Test {
 
  private:
   bool titleSet_ = false;
+  bool dpiSet_ = false;
+  bool hadDpi_ = false;
+  DWORD oldDpi_ = 0;
   std::vector<std::unique_ptr<probe::Process>> wendax_;
   std::vector<std::unique_ptr<probe::Process>> others_;
   probe::Process* browser_ = nullptr;

@@ -118,11 +118,21 @@ struct Placement {
   long left, top, width, height;  // twips
 };
 
-TEST_F(MainWindow, ControlsSitAtTheirTwipsAtTheDisplaysDpi) {
+// 0: the display's own DPI; else the DPI the program is started with.
+class Layout : public WendaxTest, public testing::WithParamInterface<int> {};
+
+TEST_P(Layout, ControlsSitAtTheirTwipsAtTheDisplaysDpi) {
+  SIZE dpi = probe::Dpi();
+  if (GetParam()) {
+    SetDpi(GetParam());
+    dpi = {GetParam(), GetParam()};
+  }
+  auto x = [&](long twips) { return MulDiv(twips, dpi.cx, 1440); };
+  auto y = [&](long twips) { return MulDiv(twips, dpi.cy, 1440); };
   ASSERT_TRUE(StartWendax());
   SIZE client = probe::ClientSize(wendax);
-  EXPECT_TRUE(Near(client.cx, PixelsX(2055))) << client.cx;
-  EXPECT_TRUE(Near(client.cy, PixelsY(795))) << client.cy;
+  EXPECT_TRUE(Near(client.cx, x(2055))) << client.cx;
+  EXPECT_TRUE(Near(client.cy, y(795))) << client.cy;
   const Placement controls[] = {
       {"bMaximiere", probe::Button, 60, 30, 1935, 375},
       {"oAutomatisch", probe::CheckBox, 120, 480, 1455, 255},
@@ -132,16 +142,21 @@ TEST_F(MainWindow, ControlsSitAtTheirTwipsAtTheDisplaysDpi) {
     HWND h = c.find(wendax);
     ASSERT_TRUE(h);
     RECT r = probe::ChildRect(h);
-    EXPECT_TRUE(Near(r.left, PixelsX(c.left))) << r.left;
-    EXPECT_TRUE(Near(r.top, PixelsY(c.top))) << r.top;
-    EXPECT_TRUE(Near(r.right - r.left, PixelsX(c.width))) << r.right - r.left;
-    EXPECT_TRUE(Near(r.bottom - r.top, PixelsY(c.height))) << r.bottom - r.top;
+    EXPECT_TRUE(Near(r.left, x(c.left))) << r.left;
+    EXPECT_TRUE(Near(r.top, y(c.top))) << r.top;
+    EXPECT_TRUE(Near(r.right - r.left, x(c.width))) << r.right - r.left;
+    EXPECT_TRUE(Near(r.bottom - r.top, y(c.height))) << r.bottom - r.top;
   }
   LONG style = GetWindowLongW(wendax, GWL_STYLE);
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME) << "the border is fixed";
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, Layout, testing::Values(0, 144),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param ? "Dpi" + std::to_string(info.param) : "DisplayDpi";
+                         });
 
 TEST_F(MainWindow, StartsWithItsGermanTextsAndNoCheckMarks) {
   ASSERT_TRUE(StartWendax());
