@@ -133,6 +133,21 @@ TEST_F(SingleInstance, ASecondStartRestoresTheMinimizedCopy) {
   EXPECT_TRUE(w.topmost) << probe::Describe(w);
 }
 
+TEST_F(SingleInstance, AnyWindowWhoseCaptionBeginsWithWendaxAboveTheCopyIsTheOneRaised) {
+  ASSERT_TRUE(StartWendax());
+  ShowWindow(wendax, SW_MINIMIZE);
+  HWND foreign = Open("class=Notepad caption=\"WENDAX notes\" x=20 y=40 w=300 h=200 state=min");
+  ASSERT_TRUE(probe::WaitUntil([&] { return IsIconic(wendax) != 0; }));
+  ASSERT_LT(probe::Inspect(foreign).z, probe::Inspect(wendax).z);
+  ASSERT_TRUE(RunCopyToEnd());
+  probe::WindowInfo f = probe::Inspect(foreign);
+  EXPECT_TRUE(f.topmost) << probe::Describe(f);
+  EXPECT_FALSE(f.iconic) << probe::Describe(f);
+  probe::WindowInfo w = probe::Inspect(wendax);
+  EXPECT_TRUE(w.iconic) << "the copy below it is left as it was: " << probe::Describe(w);
+  EXPECT_FALSE(w.topmost) << probe::Describe(w);
+}
+
 using WholeProgram = WendaxTest;
 
 TEST_F(WholeProgram, InTheBackgroundItMaximizesTheFirstBrowserAndClosesTheSecond) {
