@@ -50,6 +50,13 @@ Fn User32Function(const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(p));
 }
 
+// Looked up once at start-up: function-local statics would need the C++
+// runtime's thread-safe guard, which brings the threads library along.
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+const GetDpiForWindowFn getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
+using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+const AdjustForDpiFn adjustForDpi = User32Function<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+
 // The DPI that positions on the screen are converted with, as the screen's
 // twips-per-pixel; a window's own layout follows the DPI of its monitor.
 int SystemDpi() {
@@ -60,15 +67,11 @@ int SystemDpi() {
 }
 
 int WindowDpi(HWND hwnd) {
-  using Fn = UINT(WINAPI*)(HWND);
-  static const Fn getDpiForWindow = User32Function<Fn>("GetDpiForWindow");
   const UINT dpi = getDpiForWindow ? getDpiForWindow(hwnd) : 0;
   return dpi ? static_cast<int>(dpi) : SystemDpi();
 }
 
 void AdjustRect(RECT* rect, int dpi) {
-  using Fn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-  static const Fn adjustForDpi = User32Function<Fn>("AdjustWindowRectExForDpi");
   if (adjustForDpi)
     adjustForDpi(rect, kStyle, TRUE, kExStyle, static_cast<UINT>(dpi));
   else
