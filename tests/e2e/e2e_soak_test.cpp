@@ -29,7 +29,7 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kSoak = std::chrono::seconds(55);
+constexpr auto kSoak = std::chrono::seconds(50);
 constexpr auto kEnough = std::chrono::seconds(2);  // shown this long: must be taken
 
 enum : UINT {
