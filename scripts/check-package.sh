@@ -21,7 +21,14 @@ import glob, io, re, struct, sys, zipfile
 tree = sys.argv[1]
 cache = open(f"{tree}/CMakeCache.txt", errors="replace").read()
 version = re.search(r"^CMAKE_PROJECT_VERSION:\w+=(.*)$", cache, re.M).group(1).strip()
-system = "win64" if re.search(r"^CMAKE_CXX_COMPILER:\w+=.*x86_64", cache, re.M) else "win32"
+
+def machine(exe):
+    """The PE header's machine field: 0x14c for 32-bit, 0x8664 for 64-bit x86."""
+    pe = struct.unpack_from("<I", exe, 0x3C)[0]
+    return struct.unpack_from("<H", exe, pe + 4)[0]
+
+# The tree's own exe says which package it must make.
+system = "win64" if machine(open(f"{tree}/wendax.exe", "rb").read()) == 0x8664 else "win32"
 name = f"wendax-{version}-{system}.zip"
 
 def fail(why):
@@ -38,6 +45,8 @@ if files != ["readme.txt", "wendax.exe"]:
 exe = archive.read("wendax.exe")
 if exe[:2] != b"MZ":
     fail("wendax.exe is not a Windows program")
+if machine(exe) != (0x8664 if system == "win64" else 0x14C):
+    fail(f"wendax.exe is not a {system} program")
 
 # VS_FIXEDFILEINFO: signature, struct version, then file and product version.
 at = exe.find(struct.pack("<I", 0xFEEF04BD))
