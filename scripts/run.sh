@@ -64,31 +64,18 @@ fi
 # Wine process holds this script's output open.
 quiet() { timeout 300 "$@" </dev/null >>"$log" 2>&1; }
 bg() { timeout 600 "$@" </dev/null >>"$log" 2>&1 & }
+. "$(dirname "$0")/wine-prefix.sh"
 probe() { timeout 60 wine "$tree/tests/e2e/probe.exe" "$@" </dev/null 2>>"$log"; }
 
 if [ ! -f "$WINEPREFIX/.run-ready" ]; then
   say "creating the Wine prefix (once)"
   rm -rf "$WINEPREFIX"
   quiet wineboot -u || die "wineboot failed (see $log)"
-  # Every program of the prefix inside one virtual desktop: without a window
-  # manager, another process's maximized window would not stay maximized.
-  cat >"$run/settings.reg" <<'EOF'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer]
-"Desktop"="Default"
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1024x768"
-
-[HKEY_CURRENT_USER\Software\Wine\WineDbg]
-"ShowCrashDialog"=dword:00000000
-
-EOF
-  quiet wine regedit /S "$(winepath -w "$run/settings.reg")" || die "prefix settings failed (see $log)"
+  wendax_prefix_settings || die "prefix settings failed (see $log)"
   quiet wineserver -w
   touch "$WINEPREFIX/.run-ready"
 fi
+wendax_link_fonts
 quiet wineserver -p || true
 
 bg wine iexplore.exe about:blank
