@@ -64,7 +64,7 @@ fi
 # Wine process holds this script's output open.
 quiet() { timeout 300 "$@" </dev/null >>"$log" 2>&1; }
 bg() { timeout 600 "$@" </dev/null >>"$log" 2>&1 & }
-. "$(dirname "$0")/wine-prefix.sh"
+. "$root/scripts/wine-prefix.sh"
 probe() { timeout 60 wine "$tree/tests/e2e/probe.exe" "$@" </dev/null 2>>"$log"; }
 
 if [ ! -f "$WINEPREFIX/.run-ready" ]; then
