@@ -5,23 +5,13 @@
 #include <functional>
 
 #include "browser/clsWendax.h"
+#include "FakeUi.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimRegistry.h"
 #include "platform/sim/SimText.h"
 
 namespace wendax {
 namespace {
-
-struct FakeUi : UiServices {
-  void Beep() override { ++beeps; }
-  void DoEvents() override {
-    ++events;
-    if (onEvents) onEvents();
-  }
-  int beeps = 0;
-  int events = 0;
-  std::function<void()> onEvents;
-};
 
 class KillerTest : public ::testing::Test {
  protected:

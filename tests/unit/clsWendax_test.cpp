@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeUi.h"
 #include "CircularDesktop.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimRegistry.h"
@@ -11,18 +12,6 @@
 
 namespace wendax {
 namespace {
-
-// Beeps counted; DoEvents runs whatever the test queued for it.
-struct FakeUi : UiServices {
-  void Beep() override { ++beeps; }
-  void DoEvents() override {
-    ++events;
-    if (onEvents) onEvents();
-  }
-  int beeps = 0;
-  int events = 0;
-  std::function<void()> onEvents;
-};
 
 class WendaxTest : public ::testing::Test {
  protected:
