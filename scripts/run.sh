@@ -80,6 +80,9 @@ quiet wineserver -p || true
 
 bg wine iexplore.exe about:blank
 probe wait-window IEFrame 60000 >/dev/null || die "Wine's Internet Explorer shows no window (see $log)"
+# Its first start in a prefix keeps its thread busy for a while, and a pass
+# skips a window that does not answer.
+probe wait-ready IEFrame 60000 >/dev/null || die "Wine's Internet Explorer does not answer (see $log)"
 before=$(probe state IEFrame)
 
 bg wine "$tree/wendax.exe" "$@"

@@ -75,9 +75,9 @@ TEST_F(AdvertOption, AutomaticCyclesCloseNewAdvertWindowsOnceTheFirstIsHandled) 
   ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));
   ASSERT_TRUE(IsZoomed(firstIE)) << "the first window is never judged";
 
-  HWND secondIE = StartWineIE();
+  HWND secondIE = StartWineIE(false);  // an advert: it may go at once
   ASSERT_TRUE(secondIE);
-  EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(secondIE); }))
+  EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(secondIE); }, kBrowserDeadline))
       << "Wine's browser has no WorkerA pane: " << probe::Describe(probe::Inspect(secondIE));
 
   // Each one is opened minimized, so no cycle judges it half made, then

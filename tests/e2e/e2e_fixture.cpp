@@ -104,7 +104,9 @@ void WendaxTest::TearDown() {
   // Wendax first, so that it does not act on windows that are going away.
   for (auto& p : wendax_) p->Kill();
   if (browser_ && browser_->Running()) browser_->Request("quit", 2000);
-  for (auto& p : others_) p->Kill();
+  // Closed, not killed: a browser killed in the middle of its DDE talk with
+  // the desktop makes the next one wait seconds for answers at its start.
+  for (auto& p : others_) p->Close();
   wendax_.clear();
   others_.clear();
   browser_ = nullptr;
@@ -195,7 +197,7 @@ HWND WendaxTest::AddChild(HWND parent, const std::string& args) {
   return h;
 }
 
-HWND WendaxTest::StartWineIE() {
+HWND WendaxTest::StartWineIE(bool untilAnswering) {
   wchar_t dir[MAX_PATH] = {};
   GetSystemDirectoryW(dir, MAX_PATH);
   auto p = std::make_unique<probe::Process>();
@@ -206,13 +208,19 @@ HWND WendaxTest::StartWineIE() {
   const DWORD pid = p->pid();
   others_.push_back(std::move(p));
   HWND h = nullptr;
-  probe::WaitUntil(
-      [&] {
-        h = probe::FindTopLevel(L"IEFrame", nullptr, pid);
-        return h && IsWindowVisible(h);
-      },
-      20000);
-  if (!h || !IsWindowVisible(h)) ADD_FAILURE() << "Wine's Internet Explorer shows no IEFrame window";
+  if (!probe::WaitUntil([&] { return (h = probe::FindTopLevel(L"IEFrame", nullptr, pid)); },
+                        30000)) {
+    ADD_FAILURE() << "Wine's Internet Explorer shows no IEFrame window";
+    return nullptr;
+  }
+  // The first start in a new prefix keeps the browser's thread busy for
+  // seconds after its window shows, and a pass skips a window that does not
+  // answer.
+  auto answering = [&] { return IsWindowVisible(h) && probe::Answers(h); };
+  if (untilAnswering && !probe::WaitUntil(answering, 30000)) {
+    ADD_FAILURE() << "Wine's Internet Explorer does not answer";
+    return nullptr;
+  }
   return h;
 }
 

@@ -64,8 +64,9 @@ class WendaxTest : public testing::Test {
   std::string Browser(const std::string& command);
 
   /// Starts Wine's Internet Explorer on about:blank and returns its frame
-  /// window once it is visible.
-  HWND StartWineIE();
+  /// window once it exists, and with `untilAnswering` once it is shown and its
+  /// thread answers messages.
+  HWND StartWineIE(bool untilAnswering = true);
 
   /// Stores the browser title below HKEY_LOCAL_MACHINE, as the program reads
   /// it at start; removed again after the test.
@@ -90,6 +91,10 @@ class WendaxTest : public testing::Test {
   std::vector<std::unique_ptr<probe::Process>> others_;
   probe::Process* browser_ = nullptr;
 };
+
+/// How long Wine's browser may take to act on a request: its first start in
+/// a prefix keeps its thread busy for seconds.
+constexpr DWORD kBrowserDeadline = 30000;
 
 /// Whether a and b differ by at most one pixel.
 inline bool Near(long a, long b) { return a - b <= 1 && b - a <= 1; }

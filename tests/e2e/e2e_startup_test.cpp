@@ -157,9 +157,9 @@ TEST_F(WholeProgram, InTheBackgroundItMaximizesTheFirstBrowserAndClosesTheSecond
   ASSERT_TRUE(first);
   EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(first) != 0; }))
       << probe::Describe(probe::Inspect(first));
-  HWND second = StartWineIE();
+  HWND second = StartWineIE(false);  // an advert: it may go at once
   ASSERT_TRUE(second);
-  EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(second); }))
+  EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(second); }, kBrowserDeadline))
       << probe::Describe(probe::Inspect(second));
   EXPECT_TRUE(IsZoomed(first));
   EXPECT_FALSE(IsWindowVisible(wendax));

@@ -9,12 +9,21 @@
 
 namespace probe {
 
+void Pump(DWORD ms) {
+  const ULONGLONG deadline = GetTickCount64() + ms;
+  for (ULONGLONG now = GetTickCount64(); now < deadline; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+}
+
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   for (;;) {
     if (cond()) return true;
     if (GetTickCount64() >= deadline) return false;
-    Sleep(20);
+    Pump(20);
   }
 }
 
@@ -102,6 +111,11 @@ void PostClose(HWND hwnd) { PostMessageW(hwnd, WM_CLOSE, 0, 0); }
 void PostSysClose(HWND hwnd) { PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
 bool SendClose(HWND hwnd) { return Send(hwnd, WM_CLOSE, 0, 0); }
 bool SendSysClose(HWND hwnd) { return Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+bool Answers(HWND hwnd, DWORD ms) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &result) != 0;
+}
 
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> children;
@@ -390,7 +404,8 @@ bool Process::Running() const {
 }
 
 bool Process::WaitExit(DWORD timeoutMs) {
-  return !process_ || WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
+  return !process_ || WaitUntil([&] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; },
+                                timeoutMs);
 }
 
 bool Process::WaitIdle(DWORD timeoutMs) {
@@ -423,8 +438,17 @@ std::string Process::Request(const std::string& line, DWORD timeoutMs) {
       continue;
     }
     if (GetTickCount64() >= deadline) return "";
-    Sleep(5);
+    Pump(5);
   }
+}
+
+void Process::Close(DWORD timeoutMs) {
+  if (Running()) {
+    for (HWND h : TopLevelWindows())
+      if (ProcessOf(h) == pid_ && IsWindowVisible(h)) PostClose(h);
+    WaitExit(timeoutMs);
+  }
+  Kill();
 }
 
 void Process::Kill() {

@@ -19,6 +19,10 @@ namespace probe {
 /// it held. Use in place of sleeps: windows of other processes change state on
 /// their own threads.
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
+/// Lets `ms` pass while answering the messages sent to this thread. Wine gives
+/// a thread that used the window manager a queue (and an IME window) that
+/// other programs' broadcasts wait for; Wine's browser makes one at start.
+void Pump(DWORD ms);
 
 // ---- any window
 
@@ -53,6 +57,9 @@ void PostSysClose(HWND hwnd);
 /// 10 s), so that a key held meanwhile is seen by the handler.
 bool SendClose(HWND hwnd);
 bool SendSysClose(HWND hwnd);
+
+/// Whether the window's thread answers a message within `ms`.
+bool Answers(HWND hwnd, DWORD ms = 250);
 
 /// Direct children in Z-order.
 std::vector<HWND> Children(HWND parent);
@@ -164,6 +171,9 @@ class Process {
   /// Writes one line to its stdin and returns the line it answers (without the
   /// line end), or "" when none came within `timeoutMs`.
   std::string Request(const std::string& line, DWORD timeoutMs = 10000);
+  /// Asks each of its top-level windows to close and waits for the process
+  /// to end; ends it if it has not within `timeoutMs`.
+  void Close(DWORD timeoutMs = 5000);
   /// Ends it if it still runs, then closes all handles.
   void Kill();
 

@@ -5,6 +5,7 @@
 //   probe list [all]                  visible (or all) top-level windows, topmost first
 //   probe state WINDOW                its state in one line
 //   probe wait-window WINDOW [ms]     until it exists
+//   probe wait-ready WINDOW [ms]      until it is shown and its thread answers
 //   probe wait-maximized WINDOW [ms]  until it is maximized
 //   probe wait-gone WINDOW [ms]       until it no longer exists
 //   probe click | tick                click the button | the check box of Wendax
@@ -42,8 +43,9 @@ void PrintWindow(HWND h) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: probe list [all] | state W | wait-window W [ms] | wait-maximized W [ms] |\n"
-               "       wait-gone W [ms] | click | tick | menu | menu-click TEXT | close W\n");
+               "usage: probe list [all] | state W | wait-window W [ms] | wait-ready W [ms] |\n"
+               "       wait-maximized W [ms] |"
+               " wait-gone W [ms] | click | tick | menu | menu-click TEXT | close W\n");
   return 2;
 }
 
@@ -81,6 +83,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "wait-window") return probe::WaitUntil([&] { return Resolve(arg) != nullptr; }, ms) ? 0 : 1;
+  if (cmd == "wait-ready")
+    return probe::WaitUntil([&] {
+             HWND h = Resolve(arg);
+             return h && IsWindowVisible(h) && probe::Answers(h);
+           }, ms) ? 0 : 1;
   if (cmd == "wait-maximized")
     return probe::WaitUntil([&] { return IsZoomed(Resolve(arg)) != 0; }, ms) ? 0 : 1;
   if (cmd == "wait-gone") return probe::WaitUntil([&] { return !IsWindow(Resolve(arg)); }, ms) ? 0 : 1;
