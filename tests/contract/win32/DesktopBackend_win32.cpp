@@ -135,6 +135,16 @@ class Win32DesktopBackend : public DesktopBackend {
           return false;
         },
         60000);
+    // A browser whose start took long (it can wait seconds for RpcSs) counts
+    // as hung until its thread has taken messages again; a pass leaves such a
+    // window for later, and these tests want it taken at once.
+    WaitFor(
+        [&] {
+          DWORD_PTR result = 0;
+          return frame && SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 250,
+                                              &result) != 0;
+        },
+        60000);
     return static_cast<Hwnd>(HandleToLong(frame));
   }
 
