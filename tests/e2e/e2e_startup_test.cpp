@@ -67,17 +67,25 @@ class CyclesAtStart : public WendaxTest, public testing::WithParamInterface<Cycl
 
 // With push to bottom stored, each cycle takes one window: the count after
 // loading tells how many cycles ran. The timer's first tick comes a second
-// after loading; the count is taken at once.
+// after loading; the count is taken at once. On a machine so loaded that the
+// start and the count took longer than that, the tick may have added one.
 TEST_P(CyclesAtStart, RunBeforeTheFirstTick) {
   std::vector<HWND> waiting;
   for (int i = 0; i < 5; ++i)
     waiting.push_back(Open("class=IEFrame caption=\"Seite " + std::to_string(i) + "\" x=" +
                            std::to_string(20 + 30 * i) + " y=40 w=500 h=400"));
   SeedSetting(L"Bottom", L"1");
+  const ULONGLONG started = GetTickCount64();
   ASSERT_TRUE(StartWendax(GetParam().commandLine));
   int zoomed = 0;
   for (HWND h : waiting) zoomed += IsZoomed(h) ? 1 : 0;
-  EXPECT_EQ(zoomed, GetParam().cycles);
+  const ULONGLONG took = GetTickCount64() - started;
+  if (took < 900) {
+    EXPECT_EQ(zoomed, GetParam().cycles);
+  } else {
+    EXPECT_TRUE(zoomed == GetParam().cycles || zoomed == GetParam().cycles + 1)
+        << zoomed << " cycles; the start took " << took << " ms";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
