@@ -107,7 +107,7 @@ TEST(HostileSettings, EveryValueInEveryFormLeavesAWorkingWindow) {
       ASSERT_FALSE(w.form.Ended());
       EXPECT_FALSE(w.form.Hidden());
 
-      // Where the spec's bounds put it: out of range or unreadable -> default.
+      // Where the bounds of the restore put it: out of range or unreadable -> default.
       const std::string n = name;
       const float v = form.reads.value_or(n == "Left" ? static_cast<float>(D) : 0.0f);
       const double left = n != "Left" ? 3000 : (v < 0 || v > W) ? D : v;
