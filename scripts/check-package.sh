@@ -48,6 +48,20 @@ if exe[:2] != b"MZ":
 if machine(exe) != (0x8664 if system == "win64" else 0x14C):
     fail(f"wendax.exe is not a {system} program")
 
+# Small, and nothing but the system's DLLs beside it: a static, an exception or
+# a printf that drags the C++ runtime's heavy parts back in shows here.
+if len(exe) > 200 * 1024:
+    fail(f"wendax.exe has grown to {len(exe)} bytes (at most {200 * 1024})")
+import subprocess
+prefix = "x86_64" if system == "win64" else "i686"
+dump = subprocess.run([f"{prefix}-w64-mingw32-objdump", "-p", f"{tree}/wendax.exe"],
+                      capture_output=True, text=True).stdout
+dlls = sorted({m.lower() for m in re.findall(r"DLL Name: (\S+)", dump)})
+system_dlls = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",
+               "user32.dll"}
+if not dlls or not set(dlls) <= system_dlls:
+    fail(f"wendax.exe imports {dlls}")
+
 # VS_FIXEDFILEINFO: signature, struct version, then file and product version.
 at = exe.find(struct.pack("<I", 0xFEEF04BD))
 if at < 0:
@@ -66,5 +80,6 @@ for key, value in [("FileVersion", text), ("ProductVersion", text), ("ProductNam
     pattern = key.encode("utf-16-le") + b"(?:\x00\x00)+" + value.encode("utf-16-le") + b"\x00\x00"
     if not re.search(pattern, exe):
         fail(f"{key} is not \"{value}\"")
-print(f"package {name}: ok (wendax.exe {len(exe)} bytes, version {version}, \"{text}\")")
+print(f"package {name}: ok (wendax.exe {len(exe)} bytes, imports {', '.join(dlls)}, "
+      f"version {version}, \"{text}\")")
 PY
