@@ -260,8 +260,9 @@ std::vector<std::string> ProcArgs(const std::string& pid) {
   return args;
 }
 
-/// The Linux pid of the Wine process started as "exe mode", or "".
-std::string LinuxPid(const std::string& exe, const std::string& mode) {
+/// The first Linux pid whose command line satisfies matches(pid, args), or "".
+template <typename Match>
+std::string FindLinuxPid(Match matches) {
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
   if (search == INVALID_HANDLE_VALUE) return "";
@@ -269,14 +270,20 @@ std::string LinuxPid(const std::string& exe, const std::string& mode) {
   do {
     const std::string name = found.cFileName;
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::vector<std::string> args = ProcArgs(name);
-    if (args.size() == 2 && lstrcmpiA(args[0].c_str(), exe.c_str()) == 0 && args[1] == mode) {
+    if (matches(name, ProcArgs(name))) {
       pid = name;
       break;
     }
   } while (FindNextFileA(search, &found));
   FindClose(search);
   return pid;
+}
+
+/// The Linux pid of the Wine process started as "exe mode", or "".
+std::string LinuxPid(const std::string& exe, const std::string& mode) {
+  return FindLinuxPid([&](const std::string&, const std::vector<std::string>& args) {
+    return args.size() == 2 && lstrcmpiA(args[0].c_str(), exe.c_str()) == 0 && args[1] == mode;
+  });
 }
 
 /// CPU time of a Linux process, all its threads, in ms: the scheduler's
@@ -324,27 +331,16 @@ std::string WineserverPid() {
   char prefix[MAX_PATH] = {};
   if (!GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) return "";
   const std::string wanted = std::string("WINEPREFIX=") + prefix;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
-  if (search == INVALID_HANDLE_VALUE) return "";
-  std::string pid;
-  do {
-    const std::string name = found.cFileName;
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::vector<std::string> args = ProcArgs(name);
-    if (args.empty() || args[0].find("wineserver") == std::string::npos) continue;
+  return FindLinuxPid([&](const std::string& pid, const std::vector<std::string>& args) {
+    if (args.empty() || args[0].find("wineserver") == std::string::npos) return false;
     std::string env;
-    if (FILE* f = std::fopen(("Z:\\proc\\" + name + "\\environ").c_str(), "rb")) {
+    if (FILE* f = std::fopen(("Z:\\proc\\" + pid + "\\environ").c_str(), "rb")) {
       for (int c; (c = std::fgetc(f)) != EOF;) env += static_cast<char>(c);
       std::fclose(f);
     }
-    if (env.find(wanted + '\0') != std::string::npos || env.find(wanted + "/" + '\0') != std::string::npos) {
-      pid = name;
-      break;
-    }
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return pid;
+    return env.find(wanted + '\0') != std::string::npos ||
+           env.find(wanted + "/" + '\0') != std::string::npos;
+  });
 }
 
 struct Find {

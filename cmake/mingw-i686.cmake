@@ -1,15 +1,4 @@
 # Cross build for i686 Windows with Debian's mingw-w64 posix-thread compilers.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(WENDAX_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER   ${WENDAX_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${WENDAX_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER  ${WENDAX_MINGW_TRIPLE}-windres)
-
-# Look for libraries and headers only in the cross root, programs only on the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${WENDAX_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
