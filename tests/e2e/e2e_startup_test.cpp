@@ -69,6 +69,9 @@ class CyclesAtStart : public WendaxTest, public testing::WithParamInterface<Cycl
 // loading tells how many cycles ran. The timer's first tick comes a second
 // after loading; the count is taken at once. On a machine so loaded that the
 // start and the count took longer than that, the tick may have added one.
+// Under load Wine now and then raises a window again just after it was pushed
+// to the bottom; when that comes before the walk steps on, the walk goes on
+// below it and takes one more. Such a window is left above an unmaximized one.
 TEST_P(CyclesAtStart, RunBeforeTheFirstTick) {
   std::vector<HWND> waiting;
   for (int i = 0; i < 5; ++i)
@@ -77,15 +80,26 @@ TEST_P(CyclesAtStart, RunBeforeTheFirstTick) {
   SeedSetting(L"Bottom", L"1");
   const ULONGLONG started = GetTickCount64();
   ASSERT_TRUE(StartWendax(GetParam().commandLine));
-  int zoomed = 0;
-  for (HWND h : waiting) zoomed += IsZoomed(h) ? 1 : 0;
+  std::vector<HWND> zoomed, normal;
+  for (HWND h : waiting) (IsZoomed(h) ? zoomed : normal).push_back(h);
   const ULONGLONG took = GetTickCount64() - started;
-  if (took < 900) {
-    EXPECT_EQ(zoomed, GetParam().cycles);
-  } else {
-    EXPECT_TRUE(zoomed == GetParam().cycles || zoomed == GetParam().cycles + 1)
-        << zoomed << " cycles; the start took " << took << " ms";
+
+  int raisedAgain = 0;
+  for (HWND z : zoomed) {
+    const int place = probe::Inspect(z).z;
+    for (HWND n : normal) {
+      if (probe::Inspect(n).z > place) {
+        ++raisedAgain;
+        break;
+      }
+    }
   }
+  const int cycles = GetParam().cycles;
+  const int most = cycles + raisedAgain + (took < 900 ? 0 : 1);
+  const int count = static_cast<int>(zoomed.size());
+  EXPECT_TRUE(count >= cycles && count <= most)
+      << count << " windows taken, " << raisedAgain << " of them raised again; the start took "
+      << took << " ms";
 }
 
 INSTANTIATE_TEST_SUITE_P(
