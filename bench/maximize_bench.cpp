@@ -113,6 +113,8 @@ class FlatDesktop : public WindowManager {
   std::int16_t GetKeyState(int) override { return 0; }
   std::uint32_t GetCurrentProcessId() override { return 1000; }
   std::uint32_t GetModuleFileNameA(std::intptr_t, char*, std::uint32_t) override { return 0; }
+  bool WatchNewWindows() override { return false; }
+  bool TakeNewWindows(std::vector<Hwnd>*) override { return false; }
 
   long long shows = 0;
 

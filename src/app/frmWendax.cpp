@@ -96,7 +96,11 @@ void frmWendax::OnMenuClick(Ctl item) {
 
 // --- automatic and background mode ------------------------------------------
 
-void frmWendax::OnTimer() { RunPass(); }
+// A tick with nothing new to do is skipped whole: a walk over every window
+// each second would be nearly all of the program's idle cost.
+void frmWendax::OnTimer() {
+  if (Maximizer().HasWork()) RunPass();
+}
 
 void frmWendax::RunPass() {
   // The timer stays off while the cycle runs, so the advert closer's event

@@ -33,36 +33,101 @@ void clsWendax::init() {
 }
 
 void clsWendax::Maximize(bool inHintergrund) {
+  // Watching from before the walk, so that no window made meanwhile is
+  // missed; windows made before the watch get one more walk.
+  bool again = false;
+  if (!m_Watching)
+    again = m_Watching = wm_.WatchNewWindows();
+  else
+    TakeNewWindows();  // an overflow is what this walk is for
+  CheckWatched();
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
   for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
-    if (IsBrowserWindow(cursor) && !cursor.Minimized()) {
-      const Hwnd h = cursor.hWnd();
-      // Not recorded when it does not answer, so a later pass takes it.
-      if (!IsHandled(h) && Answers(h)) {
-        cursor.ShowMaximized();
-        if (inHintergrund) {
-          // The window's thread first finishes the activation ShowWindow
-          // started; pushed before that, the window comes back on top (Wine).
-          Answers(h);
-          // Without NOACTIVATE the push itself would activate it again.
-          wm_.SetWindowPos(h, win::HWND_BOTTOM, 0, 0, 0, 0,
-                           win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    const Kind kind = Classify(cursor);
+    const Hwnd h = cursor.hWnd();
+    if (kind == Kind::Browser && !cursor.Minimized()) {
+      if (!IsHandled(h)) {
+        // Not recorded when it does not answer, so a later pass takes it.
+        if (Answers(h)) {
+          cursor.ShowMaximized();
+          if (inHintergrund) {
+            // The window's thread first finishes the activation ShowWindow
+            // started; pushed before that, the window comes back on top (Wine).
+            Answers(h);
+            // Without NOACTIVATE the push itself would activate it again.
+            wm_.SetWindowPos(h, win::HWND_BOTTOM, 0, 0, 0, 0,
+                             win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+            // The walk ends below it, before the windows that may follow.
+            again = true;
+          }
+          AddHandled(h);
+        } else {
+          Watch(h);
         }
-        AddHandled(h);
       }
+    } else if (kind != Kind::Other && !IsHandled(h)) {
+      Watch(h);  // minimized, or not yet named as the browser
     }
     cursor.NextWindow();
   }
+  if (cursor.hWnd() != 0) again = true;  // cut short by the bound
+  m_Pending = again;
+}
+
+// New windows of the browser classes are watched until a pass takes them, so
+// a walk that ends early (a window vanished under it) cannot lose them.
+bool clsWendax::HasWork() {
+  if (!m_Watching || m_Pending || !TakeNewWindows()) return true;
+  return CheckWatched();
+}
+
+bool clsWendax::TakeNewWindows() {
+  std::vector<Hwnd> made;
+  const bool complete = wm_.TakeNewWindows(&made);
+  clsWindowList cursor(wm_, text_);
+  for (Hwnd h : made) {
+    cursor.hWnd(h);
+    // A window gone again has no class.
+    if (Classify(cursor) != Kind::Other && !IsHandled(h)) Watch(h);
+  }
+  return complete;
+}
+
+bool clsWendax::CheckWatched() {
+  bool ready = false;
+  clsWindowList cursor(wm_, text_);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_Watched.size(); ++i) {
+    const Hwnd h = m_Watched[i];
+    cursor.hWnd(h);
+    const Kind kind = Classify(cursor);
+    if (kind == Kind::Other || IsHandled(h)) continue;
+    m_Watched[kept++] = h;
+    if (kind == Kind::Browser && !cursor.Minimized()) ready = true;
+  }
+  m_Watched.resize(kept);
+  return ready;
+}
+
+void clsWendax::Watch(Hwnd h) {
+  for (Hwnd w : m_Watched)
+    if (w == h) return;
+  m_Watched.push_back(h);
+}
+
+clsWendax::Kind clsWendax::Classify(const clsWindowList& cursor) const {
+  const std::wstring cls = cursor.Class();
+  const std::wstring caption = cursor.Caption();
+  if (EqualsNoCase(text_, cls, L"IEFrame")) return Kind::Browser;
+  if (!EqualsNoCase(text_, cls, L"CabinetWClass")) return Kind::Other;
+  // An empty title would be found in every caption.
+  if (!m_IE5Titel.empty() && ContainsNoCase(text_, caption, m_IE5Titel)) return Kind::Browser;
+  return Kind::Renamable;
 }
 
 bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {
-  const std::wstring cls = cursor.Class();
-  const std::wstring caption = cursor.Caption();
-  if (EqualsNoCase(text_, cls, L"IEFrame")) return true;
-  // An empty title would be found in every caption.
-  return EqualsNoCase(text_, cls, L"CabinetWClass") && !m_IE5Titel.empty() &&
-         ContainsNoCase(text_, caption, m_IE5Titel);
+  return Classify(cursor) == Kind::Browser;
 }
 
 // An advert is low, names an advert word, or is shown without a visible

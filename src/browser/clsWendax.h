@@ -30,13 +30,30 @@ class clsWendax {
   /// inHintergrund also pushes it to the bottom of the Z-order.
   void Maximize(bool inHintergrund);
   std::wstring Titel() const { return m_IE5Titel; }
+  /// False only when a pass now would find nothing to do: the last pass
+  /// left no window unseen, and no window it could not take (minimized, not
+  /// answering, or an Explorer window not yet named as the browser) nor any
+  /// window of a browser class made since is one a pass would take now.
+  /// Always true when the platform cannot watch for new windows.
+  bool HasWork();
 
   // Read access for tests and benchmarks.
   std::int32_t HandledCount() const { return m_HandledCount; }
   std::int32_t HandledCapacity() const { return m_HandledCapacity; }
 
  private:
+  // What the pass makes of a window: not a browser, a browser, or an
+  // Explorer window whose caption may yet name the browser.
+  enum class Kind { Other, Browser, Renamable };
+  Kind Classify(const clsWindowList& cursor) const;
   bool IsBrowserWindow(const clsWindowList& cursor) const;
+  /// Drops the watched windows that are gone, handled or of another class
+  /// now; true when one of the rest is a window a pass would take.
+  bool CheckWatched();
+  /// Watches the new windows the platform noted; false when it could not
+  /// note them all.
+  bool TakeNewWindows();
+  void Watch(Hwnd h);
   void KillIfAdvert(clsWindowList& cursor);
   void AddHandled(Hwnd h);
   bool IsHandled(Hwnd h) const;
@@ -53,6 +70,11 @@ class clsWendax {
   std::int32_t m_HandledCount = 0;
   std::int32_t m_HandledCapacity = 0;
   std::vector<Hwnd> m_Handled;
+  // For HasWork: whether new windows are watched for, whether the last pass
+  // left windows unseen, and the windows it saw but had to leave.
+  bool m_Watching = false;
+  bool m_Pending = false;
+  std::vector<Hwnd> m_Watched;
 };
 
 }  // namespace wendax

@@ -48,6 +48,10 @@ class DesktopBackend {
   /// Waits, up to a deadline, until the window is destroyed.
   virtual bool WaitUntilGone(Hwnd h) = 0;
 
+  /// Lets ms pass while this thread handles its messages, as the program's
+  /// message loop does: the creation watch learns of new windows then.
+  virtual void Pump(unsigned ms) = 0;
+
   /// Starts the platform's own browser and returns its frame window, or 0
   /// when the backend has none.
   virtual Hwnd StartBrowser() = 0;

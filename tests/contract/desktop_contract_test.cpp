@@ -188,6 +188,42 @@ TEST_F(DesktopContract, HungWindowIsSkippedUntilItAnswers) {
   EXPECT_TRUE(backend->IsMaximized(h));
 }
 
+// The platform tells of new windows: once a pass has nothing left to do, a
+// new window of another program ends the quiet only when it is a browser's.
+TEST_F(DesktopContract, OnlyANewBrowserWindowGivesThePassWorkAgain) {
+  const Hwnd first = Open("IEFrame", "schon da");
+  const Hwnd folded = Open("IEFrame", "zu", FakeWindow::Show::Minimized);
+  wendax.Maximize(false);
+  wendax.Maximize(false);  // windows made before the watch began get a second walk
+  auto quiet = [&] {
+    for (int i = 0; i < 50; ++i) {
+      if (!wendax.HasWork()) return true;
+      backend->Pump(20);
+    }
+    return false;
+  };
+  ASSERT_TRUE(quiet());
+  ASSERT_TRUE(backend->IsMaximized(first));
+
+  Open("FakeOther", "kein Browser");
+  backend->Pump(300);
+  EXPECT_FALSE(wendax.HasWork());
+
+  const Hwnd late = Open("IEFrame", "neu");
+  bool work = false;
+  for (int i = 0; i < 250 && !(work = wendax.HasWork()); ++i) backend->Pump(20);
+  EXPECT_TRUE(work);
+  wendax.Maximize(false);
+  EXPECT_TRUE(backend->IsMaximized(late));
+  EXPECT_TRUE(quiet());
+
+  // A minimized one is watched: the user's restore gives work without a walk.
+  backend->Restore(folded);
+  EXPECT_TRUE(wendax.HasWork());
+  wendax.Maximize(false);
+  EXPECT_TRUE(backend->IsMaximized(folded));
+}
+
 TEST_F(DesktopContract, KillerClosesAnAdvertAndLeavesABrowser) {
   const Hwnd seed = Open("IEFrame", "Startseite");
   wendax.Maximize(false);  // the closer waits for a first recorded window

@@ -252,6 +252,26 @@ TEST_F(WendaxTest, EveryWalkEnds) {
   EXPECT_TRUE(circle.Window(a).maximized);
 }
 
+// A walk cut short by the bound may have missed windows, so it leaves work
+// for the next pass, however quiet the desktop is.
+TEST_F(WendaxTest, AWalkCutShortLeavesWork) {
+  CircularDesktop circle;
+  clsWendax w{circle, registry, text, ui};
+  w.m_IE5Titel = L"Internet Explorer";
+  circle.Add(WindowSpec("IEFrame", "a"));
+  for (int pass = 0; pass < 3; ++pass) {
+    w.Maximize(false);
+    EXPECT_TRUE(w.HasWork()) << pass;
+  }
+  SimDesktop plain;
+  clsWendax quiet{plain, registry, text, ui};
+  plain.Add(WindowSpec("IEFrame", "a"));
+  quiet.Maximize(false);
+  EXPECT_TRUE(quiet.HasWork());  // windows made before the watch started
+  quiet.Maximize(false);
+  EXPECT_FALSE(quiet.HasWork());
+}
+
 TEST_F(WendaxTest, InitReadsTheBrowserTitle) {
   const std::string key = "Software\\Microsoft\\Internet Explorer\\Main";
   const struct {

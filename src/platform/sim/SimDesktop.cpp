@@ -54,6 +54,12 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowSpec& spec) {
     at = std::find_if(siblings.begin(), siblings.end(),
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
+  if (watching_) {
+    if (noted_.size() < kNotedMax)
+      noted_.push_back(h);
+    else
+      notedOverflow_ = true;
+  }
   return h;
 }
 
@@ -120,6 +126,7 @@ SimWindow* SimDesktop::Find(Hwnd h) {
 
 void SimDesktop::Record(const char* name, Hwnd h, std::intptr_t a, std::intptr_t b) {
   calls_.push_back(SimCall{name, h, a, b});
+  if (onCall_) onCall_(calls_.back());
 }
 
 bool SimDesktop::Blocks(Hwnd h) {
@@ -384,6 +391,21 @@ std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
   if (it == modules_.end()) return 0;
   // Like Windows: a name that does not fit is cut to size-1 bytes and a NUL.
   return static_cast<std::uint32_t>(CopyText(it->second, buffer, static_cast<int>(size)));
+}
+
+bool SimDesktop::WatchNewWindows() {
+  Record("WatchNewWindows", 0);
+  watching_ = watching_ || watchAvailable_;
+  return watching_;
+}
+
+bool SimDesktop::TakeNewWindows(std::vector<Hwnd>* windows) {
+  Record("TakeNewWindows", 0);
+  *windows = noted_;
+  const bool complete = !notedOverflow_;
+  noted_.clear();
+  notedOverflow_ = false;
+  return complete;
 }
 
 }  // namespace wendax

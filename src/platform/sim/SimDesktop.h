@@ -5,6 +5,7 @@
 // assert what was asked of it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -107,9 +108,18 @@ class SimDesktop : public WindowManager {
   /// Lets every window's thread finish what it was asked to do.
   void Settle();
 
+  /// The creation watch: whether it can start, and how many windows it keeps
+  /// before it reports an overflow.
+  void SetWatchAvailable(bool available) { watchAvailable_ = available; }
+  static constexpr std::size_t kNotedMax = 64;
+
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
   void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
   void SetScreen(int width, int height);
+
+  /// Runs before each call is served, e.g. to let a window vanish just as
+  /// it is read.
+  void OnCall(std::function<void(const SimCall&)> hook) { onCall_ = std::move(hook); }
 
   const std::vector<SimCall>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
@@ -139,6 +149,8 @@ class SimDesktop : public WindowManager {
   std::int16_t GetKeyState(int virtualKey) override;
   std::uint32_t GetCurrentProcessId() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
+  bool WatchNewWindows() override;
+  bool TakeNewWindows(std::vector<Hwnd>* windows) override;
 
  private:
   SimWindow* Find(Hwnd h);
@@ -159,10 +171,15 @@ class SimDesktop : public WindowManager {
   std::map<int, bool> keysDown_;
   std::map<std::intptr_t, std::string> modules_;
   std::vector<SimCall> calls_;
+  std::function<void(const SimCall&)> onCall_;
   Hwnd nextHandle_ = kDesktop + 2;
   int blocking_ = 0;
   bool deliverAtOnce_ = false;
   bool deferActivation_ = false;
+  bool watchAvailable_ = true;
+  bool watching_ = false;
+  std::vector<Hwnd> noted_;
+  bool notedOverflow_ = false;
 };
 
 }  // namespace wendax

@@ -18,6 +18,22 @@ namespace {
 // round trip through Hwnd is exact; the HWND_* pseudo-handles too.
 HWND H(Hwnd h) { return static_cast<HWND>(LongToHandle(h)); }
 Hwnd L(HWND h) { return static_cast<Hwnd>(HandleToLong(h)); }
+
+// The hook's callback takes no context; it runs on the thread that set the
+// hook, inside that thread's message handling, so plain statics are safe.
+constexpr int kNotedMax = 64;
+Hwnd g_noted[kNotedMax];
+int g_notedCount = 0;
+bool g_notedOverflow = false;
+
+void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG idChild, DWORD,
+                            DWORD) {
+  if (!hwnd || idObject != OBJID_WINDOW || idChild != CHILDID_SELF) return;
+  if (g_notedCount < kNotedMax)
+    g_noted[g_notedCount++] = L(hwnd);
+  else
+    g_notedOverflow = true;
+}
 }  // namespace
 
 Hwnd Win32WindowManager::GetDesktopWindow() { return L(::GetDesktopWindow()); }
@@ -84,6 +100,31 @@ std::uint32_t Win32WindowManager::GetCurrentProcessId() { return ::GetCurrentPro
 std::uint32_t Win32WindowManager::GetModuleFileNameA(std::intptr_t module, char* buffer,
                                                      std::uint32_t size) {
   return ::GetModuleFileNameA(reinterpret_cast<HMODULE>(module), buffer, size);
+}
+
+// Out of context: no DLL goes into other programs; the events arrive as
+// messages of the own thread. Wine 8 reports creations only, not re-parenting.
+bool Win32WindowManager::WatchNewWindows() {
+  const DWORD events[2] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_PARENTCHANGE};
+  for (int i = 0; i < 2; ++i) {
+    if (hooks_[i]) continue;
+    hooks_[i] = reinterpret_cast<std::intptr_t>(
+        ::SetWinEventHook(events[i], events[i], nullptr, OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT));
+  }
+  return hooks_[0] != 0 && hooks_[1] != 0;
+}
+
+bool Win32WindowManager::TakeNewWindows(std::vector<Hwnd>* windows) {
+  windows->assign(g_noted, g_noted + g_notedCount);
+  const bool complete = !g_notedOverflow;
+  g_notedCount = 0;
+  g_notedOverflow = false;
+  return complete;
+}
+
+Win32WindowManager::~Win32WindowManager() {
+  for (std::intptr_t hook : hooks_)
+    if (hook) ::UnhookWinEvent(reinterpret_cast<HWINEVENTHOOK>(hook));
 }
 
 }  // namespace wendax

@@ -52,6 +52,7 @@ class SimDesktopBackend : public DesktopBackend {
     desk_.Settle();
     return true;
   }
+  void Pump(unsigned) override {}
   bool GotClose(Hwnd h) override {
     return desk_.CallCount("PostMessageA", h, win::WM_CLOSE) > 0;
   }

@@ -101,6 +101,17 @@ class Win32DesktopBackend : public DesktopBackend {
     });
   }
 
+  void Pump(unsigned ms) override {
+    const DWORD start = GetTickCount();
+    for (DWORD left = ms; left > 0;) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT);
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      const DWORD spent = GetTickCount() - start;
+      left = spent < ms ? ms - spent : 0;
+    }
+  }
+
   bool GotClose(Hwnd h) override {
     Ask("sync " + std::to_string(h));
     return Ask("closed " + std::to_string(h)).find("wmclose=1") != std::string::npos;

@@ -1,0 +1,174 @@
+// Automatic mode on a desktop where nothing changes: the timer's ticks skip
+// the walk, and every change that gives a pass something to do brings it back.
+#include "frmWendax_test.h"
+
+namespace wendax {
+namespace {
+
+class QuietTicks : public FormTest {
+ protected:
+  void SetUp() override { form.Load(); }
+
+  /// Automatic mode, then the ticks until one no longer walks.
+  void GoQuiet() {
+    form.ClickCheckBox();
+    for (int i = 0; i < 5 && TickWalks(); ++i) {
+    }
+    ASSERT_FALSE(TickWalks()) << "the ticks never went quiet";
+  }
+  /// Whether the next tick walked the top-level windows.
+  bool TickWalks() {
+    desk.ClearCalls();
+    EXPECT_TRUE(form.Tick());
+    return desk.CallCount("GetWindow") > 0;
+  }
+};
+
+TEST_F(QuietTicks, NothingNewMeansNoWalkAndTheTimerRunsOn) {
+  auto windows = AddBrowsers(2);
+  desk.Add(WindowSpec("IEFrame", "zu").Iconic());
+  GoQuiet();
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(TickWalks());
+  EXPECT_EQ(MaximizedCount(windows), 2);
+  EXPECT_TRUE(form.TimerEnabled());
+  EXPECT_EQ(desk.CallCount("ShowWindow"), 0);
+  EXPECT_EQ(desk.CallCount("SendMessageTimeoutA"), 0);
+}
+
+// Each change is made on a quiet desktop; the next tick must take the window,
+// and the tick after that is quiet again.
+struct Change {
+  const char* name;
+  Hwnd (*before)(FormWorld&);          // a window there before the quiet, or 0
+  Hwnd (*change)(FormWorld&, Hwnd h);  // the change; the window to be taken
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
+const Change kChanges[] = {
+    {"NewBrowser", [](FormWorld&) { return Hwnd{0}; },
+     [](FormWorld& w, Hwnd) { return w.AddBrowser(); }},
+    {"NewExplorerNamedAsBrowser", [](FormWorld&) { return Hwnd{0}; },
+     [](FormWorld& w, Hwnd) {
+       return w.desk.Add(WindowSpec("CabinetWClass", "Suche - Microsoft Internet Explorer"));
+     }},
+    {"MinimizedBrowserRestored",
+     [](FormWorld& w) { return w.desk.Add(WindowSpec("IEFrame", "zu").Iconic()); },
+     [](FormWorld& w, Hwnd h) {
+       w.desk.Window(h).minimized = false;
+       return h;
+     }},
+    {"ExplorerRenamedToTheBrowser",
+     [](FormWorld& w) { return w.desk.Add(WindowSpec("CabinetWClass", "C:\\")); },
+     [](FormWorld& w, Hwnd h) {
+       w.desk.Window(h).caption = "Startseite - Microsoft Internet Explorer";
+       return h;
+     }},
+    {"HandleOfAWatchedWindowGivenToANewBrowser",
+     [](FormWorld& w) { return w.desk.Add(WindowSpec("IEFrame", "zu").Iconic()); },
+     [](FormWorld& w, Hwnd h) {
+       w.desk.Destroy(h);
+       return w.desk.Add(WindowSpec("IEFrame", "neu").Handle(h));
+     }},
+};
+
+class QuietTicksChange : public QuietTicks, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(QuietTicksChange, NextTickTakesTheWindow) {
+  const Hwnd before = GetParam().before(*this);
+  GoQuiet();
+  if (before != 0) {
+    EXPECT_FALSE(Maximized(before));
+  }
+  const Hwnd h = GetParam().change(*this, before);
+  EXPECT_TRUE(TickWalks());
+  EXPECT_TRUE(Maximized(h));
+  EXPECT_FALSE(TickWalks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Quiet, QuietTicksChange, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<Change>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(QuietTicks, OtherNewWindowsAndABrowserGoneAgainMakeNoWalk) {
+  GoQuiet();
+  desk.Add(WindowSpec("Shell_TrayWnd"));
+  desk.Add(WindowSpec("Notepad", "Internet Explorer"));
+  desk.Destroy(AddBrowser());
+  const Hwnd folder = desk.Add(WindowSpec("CabinetWClass", "C:\\"));
+  EXPECT_FALSE(TickWalks());
+  // The new Explorer window is watched all the same.
+  desk.Window(folder).caption = "Internet Explorer";
+  EXPECT_TRUE(TickWalks());
+  EXPECT_TRUE(Maximized(folder));
+}
+
+// A walk that ends early, below a window that vanished under it, leaves the
+// new windows it did not reach to the next tick.
+TEST_F(QuietTicks, NewWindowsAWalkDidNotReachAreTakenAtTheNextTick) {
+  GoQuiet();
+  const Hwnd gone = desk.Add(WindowSpec("Shell_TrayWnd"));
+  const Hwnd below = AddBrowser();
+  // The window goes while the cursor stands on it.
+  desk.OnCall([&](const SimCall& call) {
+    if (call.name == "GetWindow" && call.hwnd == gone && call.a == win::GW_HWNDNEXT)
+      desk.Destroy(gone);
+  });
+  EXPECT_TRUE(TickWalks());
+  EXPECT_FALSE(desk.Exists(gone));
+  EXPECT_FALSE(Maximized(below));
+  EXPECT_TRUE(TickWalks());
+  EXPECT_TRUE(Maximized(below));
+}
+
+TEST_F(QuietTicks, AHungBrowserIsTriedAtEveryTickUntilItAnswers) {
+  const Hwnd hung = desk.Add(WindowSpec("IEFrame", "steht").Hung());
+  form.ClickCheckBox();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(TickWalks());
+  EXPECT_FALSE(Maximized(hung));
+  desk.Window(hung).hung = false;
+  EXPECT_TRUE(TickWalks());
+  EXPECT_TRUE(Maximized(hung));
+  EXPECT_FALSE(TickWalks());
+}
+
+TEST_F(QuietTicks, WithPushToBottomEachTickTakesOneUntilNoneIsLeft) {
+  form.ClickMenu(Ctl::oBottom);
+  auto windows = AddBrowsers(3);
+  form.ClickCheckBox();
+  EXPECT_EQ(MaximizedCount(windows), 1);
+  EXPECT_TRUE(TickWalks());
+  EXPECT_TRUE(TickWalks());
+  EXPECT_EQ(MaximizedCount(windows), 3);
+  EXPECT_TRUE(TickWalks());  // finds no more
+  EXPECT_FALSE(TickWalks());
+}
+
+TEST_F(QuietTicks, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
+  desk.SetWatchAvailable(false);
+  form.ClickCheckBox();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(TickWalks());
+
+  FormWorld other;
+  other.form.Load();
+  other.form.ClickCheckBox();
+  other.form.Tick();
+  other.desk.ClearCalls();
+  ASSERT_TRUE(other.form.Tick());
+  ASSERT_EQ(other.desk.CallCount("GetWindow"), 0);
+  for (std::size_t i = 0; i <= SimDesktop::kNotedMax; ++i) other.desk.Add(WindowSpec("Notepad"));
+  ASSERT_TRUE(other.form.Tick());
+  EXPECT_GT(other.desk.CallCount("GetWindow"), 0);
+}
+
+TEST_F(QuietTicks, TheButtonAlwaysWalks) {
+  AddBrowsers(1);
+  GoQuiet();
+  desk.ClearCalls();
+  form.ClickButton();
+  EXPECT_GT(desk.CallCount("GetWindow"), 0);
+}
+
+}  // namespace
+}  // namespace wendax
