@@ -6,6 +6,8 @@
 //                          top-level windows that a pass makes (class,
 //                          caption, minimized state of browser windows)
 //   bench_minimal window   one window "BenchMinimal", shown, and its loop
+//   bench_minimal wintimer the same window, minimized, with a 1000 ms timer
+//                          (what any windowed tool that wakes each second pays)
 //   bench_minimal controls the same, with comctl32 loaded and initialised and a
 //                          button and a tool tip in it (what wendax.exe also
 //                          pays for at start)
@@ -60,6 +62,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
                     nullptr, instance, nullptr);
       CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0,
                       0, h, nullptr, instance, nullptr);
+    }
+    if (lstrcmpiA(commandLine, "wintimer") == 0) {
+      SetTimer(h, 1, 1000, nullptr);
+      show = SW_SHOWMINNOACTIVE;
     }
     ShowWindow(h, show);
   }

@@ -8,8 +8,9 @@
 //       nothing else. Alternating, REPS times each; medians and their ratio.
 //   wine_pass_bench idle SECONDS WENDAX.EXE MINIMAL.EXE
 //       CPU time over SECONDS of wendax.exe in automatic mode with 50 windows
-//       open, of a program that only runs a 1000 ms timer, and of one that
-//       also makes the bare walk at each tick, side by side.
+//       open, of a program that only runs a 1000 ms timer, of one that also
+//       makes the bare walk at each tick, and of a minimized window with a
+//       1000 ms timer, side by side.
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
 //       Process start to window shown, wendax.exe against a minimal window
 //       program, alternating; medians and their ratio.
@@ -399,10 +400,11 @@ void CloseProgram(Child& c) {
 
 int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalExe) {
   Child host = StartHost(50);
-  Child wendax, timer, walk;
+  Child wendax, timer, walk, windowed;
   if (!wendax.Start("\"" + wendaxExe + "\" auto", false)) Die("start wendax");
   if (!timer.Start("\"" + minimalExe + "\" timer", false)) Die("start minimal");
   if (!walk.Start("\"" + minimalExe + "\" walk", false)) Die("start minimal");
+  if (!windowed.Start("\"" + minimalExe + "\" wintimer", false)) Die("start minimal");
   Sleep(3000);  // all past their start-up
   // Windows' own figure where it has one, Linux's under Wine.
   const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
@@ -413,6 +415,7 @@ int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalEx
   } runs[] = {{&wendax, LinuxPid(wendaxExe, "auto")},
               {&timer, LinuxPid(minimalExe, "timer")},
               {&walk, LinuxPid(minimalExe, "walk")},
+              {&windowed, LinuxPid(minimalExe, "wintimer")},
               {nullptr, wine ? WineserverPid() : ""}};  // the server does part of each call's work
   auto cpu = [&](const Measured& m) {
     if (!wine) return m.child ? CpuMs(m.child->pi.hProcess) : 0.0;
@@ -421,23 +424,25 @@ int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalEx
   for (Measured& m : runs) m.start = cpu(m);
   Sleep(static_cast<DWORD>(seconds) * 1000);
   for (Measured& m : runs) m.end = cpu(m);
-  const bool running = !wendax.WaitEnd(0) && !timer.WaitEnd(0) && !walk.WaitEnd(0);
+  const bool running =
+      !wendax.WaitEnd(0) && !timer.WaitEnd(0) && !walk.WaitEnd(0) && !windowed.WaitEnd(0);
   const int windows = TopLevelCount();
   CloseProgram(wendax);
-  for (Child* c : {&timer, &walk}) {
+  for (Child* c : {&timer, &walk, &windowed}) {
     PostThreadMessageA(c->pi.dwThreadId, WM_QUIT, 0, 0);
     c->End();
   }
   EndHost(host);
-  for (int i = 0; i < 3; ++i)
-    if (runs[i].start < 0 || runs[i].end < 0) Die("no process times");
+  for (int i = 0; i < 4; ++i)
+    if (runs[i].start < 0 || runs[i].end < 0) Die(("no process times of program " + std::to_string(i)).c_str());
   const double w = runs[0].end - runs[0].start, t = runs[1].end - runs[1].start,
-               k = runs[2].end - runs[2].start, s = runs[3].end - runs[3].start;
+               k = runs[2].end - runs[2].start, v = runs[3].end - runs[3].start,
+               s = runs[4].end - runs[4].start;
   std::printf("idle seconds=%d windows=50 toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
-              "walk_cpu_ms=%.2f ratio_timer=%.3f ratio_walk=%.3f wineserver_cpu_ms=%.2f "
-              "source=%s running=%d\n",
-              seconds, windows, w, t, k, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0, s,
-              wine ? "proc" : "GetProcessTimes", running ? 1 : 0);
+              "walk_cpu_ms=%.2f wintimer_cpu_ms=%.2f ratio_timer=%.3f ratio_walk=%.3f "
+              "ratio_wintimer=%.3f wineserver_cpu_ms=%.2f source=%s running=%d\n",
+              seconds, windows, w, t, k, v, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0,
+              v > 0 ? w / v : 0.0, s, wine ? "proc" : "GetProcessTimes", running ? 1 : 0);
   return running ? 0 : 1;
 }
 

@@ -50,7 +50,8 @@ wine_bench() {
 scripts/winerun "$x86" --start >/dev/null 2>&1 || true
 wine_bench pass 200 60
 wine_bench pass 2000 12
-wine_bench idle 30 "$wendax_exe" "$minimal_exe"
+# Three rounds: a few ms of CPU over 30 s is a noisy figure.
+for round in 1 2 3; do wine_bench idle 30 "$wendax_exe" "$minimal_exe"; done
 wine_bench startup 15 "$wendax_exe" "$minimal_exe"
 scripts/winerun "$x86" --stop >/dev/null 2>&1
 trap - EXIT
@@ -88,7 +89,13 @@ for r in runs:
     if m: passes[(m.group(1), int(m.group(2)), int(m.group(3)))] = r
 
 pass_rows = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("pass ")]
-idle = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("idle ")), {})
+idles = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("idle ")]
+def median(values):
+    values = sorted(float(v) for v in values)
+    return f"{values[len(values) // 2]:.3f}" if values else "?"
+idle = dict(idles[0]) if idles else {}
+for key in ("ratio_timer", "ratio_walk", "ratio_wintimer"):
+    idle[key] = median(i.get(key, "0") for i in idles)
 start = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("startup ")), {})
 errors = [l.strip() for l in open("build/bench-x86.txt") if l.startswith("error")]
 sizes = [kv(l) | {"exe": l.split()[1]} for l in open("build/bench-sizes.txt")]
@@ -111,7 +118,8 @@ for p in pass_rows:
              f"{p.get('ratio')} | <= 1.10 | {verdict(p.get('ratio','x'), 1.10)} |")
 L.append(f"| idle CPU, automatic mode, 50 windows, {idle.get('seconds','?')} s, vs a program with only a 1000 ms timer | "
          f"{idle.get('ratio_timer','?')} | <= 1.5 | {verdict(idle.get('ratio_timer','x'), 1.5)} |")
-L.append(f"| the same, vs a program that makes the bare walk at each tick | {idle.get('ratio_walk','?')} | (floor of the job) | |")
+L.append(f"| the same, vs a minimized window with a 1000 ms timer | {idle.get('ratio_wintimer','?')} | | |")
+L.append(f"| the same, vs a program that makes the bare walk at each tick | {idle.get('ratio_walk','?')} | | |")
 L.append(f"| start-up, process start to window shown, vs a minimal window program | {start.get('ratio','?')} | <= 1.3 | {verdict(start.get('ratio','x'), 1.3)} |")
 L.append(f"| the same, vs a minimal window program that also loads comctl32 and makes a button and a tool tip | {start.get('ratio_controls','?')} | | |")
 L.append("")
@@ -135,15 +143,17 @@ L.append("## Idle cost of automatic mode (Wine, 32-bit)\n")
 L.append(f"CPU time over {idle.get('seconds','?')} s, side by side, {idle.get('toplevel','?')} top-level windows "
          f"(50 of another process). Source: {idle.get('source','?')} (Wine gives no times of other processes "
          "through GetProcessTimes, so they are read from /proc).\n")
-L.append("| program | CPU |")
-L.append("|---|---|")
-L.append(f"| wendax.exe auto | {idle.get('wendax_cpu_ms','?')} ms |")
-L.append(f"| minimal: a 1000 ms timer only | {idle.get('timer_cpu_ms','?')} ms |")
-L.append(f"| minimal: the timer and the bare walk at each tick | {idle.get('walk_cpu_ms','?')} ms |")
-L.append(f"| wineserver (shared by all of them) | {idle.get('wineserver_cpu_ms','?')} ms |")
-L.append("\nA pass every second is the job: each walks every top-level window. Against an empty timer the "
-         "ratio measures that walk, not overhead; against the same walk made bare it shows what the program "
-         "adds to it.\n")
+L.append("| round | wendax.exe auto | a 1000 ms timer only | a minimized window with a 1000 ms timer | the timer and the bare walk at each tick | wineserver (shared) |")
+L.append("|---|---|---|---|---|---|")
+for n, i in enumerate(idles, 1):
+    L.append(f"| {n} | {i.get('wendax_cpu_ms','?')} ms | {i.get('timer_cpu_ms','?')} ms | {i.get('wintimer_cpu_ms','?')} ms | "
+             f"{i.get('walk_cpu_ms','?')} ms | {i.get('wineserver_cpu_ms','?')} ms |")
+L.append("\nThe ratios in the targets are the medians of the rounds. A tick walks the windows only when "
+         "something may have changed: a window of a browser class was made (the platform reports it through "
+         "an event hook), or a window the last pass had to leave (minimized, not answering, an Explorer "
+         "window not yet named as the browser) now qualifies, or the last pass left windows unseen. On a "
+         "quiet desktop a tick costs what any minimized window's timer costs; under Wine, a thread with a "
+         "window pays for the X connection at every wake-up, which a windowless timer does not.\n")
 
 L.append("## Start-up (Wine, 32-bit)\n")
 L.append(f"Process start to the first visible window, each of the three first in turn, {start.get('reps','?')} runs each, medians. "
