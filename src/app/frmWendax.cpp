@@ -97,9 +97,12 @@ void frmWendax::OnMenuClick(Ctl item) {
 // --- automatic and background mode ------------------------------------------
 
 // A tick with nothing new to do is skipped whole: a walk over every window
-// each second would be nearly all of the program's idle cost.
+// each second would be nearly all of the program's idle cost. With nothing
+// to keep an eye on, the ticks pause until a new window appears.
 void frmWendax::OnTimer() {
-  if (Maximizer().HasWork()) RunPass();
+  clsWendax& maximizer = Maximizer();
+  if (maximizer.HasWork()) RunPass();
+  host_.SetTimerIdle(maximizer.CanWaitForNewWindows());
 }
 
 void frmWendax::RunPass() {

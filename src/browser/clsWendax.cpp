@@ -1,5 +1,7 @@
 #include "browser/clsWendax.h"
 
+#include <algorithm>
+
 #include "browser/clsWindowList.h"
 
 namespace wendax {
@@ -73,6 +75,10 @@ void clsWendax::Maximize(bool inHintergrund) {
   }
   if (cursor.hWnd() != 0) again = true;  // cut short by the bound
   m_Pending = again;
+  // Those taken now need no more watching.
+  m_Watched.erase(std::remove_if(m_Watched.begin(), m_Watched.end(),
+                                 [this](Hwnd h) { return IsHandled(h); }),
+                  m_Watched.end());
 }
 
 // New windows of the browser classes are watched until a pass takes them, so

@@ -55,7 +55,11 @@ class FormHost : public UiServices {
   virtual double ScreenHeight() const = 0;
 
   virtual bool TimerEnabled() const = 0;
+  /// Turning the timer on also ends a pause of its ticks.
   virtual void SetTimerEnabled(bool enabled) = 0;
+  /// While the timer is on: whether its ticks may pause until the window
+  /// manager's creation watch notes a new window; the host resumes them then.
+  virtual void SetTimerIdle(bool idle) = 0;
 
   /// Check marks of the menu items.
   virtual bool Checked(Ctl item) const = 0;

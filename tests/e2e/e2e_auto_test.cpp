@@ -48,6 +48,23 @@ TEST_F(AutomaticMode, LaterWindowIsTakenByALaterCycleUntilTheBoxIsCleared) {
   EXPECT_FALSE(probe::WaitUntil([&] { return IsZoomed(after) != 0; }, kTwoCycles));
 }
 
+// On a quiet desktop the cycles skip their walk, or pause altogether until a
+// window appears: what comes after such a spell is still taken.
+TEST_F(AutomaticMode, AfterAQuietSpellNewAndRestoredWindowsAreTaken) {
+  HWND folded = Open(Window("Zu", 20) + " state=min");
+  ASSERT_TRUE(StartWendax(L"auto"));
+  probe::Pump(kTwoCycles);
+  EXPECT_FALSE(IsZoomed(folded));
+  ShowWindow(folded, SW_RESTORE);  // the user brings it back
+  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(folded) != 0; }))
+      << probe::Describe(probe::Inspect(folded));
+
+  probe::Pump(kTwoCycles);  // nothing left to look at: the ticks pause
+  HWND later = Open(Window("Später", 60));
+  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(later) != 0; }))
+      << probe::Describe(probe::Inspect(later));
+}
+
 TEST_F(AutomaticMode, CloseWithoutCtrlEndsTheProgram) {
   ASSERT_TRUE(StartWendax());
   ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));

@@ -1,5 +1,6 @@
 // Automatic mode on a desktop where nothing changes: the timer's ticks skip
-// the walk, and every change that gives a pass something to do brings it back.
+// the walk, or pause when there is nothing to keep an eye on, and every change
+// that gives a pass something to do brings the walk back.
 #include "frmWendax_test.h"
 
 namespace wendax {
@@ -16,11 +17,11 @@ class QuietTicks : public FormTest {
     }
     ASSERT_FALSE(TickWalks()) << "the ticks never went quiet";
   }
-  /// Whether the next tick walked the top-level windows.
+  /// Whether a tick came (the ticks were not paused) and walked the
+  /// top-level windows.
   bool TickWalks() {
     desk.ClearCalls();
-    EXPECT_TRUE(form.Tick());
-    return desk.CallCount("GetWindow") > 0;
+    return form.Tick() && desk.CallCount("GetWindow") > 0;
   }
 };
 
@@ -28,11 +29,33 @@ TEST_F(QuietTicks, NothingNewMeansNoWalkAndTheTimerRunsOn) {
   auto windows = AddBrowsers(2);
   desk.Add(WindowSpec("IEFrame", "zu").Iconic());
   GoQuiet();
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(TickWalks());
+  for (int i = 0; i < 3; ++i) {
+    desk.ClearCalls();
+    EXPECT_TRUE(form.Tick());  // the minimized window is looked at
+    EXPECT_EQ(desk.CallCount("GetWindow"), 0);
+  }
+  EXPECT_FALSE(form.TimerIdle());
   EXPECT_EQ(MaximizedCount(windows), 2);
   EXPECT_TRUE(form.TimerEnabled());
   EXPECT_EQ(desk.CallCount("ShowWindow"), 0);
   EXPECT_EQ(desk.CallCount("SendMessageTimeoutA"), 0);
+}
+
+TEST_F(QuietTicks, WithNothingToWatchTheTicksPauseUntilAWindowIsMade) {
+  auto windows = AddBrowsers(2);
+  GoQuiet();
+  EXPECT_TRUE(form.TimerIdle());
+  EXPECT_TRUE(form.TimerEnabled());  // still automatic mode
+  EXPECT_FALSE(form.Tick());
+  const Hwnd later = AddBrowser();
+  EXPECT_TRUE(TickWalks());
+  EXPECT_TRUE(Maximized(later));
+  EXPECT_TRUE(form.TimerIdle());
+  // Clearing and ticking the box again starts the ticks afresh.
+  form.ClickCheckBox();
+  form.ClickCheckBox();
+  EXPECT_FALSE(form.TimerIdle());
+  EXPECT_TRUE(form.Tick());
 }
 
 // Each change is made on a quiet desktop; the next tick must take the window,
@@ -154,10 +177,9 @@ TEST_F(QuietTicks, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
   other.form.Load();
   other.form.ClickCheckBox();
   other.form.Tick();
-  other.desk.ClearCalls();
-  ASSERT_TRUE(other.form.Tick());
-  ASSERT_EQ(other.desk.CallCount("GetWindow"), 0);
+  ASSERT_TRUE(other.form.TimerIdle());
   for (std::size_t i = 0; i <= SimDesktop::kNotedMax; ++i) other.desk.Add(WindowSpec("Notepad"));
+  other.desk.ClearCalls();
   ASSERT_TRUE(other.form.Tick());
   EXPECT_GT(other.desk.CallCount("GetWindow"), 0);
 }

@@ -112,6 +112,8 @@ class SimDesktop : public WindowManager {
   /// before it reports an overflow.
   void SetWatchAvailable(bool available) { watchAvailable_ = available; }
   static constexpr std::size_t kNotedMax = 64;
+  /// Whether the watch noted windows not yet taken.
+  bool HasNotes() const { return !noted_.empty() || notedOverflow_; }
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
   void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }

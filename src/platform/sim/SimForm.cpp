@@ -41,6 +41,8 @@ void SimForm::ClickMenu(Ctl item) {
 
 bool SimForm::Tick() {
   if (!Live() || !timerEnabled_) return false;
+  if (timerIdle_ && !desktop_.HasNotes()) return false;
+  timerIdle_ = false;
   events_->OnTimer();
   return true;
 }

@@ -42,7 +42,8 @@ class SimForm : public FormHost {
   /// Toggles the value, then raises the click.
   void ClickCheckBox();
   void ClickMenu(Ctl item);
-  /// Raises the tick only while the timer is enabled; true when it did.
+  /// Raises the tick only while the timer is enabled and not paused (a pause
+  /// ends once the desktop has noted a new window); true when it did.
   bool Tick();
   /// A close request by the user (close box, Alt+F4).
   void Close() {
@@ -85,7 +86,15 @@ class SimForm : public FormHost {
   double ScreenWidth() const override { return screenWidth_; }
   double ScreenHeight() const override { return screenHeight_; }
   bool TimerEnabled() const override { return timerEnabled_; }
-  void SetTimerEnabled(bool enabled) override { timerEnabled_ = enabled; }
+  void SetTimerEnabled(bool enabled) override {
+    if (enabled && !timerEnabled_) timerIdle_ = false;
+    timerEnabled_ = enabled;
+  }
+  void SetTimerIdle(bool idle) override {
+    if (timerEnabled_) timerIdle_ = idle;
+  }
+  /// Whether the ticks pause until the desktop notes a new window.
+  bool TimerIdle() const { return timerIdle_; }
   bool Checked(Ctl item) const override;
   void SetChecked(Ctl item, bool checked) override { checked_[item] = checked; }
   int CheckBoxValue() const override { return checkBoxValue_; }
@@ -113,6 +122,7 @@ class SimForm : public FormHost {
   WindowState state_ = WindowState::Normal;
   bool hidden_ = false;
   bool timerEnabled_ = true;  // on when the window is created
+  bool timerIdle_ = false;
   int checkBoxValue_ = 0;
   std::map<Ctl, bool> checked_;
   std::map<Ctl, std::wstring> captions_;

@@ -280,7 +280,7 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = self->button_ = self->checkBox_ = self->toolTip_ = self->lastFocus_ = nullptr;
     self->menuBar_ = self->menu_ = nullptr;  // destroyed with the window
-    self->timerEnabled_ = false;
+    self->timerEnabled_ = self->timerIdle_ = false;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   return self->OnMessage(hwnd, msg, wParam, lParam);
@@ -467,10 +467,21 @@ double Win32Form::ScreenHeight() const { return PxToTwips(GetSystemMetrics(SM_CY
 void Win32Form::SetTimerEnabled(bool enabled) {
   if (!hwnd_ || enabled == timerEnabled_) return;
   timerEnabled_ = enabled;
+  timerIdle_ = false;
   if (enabled)
     SetTimer(hwnd_, kTimerId, kTimerInterval, nullptr);
   else
     KillTimer(hwnd_, kTimerId);
+}
+
+// A paused timer wakes the thread no more; idle, that is all a wake-up costs.
+void Win32Form::SetTimerIdle(bool idle) {
+  if (!hwnd_ || !timerEnabled_ || idle == timerIdle_) return;
+  timerIdle_ = idle;
+  if (idle)
+    KillTimer(hwnd_, kTimerId);
+  else
+    SetTimer(hwnd_, kTimerId, kTimerInterval, nullptr);
 }
 
 bool Win32Form::Checked(Ctl item) const {

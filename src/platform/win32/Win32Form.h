@@ -57,6 +57,9 @@ class Win32Form final : public FormHost {
   double ScreenHeight() const override;
   bool TimerEnabled() const override { return timerEnabled_; }
   void SetTimerEnabled(bool enabled) override;
+  void SetTimerIdle(bool idle) override;
+  /// Ends a pause of the ticks (the creation watch noted a window).
+  void WakeTimer() { SetTimerIdle(false); }
   bool Checked(Ctl item) const override;
   void SetChecked(Ctl item, bool checked) override;
   int CheckBoxValue() const override;
@@ -102,6 +105,7 @@ class Win32Form final : public FormHost {
   HFONT font_ = nullptr;
   int dpi_ = 96;
   bool timerEnabled_ = false;
+  bool timerIdle_ = false;  // on, but the system timer stopped
   // Until the first showing, and whenever the window is hidden, the state
   // asked for is kept here instead of showing the window.
   bool loaded_ = false;

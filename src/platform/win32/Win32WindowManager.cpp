@@ -25,6 +25,8 @@ constexpr int kNotedMax = 64;
 Hwnd g_noted[kNotedMax];
 int g_notedCount = 0;
 bool g_notedOverflow = false;
+void (*g_notify)(void*) = nullptr;
+void* g_notifyContext = nullptr;
 
 void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG idChild, DWORD,
                             DWORD) {
@@ -33,6 +35,7 @@ void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG
     g_noted[g_notedCount++] = L(hwnd);
   else
     g_notedOverflow = true;
+  if (g_notify) g_notify(g_notifyContext);
 }
 }  // namespace
 
@@ -122,7 +125,13 @@ bool Win32WindowManager::TakeNewWindows(std::vector<Hwnd>* windows) {
   return complete;
 }
 
+void Win32WindowManager::OnNewWindow(void (*notify)(void*), void* context) {
+  g_notify = notify;
+  g_notifyContext = context;
+}
+
 Win32WindowManager::~Win32WindowManager() {
+  g_notify = nullptr;
   for (std::intptr_t hook : hooks_)
     if (hook) ::UnhookWinEvent(reinterpret_cast<HWINEVENTHOOK>(hook));
 }

@@ -32,6 +32,8 @@ class Win32WindowManager : public WindowManager {
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
   bool WatchNewWindows() override;
   bool TakeNewWindows(std::vector<Hwnd>* windows) override;
+  /// Called on the own thread for each window the watch notes.
+  void OnNewWindow(void (*notify)(void* context), void* context);
 
   Win32WindowManager() = default;
   Win32WindowManager(const Win32WindowManager&) = delete;

@@ -27,6 +27,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int cmdShow) {
   wendax::Win32Form form(instance);
   wendax::frmWendax main(form, windows, registry, text);
   form.SetEvents(main);
+  // Paused ticks resume when a window appears.
+  windows.OnNewWindow([](void* f) { static_cast<wendax::Win32Form*>(f)->WakeTimer(); }, &form);
   if (!form.Create()) return 1;
   form.Load(cmdShow);
   return form.Run();

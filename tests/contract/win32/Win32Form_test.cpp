@@ -299,6 +299,23 @@ TEST_F(Win32FormTest, TicksReachTheHandlerOnlyWhileTheTimerIsEnabled) {
   ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
 }
 
+// Paused, the timer is not a system timer at all, so it wakes nothing.
+TEST_F(Win32FormTest, APausedTimerHasNoSystemTimerUntilWoken) {
+  form->SetTimerIdle(true);
+  EXPECT_TRUE(form->TimerEnabled());
+  EXPECT_FALSE(KillTimer(hwnd, 1)) << "the system timer still runs";
+  form->WakeTimer();
+  events.calls.clear();
+  ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
+
+  // Turning the timer off and on ends a pause too.
+  form->SetTimerIdle(true);
+  form->SetTimerEnabled(false);
+  form->SetTimerEnabled(true);
+  events.calls.clear();
+  ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
+}
+
 struct CloseCase {
   const char* name;
   UINT msg;
