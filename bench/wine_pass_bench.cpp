@@ -6,15 +6,16 @@
 //       in ten a browser window, all already handled), against the physical
 //       floor: a bare loop making the same platform calls for each window and
 //       nothing else. Alternating, REPS times each; medians and their ratio.
-//   wine_pass_bench idle SECONDS WENDAX.EXE MINIMAL.EXE
+//   wine_pass_bench idle SECONDS WENDAX.EXE MINIMAL.EXE [watched]
 //       CPU time over SECONDS of wendax.exe in automatic mode with 50 windows
 //       open, of a program that only runs a 1000 ms timer, of one that also
 //       makes the bare walk at each tick, and of a minimized window with a
-//       1000 ms timer, side by side.
+//       1000 ms timer, side by side. "watched": one of the browser windows is
+//       minimized, so Wendax keeps looking at it every second.
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
 //       Process start to window shown, wendax.exe against a minimal window
 //       program, alternating; medians and their ratio.
-//   wine_pass_bench host N
+//   wine_pass_bench host N [min]
 //       (used by the others) N top-level windows in one thread; "ready" once
 //       they exist, ends at "quit" or the end of stdin.
 #include "browser/clsWendax.h"
@@ -71,7 +72,7 @@ DWORD WINAPI WaitForQuit(void* mainThread) {
   return 0;
 }
 
-int Host(int n) {
+int Host(int n, bool oneMinimized) {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   for (const char* name : {"IEFrame", "BenchOther"}) {
     WNDCLASSA wc = {};
@@ -90,7 +91,8 @@ int Host(int n) {
                            20 + i % 40 * 10, 20 + i % 30 * 10, 400, 300, nullptr, nullptr,
                            instance, nullptr);
     if (!h) Die("CreateWindow");
-    ShowWindow(h, SW_SHOWNOACTIVATE);
+    // The first browser window minimized: one a pass leaves and watches.
+    ShowWindow(h, oneMinimized && i == 5 ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
   }
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
@@ -163,9 +165,11 @@ std::string SelfPath() {
   return path;
 }
 
-Child StartHost(int n) {
+Child StartHost(int n, bool oneMinimized = false) {
   Child host;
-  if (!host.Start("\"" + SelfPath() + "\" host " + std::to_string(n), true)) Die("start host");
+  if (!host.Start("\"" + SelfPath() + "\" host " + std::to_string(n) + (oneMinimized ? " min" : ""),
+                  true))
+    Die("start host");
   if (!host.Expect("ready")) Die("host not ready");
   return host;
 }
@@ -398,8 +402,9 @@ void CloseProgram(Child& c) {
   c.End();
 }
 
-int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalExe) {
-  Child host = StartHost(50);
+int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalExe,
+         bool watched) {
+  Child host = StartHost(50, watched);
   Child wendax, timer, walk, windowed;
   if (!wendax.Start("\"" + wendaxExe + "\" auto", false)) Die("start wendax");
   if (!timer.Start("\"" + minimalExe + "\" timer", false)) Die("start minimal");
@@ -438,10 +443,10 @@ int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalEx
   const double w = runs[0].end - runs[0].start, t = runs[1].end - runs[1].start,
                k = runs[2].end - runs[2].start, v = runs[3].end - runs[3].start,
                s = runs[4].end - runs[4].start;
-  std::printf("idle seconds=%d windows=50 toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
+  std::printf("idle watched=%d seconds=%d windows=50 toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
               "walk_cpu_ms=%.2f wintimer_cpu_ms=%.2f ratio_timer=%.3f ratio_walk=%.3f "
               "ratio_wintimer=%.3f wineserver_cpu_ms=%.2f source=%s running=%d\n",
-              seconds, windows, w, t, k, v, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0,
+              watched ? 1 : 0, seconds, windows, w, t, k, v, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0,
               v > 0 ? w / v : 0.0, s, wine ? "proc" : "GetProcessTimes", running ? 1 : 0);
   return running ? 0 : 1;
 }
@@ -474,9 +479,10 @@ int Startup(int reps, const std::string& wendaxExe, const std::string& minimalEx
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "host" && argc == 3) return Host(std::atoi(argv[2]));
+  if (command == "host" && (argc == 3 || argc == 4)) return Host(std::atoi(argv[2]), argc == 4);
   if (command == "pass" && argc == 4) return Pass(std::atoi(argv[2]), std::atoi(argv[3]));
-  if (command == "idle" && argc == 5) return Idle(std::atoi(argv[2]), argv[3], argv[4]);
+  if (command == "idle" && (argc == 5 || argc == 6))
+    return Idle(std::atoi(argv[2]), argv[3], argv[4], argc == 6 && std::string(argv[5]) == "watched");
   if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
   std::fprintf(stderr,
                "usage: wine_pass_bench pass N REPS | idle SECONDS WENDAX MINIMAL |"

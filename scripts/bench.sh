@@ -52,6 +52,7 @@ wine_bench pass 200 60
 wine_bench pass 2000 12
 # Three rounds: a few ms of CPU over 30 s is a noisy figure.
 for round in 1 2 3; do wine_bench idle 30 "$wendax_exe" "$minimal_exe"; done
+wine_bench idle 30 "$wendax_exe" "$minimal_exe" watched
 wine_bench startup 15 "$wendax_exe" "$minimal_exe"
 scripts/winerun "$x86" --stop >/dev/null 2>&1
 trap - EXIT
@@ -89,7 +90,9 @@ for r in runs:
     if m: passes[(m.group(1), int(m.group(2)), int(m.group(3)))] = r
 
 pass_rows = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("pass ")]
-idles = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("idle ")]
+idle_lines = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("idle ")]
+idles = [i for i in idle_lines if i.get("watched") != "1"]
+watched = [i for i in idle_lines if i.get("watched") == "1"]
 def median(values):
     values = sorted(float(v) for v in values)
     return f"{values[len(values) // 2]:.3f}" if values else "?"
@@ -120,6 +123,9 @@ L.append(f"| idle CPU, automatic mode, 50 windows, {idle.get('seconds','?')} s, 
          f"{idle.get('ratio_timer','?')} | <= 1.5 | {verdict(idle.get('ratio_timer','x'), 1.5)} |")
 L.append(f"| the same, vs a minimized window with a 1000 ms timer | {idle.get('ratio_wintimer','?')} | | |")
 L.append(f"| the same, vs a program that makes the bare walk at each tick | {idle.get('ratio_walk','?')} | | |")
+for w in watched:
+    L.append(f"| the same with one browser window minimized (looked at every second), vs the timer only | {w.get('ratio_timer','?')} | | |")
+    L.append(f"| ... vs a minimized window with a 1000 ms timer | {w.get('ratio_wintimer','?')} | | |")
 L.append(f"| start-up, process start to window shown, vs a minimal window program | {start.get('ratio','?')} | <= 1.3 | {verdict(start.get('ratio','x'), 1.3)} |")
 L.append(f"| the same, vs a minimal window program that also loads comctl32 and makes a button and a tool tip | {start.get('ratio_controls','?')} | | |")
 L.append("")
@@ -145,15 +151,17 @@ L.append(f"CPU time over {idle.get('seconds','?')} s, side by side, {idle.get('t
          "through GetProcessTimes, so they are read from /proc).\n")
 L.append("| round | wendax.exe auto | a 1000 ms timer only | a minimized window with a 1000 ms timer | the timer and the bare walk at each tick | wineserver (shared) |")
 L.append("|---|---|---|---|---|---|")
-for n, i in enumerate(idles, 1):
-    L.append(f"| {n} | {i.get('wendax_cpu_ms','?')} ms | {i.get('timer_cpu_ms','?')} ms | {i.get('wintimer_cpu_ms','?')} ms | "
+for n, i in enumerate(idles + watched, 1):
+    L.append(f"| {n}{' (one browser window minimized)' if i.get('watched') == '1' else ''} | {i.get('wendax_cpu_ms','?')} ms | {i.get('timer_cpu_ms','?')} ms | {i.get('wintimer_cpu_ms','?')} ms | "
              f"{i.get('walk_cpu_ms','?')} ms | {i.get('wineserver_cpu_ms','?')} ms |")
-L.append("\nThe ratios in the targets are the medians of the rounds. A tick walks the windows only when "
+L.append("\nThe ratios in the targets are the medians of the first rounds. A tick walks the windows only when "
          "something may have changed: a window of a browser class was made (the platform reports it through "
          "an event hook), or a window the last pass had to leave (minimized, not answering, an Explorer "
-         "window not yet named as the browser) now qualifies, or the last pass left windows unseen. On a "
-         "quiet desktop a tick costs what any minimized window's timer costs; under Wine, a thread with a "
-         "window pays for the X connection at every wake-up, which a windowless timer does not.\n")
+         "window not yet named as the browser) now qualifies, or the last pass left windows unseen. With no "
+         "such window to look at, the timer pauses until the hook reports a new window, and the process does "
+         "not wake at all. With one (the last round), each tick asks that window for its class, caption and "
+         "minimized state; under Wine a thread with a window also pays for its X connection at every "
+         "wake-up, which a windowless timer does not.\n")
 
 L.append("## Start-up (Wine, 32-bit)\n")
 L.append(f"Process start to the first visible window, each of the three first in turn, {start.get('reps','?')} runs each, medians. "
