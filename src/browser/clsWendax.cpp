@@ -88,6 +88,16 @@ bool clsWendax::HasWork() {
   return CheckWatched();
 }
 
+bool clsWendax::CanWaitForNewWindows() {
+  if (!m_Watching || m_Pending) return false;
+  // Windows noted while the pass waited for an answer have woken nothing.
+  if (!TakeNewWindows()) {
+    m_Pending = true;
+    return false;
+  }
+  return m_Watched.empty();
+}
+
 bool clsWendax::TakeNewWindows() {
   std::vector<Hwnd> made;
   const bool complete = wm_.TakeNewWindows(&made);

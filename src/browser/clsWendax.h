@@ -36,12 +36,10 @@ class clsWendax {
   /// window of a browser class made since is one a pass would take now.
   /// Always true when the platform cannot watch for new windows.
   bool HasWork();
-  /// True when only a new window can give a pass work: nothing left unseen
-  /// and no window to keep an eye on. The ticks may then wait for the
-  /// platform to report a new window.
-  bool CanWaitForNewWindows() const {
-    return m_Watching && !m_Pending && m_Watched.empty();
-  }
+  /// True when only a window made from now on can give a pass work: nothing
+  /// left unseen, no window to keep an eye on, none noted and not yet taken.
+  /// The ticks may then wait for the platform to report a new window.
+  bool CanWaitForNewWindows();
 
   // Read access for tests and benchmarks.
   std::int32_t HandledCount() const { return m_HandledCount; }

@@ -145,6 +145,30 @@ TEST_F(QuietTicks, NewWindowsAWalkDidNotReachAreTakenAtTheNextTick) {
   EXPECT_TRUE(Maximized(below));
 }
 
+// The real watch learns of windows while the pass waits for an answer too;
+// those wake nothing, so the ticks must not pause with them untaken.
+TEST_F(QuietTicks, AWindowNotedWhileThePassWaitsForAnAnswerKeepsTheTicksGoing) {
+  AddBrowsers(1);
+  GoQuiet();
+  ASSERT_TRUE(form.TimerIdle());
+  Hwnd late = 0;
+  desk.OnCall([&](const SimCall& call) {
+    if (late != 0 || call.name != "SendMessageTimeoutA") return;
+    late = AddBrowser();  // made above the cursor: this walk will not meet it
+    desk.SetWindowPos(late, win::HWND_TOP, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+  });
+  desk.SetActivationDeferred(true);  // the maximized window stays below it
+  const Hwnd first = AddBrowser();
+  EXPECT_TRUE(TickWalks());
+  EXPECT_TRUE(Maximized(first));
+  ASSERT_NE(late, 0);
+  EXPECT_FALSE(Maximized(late));
+  EXPECT_FALSE(form.TimerIdle());
+  EXPECT_TRUE(TickWalks());
+  EXPECT_TRUE(Maximized(late));
+}
+
 TEST_F(QuietTicks, AHungBrowserIsTriedAtEveryTickUntilItAnswers) {
   const Hwnd hung = desk.Add(WindowSpec("IEFrame", "steht").Hung());
   form.ClickCheckBox();

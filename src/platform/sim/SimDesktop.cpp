@@ -55,6 +55,7 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowSpec& spec) {
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
   if (watching_) {
+    ++notesMade_;
     if (noted_.size() < kNotedMax)
       noted_.push_back(h);
     else

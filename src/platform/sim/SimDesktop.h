@@ -112,8 +112,8 @@ class SimDesktop : public WindowManager {
   /// before it reports an overflow.
   void SetWatchAvailable(bool available) { watchAvailable_ = available; }
   static constexpr std::size_t kNotedMax = 64;
-  /// Whether the watch noted windows not yet taken.
-  bool HasNotes() const { return !noted_.empty() || notedOverflow_; }
+  /// How many windows the watch has noted so far (taken or not).
+  std::size_t NotesMade() const { return notesMade_; }
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
   void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
@@ -182,6 +182,7 @@ class SimDesktop : public WindowManager {
   bool watching_ = false;
   std::vector<Hwnd> noted_;
   bool notedOverflow_ = false;
+  std::size_t notesMade_ = 0;
 };
 
 }  // namespace wendax

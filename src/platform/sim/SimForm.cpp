@@ -41,7 +41,7 @@ void SimForm::ClickMenu(Ctl item) {
 
 bool SimForm::Tick() {
   if (!Live() || !timerEnabled_) return false;
-  if (timerIdle_ && !desktop_.HasNotes()) return false;
+  if (timerIdle_ && desktop_.NotesMade() == idleSinceNote_) return false;
   timerIdle_ = false;
   events_->OnTimer();
   return true;

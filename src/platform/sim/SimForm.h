@@ -43,7 +43,8 @@ class SimForm : public FormHost {
   void ClickCheckBox();
   void ClickMenu(Ctl item);
   /// Raises the tick only while the timer is enabled and not paused (a pause
-  /// ends once the desktop has noted a new window); true when it did.
+  /// ends when the desktop notes a window after it began, as the real
+  /// watch's wake-up does); true when it did.
   bool Tick();
   /// A close request by the user (close box, Alt+F4).
   void Close() {
@@ -91,7 +92,9 @@ class SimForm : public FormHost {
     timerEnabled_ = enabled;
   }
   void SetTimerIdle(bool idle) override {
-    if (timerEnabled_) timerIdle_ = idle;
+    if (!timerEnabled_) return;
+    timerIdle_ = idle;
+    idleSinceNote_ = desktop_.NotesMade();
   }
   /// Whether the ticks pause until the desktop notes a new window.
   bool TimerIdle() const { return timerIdle_; }
@@ -123,6 +126,7 @@ class SimForm : public FormHost {
   bool hidden_ = false;
   bool timerEnabled_ = true;  // on when the window is created
   bool timerIdle_ = false;
+  std::size_t idleSinceNote_ = 0;  // a note after this one ends the pause
   int checkBoxValue_ = 0;
   std::map<Ctl, bool> checked_;
   std::map<Ctl, std::wstring> captions_;

@@ -17,6 +17,9 @@ const DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 const DWORD kExStyle = 0;
 const UINT_PTR kTimerId = 1;
 const UINT kTimerInterval = 1000;
+// The first tick after a pause comes sooner: on average a new window then
+// waits no longer than it would for a timer that never paused.
+const UINT kWakeDelay = 250;
 // The icon group of res/wendax.rc.
 const int kIconId = 1;
 
@@ -280,7 +283,7 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = self->button_ = self->checkBox_ = self->toolTip_ = self->lastFocus_ = nullptr;
     self->menuBar_ = self->menu_ = nullptr;  // destroyed with the window
-    self->timerEnabled_ = self->timerIdle_ = false;
+    self->timerEnabled_ = self->timerIdle_ = self->wakeTick_ = false;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   return self->OnMessage(hwnd, msg, wParam, lParam);
@@ -292,8 +295,13 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       OnCommand(wParam, lParam);
       return 0;
     case WM_TIMER:
+      if (wParam != kTimerId) return 0;
+      if (wakeTick_) {
+        wakeTick_ = false;
+        SetTimer(hwnd, kTimerId, kTimerInterval, nullptr);
+      }
       // A tick already queued when the timer was stopped is dropped.
-      if (wParam == kTimerId && timerEnabled_ && events_) events_->OnTimer();
+      if (timerEnabled_ && events_) events_->OnTimer();
       return 0;
     case WM_CLOSE:  // close box, system menu, Alt+F4, or another program
       Unload();
@@ -467,7 +475,7 @@ double Win32Form::ScreenHeight() const { return PxToTwips(GetSystemMetrics(SM_CY
 void Win32Form::SetTimerEnabled(bool enabled) {
   if (!hwnd_ || enabled == timerEnabled_) return;
   timerEnabled_ = enabled;
-  timerIdle_ = false;
+  timerIdle_ = wakeTick_ = false;
   if (enabled)
     SetTimer(hwnd_, kTimerId, kTimerInterval, nullptr);
   else
@@ -478,10 +486,11 @@ void Win32Form::SetTimerEnabled(bool enabled) {
 void Win32Form::SetTimerIdle(bool idle) {
   if (!hwnd_ || !timerEnabled_ || idle == timerIdle_) return;
   timerIdle_ = idle;
+  wakeTick_ = !idle;
   if (idle)
     KillTimer(hwnd_, kTimerId);
   else
-    SetTimer(hwnd_, kTimerId, kTimerInterval, nullptr);
+    SetTimer(hwnd_, kTimerId, kWakeDelay, nullptr);
 }
 
 bool Win32Form::Checked(Ctl item) const {

@@ -106,6 +106,7 @@ class Win32Form final : public FormHost {
   int dpi_ = 96;
   bool timerEnabled_ = false;
   bool timerIdle_ = false;  // on, but the system timer stopped
+  bool wakeTick_ = false;   // the next tick is the early one after a pause
   // Until the first showing, and whenever the window is hidden, the state
   // asked for is kept here instead of showing the window.
   bool loaded_ = false;
