@@ -482,7 +482,7 @@ void Win32Form::SetTimerEnabled(bool enabled) {
     KillTimer(hwnd_, kTimerId);
 }
 
-// A paused timer wakes the thread no more; idle, that is all a wake-up costs.
+// Paused, no system timer runs: a program with nothing to do is never woken.
 void Win32Form::SetTimerIdle(bool idle) {
   if (!hwnd_ || !timerEnabled_ || idle == timerIdle_) return;
   timerIdle_ = idle;
