@@ -16,14 +16,23 @@ constexpr unsigned kAnswerTimeoutMs = 250;
 
 void clsWendax::Killer() {
   if (m_HandledCount < 1) return;
+  std::vector<Hwnd> asked;  // asked to close by this walk
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
   for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
+    const Hwnd h = cursor.hWnd();
+    bool closed = false;
     if (IsBrowserWindow(cursor) && !cursor.Minimized()) {
-      if (!IsHandled(cursor.hWnd())) KillIfAdvert(cursor);
+      if (!IsHandled(h) && std::find(asked.begin(), asked.end(), h) == asked.end())
+        closed = KillIfAdvert(cursor);
     }
-    // Also from a window just asked to close: if it is gone, the walk ends.
+    if (closed) asked.push_back(h);
+    // Also from a window just asked to close.
     cursor.NextWindow();
+    // Gone already, it ended the walk early, and the cycle's pass would
+    // maximize the adverts below it unjudged: the walk starts again instead,
+    // passing over the windows it asked to close.
+    if (cursor.hWnd() == 0 && closed) cursor.FirstWindow();
   }
 }
 
@@ -148,7 +157,7 @@ bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {
 
 // An advert is low, names an advert word, or is shown without a visible
 // "WorkerA" child (the browser's content pane).
-void clsWendax::KillIfAdvert(clsWindowList& cursor) {
+bool clsWendax::KillIfAdvert(clsWindowList& cursor) {
   bool advert = cursor.Height() < 200.0f;
   if (!advert) {
     const std::wstring caption = cursor.Caption();
@@ -160,11 +169,12 @@ void clsWendax::KillIfAdvert(clsWindowList& cursor) {
     const bool worker = HasVisibleWorker(cursor.Child());
     advert = visible && !worker;
   }
-  if (!advert) return;
+  if (!advert) return false;
   wm_.PostMessageA(cursor.hWnd(), win::WM_CLOSE, 0, 0);
   ui_.Beep();
   // May run a whole Maximize pass, which can grow m_Handled.
   ui_.DoEvents();
+  return true;
 }
 
 void clsWendax::AddHandled(Hwnd h) {

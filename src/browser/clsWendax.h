@@ -58,7 +58,8 @@ class clsWendax {
   /// note them all.
   bool TakeNewWindows();
   void Watch(Hwnd h);
-  void KillIfAdvert(clsWindowList& cursor);
+  /// True when it asked the window to close.
+  bool KillIfAdvert(clsWindowList& cursor);
   void AddHandled(Hwnd h);
   bool IsHandled(Hwnd h) const;
   /// Whether the siblings from h on hold a visible "WorkerA" window.

@@ -98,7 +98,11 @@ TEST_F(AdvertOption, AutomaticCyclesCloseNewAdvertWindowsOnceTheFirstIsHandled) 
       << "Wine's browser has no WorkerA pane: " << probe::Describe(probe::Inspect(secondIE));
 
   // Each one is opened minimized, so no cycle judges it half made, then
-  // restored; only the quality under test makes it an advert.
+  // restored; only the quality under test makes it an advert. A cycle judges
+  // before it maximizes, so one that met a window still minimized and then
+  // found it restored would maximize it unjudged: the restores are made while
+  // Wendax's thread is held, and without activation, which would send it
+  // messages.
   const Newcomer newcomers[] = {
       {"150 px high", Window("Angebot", 20, 150), true, true},
       {"advert word", Window("Tolle WERBUNG hier", 40), true, true},
@@ -113,12 +117,18 @@ TEST_F(AdvertOption, AutomaticCyclesCloseNewAdvertWindowsOnceTheFirstIsHandled) 
     }
     windows.push_back(h);
   }
-  for (HWND h : windows) ShowWindow(h, SW_RESTORE);
+  HANDLE ui = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(wendax, nullptr));
+  ASSERT_TRUE(ui);
+  ASSERT_NE(SuspendThread(ui), static_cast<DWORD>(-1));
+  for (HWND h : windows) ShowWindow(h, SW_SHOWNOACTIVATE);
+  ResumeThread(ui);
+  CloseHandle(ui);
   for (size_t i = 0; i < windows.size(); ++i) {
     SCOPED_TRACE(newcomers[i].name);
     HWND h = windows[i];
     if (newcomers[i].closed) {
-      EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(h); }));
+      EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(h); }))
+          << probe::Describe(probe::Inspect(h));
       EXPECT_TRUE(ClosedByRequest(h));
     } else {
       EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(h) != 0; }));

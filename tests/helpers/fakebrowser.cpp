@@ -170,14 +170,17 @@ DWORD WINAPI WindowThread(void* param) {
   const Args& a = req->args;
   const std::string cls = a.Text("class", "FakeBrowser");
   HWND h = nullptr;
+  const std::string state = a.Text("state", "normal");
   if (EnsureClass(cls)) {
-    h = CreateWindowExA(0, cls.c_str(), a.Text("caption").c_str(), WS_OVERLAPPEDWINDOW,
+    // Made minimized, not minimized once made: a pass that comes in between
+    // would find a window neither shown nor minimized, and take it.
+    const DWORD style = WS_OVERLAPPEDWINDOW | (state == "min" ? WS_MINIMIZE : 0);
+    h = CreateWindowExA(0, cls.c_str(), a.Text("caption").c_str(), style,
                         a.Number("x", 100), a.Number("y", 100), a.Number("w", 800),
                         a.Number("h", 600), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   }
   if (h) {
     if (a.Number("refuseclose", 0)) Update(h, [](Info& i) { i.refuseClose = true; });
-    const std::string state = a.Text("state", "normal");
     if (state == "min") ShowWindow(h, SW_SHOWMINIMIZED);
     else if (state == "max") ShowWindow(h, SW_SHOWMAXIMIZED);
     else if (state != "hidden") ShowWindow(h, SW_SHOWNORMAL);

@@ -192,15 +192,22 @@ TEST_F(KillerTest, NestedPassDuringEvents) {
 
 // The walk goes on from the window just asked to close; if it is gone by
 // then, the walk ends and the rest waits for the next cycle.
-TEST_F(KillerTest, WalkEndsWhenTheClosedWindowIsGone) {
+// A window gone at once ends the walk below it early; had the walk stopped
+// there, the cycle's pass would maximize the adverts below it unjudged.
+TEST_F(KillerTest, AWindowGoneAtOnceDoesNotSaveTheAdvertsBelowIt) {
   desk.SetDeliverAtOnce(true);
+  const Hwnd page = Browser("Seite");
   const Hwnd a = desk.Add(WindowSpec("IEFrame", "Werbung"));
-  const Hwnd b = desk.Add(WindowSpec("IEFrame", "Werbung"));
+  const Hwnd b = desk.Add(WindowSpec("IEFrame", "Werbung").RefusesClose());
+  const Hwnd c = desk.Add(WindowSpec("IEFrame", "Werbung"));
   wendax.Killer();
   EXPECT_FALSE(desk.Exists(a));
-  EXPECT_EQ(0, Closes(b));
-  wendax.Killer();
-  EXPECT_FALSE(desk.Exists(b));
+  EXPECT_FALSE(desk.Exists(c));
+  EXPECT_EQ(1, Closes(b)) << "asked once, though the walk passed it twice";
+  EXPECT_EQ(3, ui.beeps);
+  wendax.Maximize(false);
+  EXPECT_TRUE(desk.Window(page).maximized);
+  EXPECT_TRUE(desk.Window(b).maximized);  // it stayed: the pass records it
 }
 
 // A window that refuses to close is maximized and recorded by the same
