@@ -1,4 +1,5 @@
 #include "DesktopBackend.h"
+#include "WaitFor.h"
 
 #include <windows.h>
 
@@ -12,18 +13,6 @@ namespace wendax {
 namespace {
 
 HWND H(Hwnd h) { return static_cast<HWND>(LongToHandle(h)); }
-
-// Polls cond until it holds or the deadline passes; windows of another
-// process change state on their own time.
-template <typename Cond>
-bool WaitFor(Cond cond, DWORD deadlineMs = 15000) {
-  const DWORD start = GetTickCount();
-  while (!cond()) {
-    if (GetTickCount() - start > deadlineMs) return false;
-    Sleep(20);
-  }
-  return true;
-}
 
 std::string OwnPath() {
   char path[MAX_PATH] = {};

@@ -6,18 +6,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "WaitFor.h"
 
-// Polls until cond holds or the deadline passes.
-template <typename Cond>
-bool WaitFor(Cond cond, DWORD deadlineMs = 15000) {
-  const DWORD start = GetTickCount();
-  while (!cond()) {
-    if (GetTickCount() - start > deadlineMs) return false;
-    Sleep(20);
-  }
-  return true;
-}
+namespace {
 
 // Wine's notepad, a window of another process; terminated on every path.
 class Notepad {
