@@ -98,6 +98,7 @@ class FlatDesktop : public WindowManager {
     ++shows;
     return Valid(h);
   }
+  bool ShowWindowAsync(Hwnd h, int cmd) override { return ShowWindow(h, cmd); }
   bool SetWindowPos(Hwnd h, Hwnd, int, int, int, int, unsigned) override { return Valid(h); }
   std::uint32_t GetWindowThreadProcessId(Hwnd, std::uint32_t* pid) override {
     if (pid) *pid = 2000;
@@ -179,7 +180,7 @@ std::unique_ptr<Scene<SimDesktop>> BuildSim(int n, int handled) {
   for (int i = 0; i < stale; ++i) fill.push_back(kStaleBase + 2 * i);
   if (handled > 0) fill.insert(fill.end(), browserHandles.begin(), browserHandles.end());
   for (Hwnd h : fill) {
-    s->desktop.Add(WindowSpec("IEFrame", "x").Handle(h));
+    s->desktop.Add(WindowDesc("IEFrame", "x").Handle(h));
     s->wendax.Maximize(true);
     s->desktop.Destroy(h);
     s->desktop.ClearCalls();
@@ -187,12 +188,12 @@ std::unique_ptr<Scene<SimDesktop>> BuildSim(int n, int handled) {
   int b = 0;
   for (int i = 0; i < n; ++i) {
     if (i % 10 == 5 && b < browsers) {
-      WindowSpec spec("IEFrame", BrowserCaption(i));
-      spec.Handle(browserHandles[b++]);
-      if (handled > 0) spec.Zoomed(); else spec.Iconic();
-      s->desktop.Add(spec);
+      WindowDesc desc("IEFrame", BrowserCaption(i));
+      desc.Handle(browserHandles[b++]);
+      if (handled > 0) desc.Zoomed(); else desc.Iconic();
+      s->desktop.Add(desc);
     } else {
-      s->desktop.Add(WindowSpec(kOtherClasses[i % 7], kOtherCaptions[i % 7]));
+      s->desktop.Add(WindowDesc(kOtherClasses[i % 7], kOtherCaptions[i % 7]));
     }
   }
   s->desktop.ClearCalls();
@@ -235,7 +236,7 @@ Scene<Desktop>& Cached(int n, int handled,
   return *slot;
 }
 
-long long Shows(SimDesktop& d) { return d.CallCount("ShowWindow"); }
+long long Shows(SimDesktop& d) { return d.CallCount("ShowWindowAsync"); }
 long long Shows(FlatDesktop& d) { return d.shows; }
 
 template <class Desktop>

@@ -6,14 +6,6 @@
 
 namespace wendax {
 
-namespace {
-
-// How long a window's thread may take to answer before the pass leaves the
-// window for later: ShowWindow on a hung thread would wait without limit.
-constexpr unsigned kAnswerTimeoutMs = 250;
-
-}  // namespace
-
 void clsWendax::Killer() {
   if (m_HandledCount < 1) return;
   std::vector<Hwnd> asked;  // asked to close by this walk
@@ -29,10 +21,11 @@ void clsWendax::Killer() {
     if (closed) asked.push_back(h);
     // Also from a window just asked to close.
     cursor.NextWindow();
-    // Gone already, it ended the walk early, and the cycle's pass would
-    // maximize the adverts below it unjudged: the walk starts again instead,
-    // passing over the windows it asked to close.
-    if (cursor.hWnd() == 0 && closed) cursor.FirstWindow();
+    // A window gone under the cursor (one asked to close, or any other) ended
+    // the walk early, and the cycle's pass would maximize the adverts below it
+    // unjudged: the walk starts again instead, passing over the windows it
+    // asked to close.
+    if (cursor.hWnd() == 0 && (closed || Gone(h))) cursor.FirstWindow();
   }
 }
 
@@ -54,27 +47,21 @@ void clsWendax::Maximize(bool inHintergrund) {
   CheckWatched();
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
+  Hwnd last = 0;
   for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
     const Kind kind = Classify(cursor);
-    const Hwnd h = cursor.hWnd();
+    const Hwnd h = last = cursor.hWnd();
     if (kind == Kind::Browser && !cursor.Minimized()) {
       if (!IsHandled(h)) {
-        // Not recorded when it does not answer, so a later pass takes it.
-        if (Answers(h)) {
-          cursor.ShowMaximized();
-          if (inHintergrund) {
-            // The window's thread first finishes the activation ShowWindow
-            // started; pushed before that, the window comes back on top (Wine).
-            Answers(h);
-            // Without NOACTIVATE the push itself would activate it again.
-            wm_.SetWindowPos(h, win::HWND_BOTTOM, 0, 0, 0, 0,
-                             win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-            // The walk ends below it, before the windows that may follow.
-            again = true;
-          }
-          AddHandled(h);
-        } else {
-          Watch(h);
+        // Nothing here waits on the window's thread: a window that hangs is
+        // shown maximized once it runs again.
+        cursor.ShowMaximized();
+        // Recorded before the wait below, so that a pass nested in it (a
+        // click handled meanwhile) leaves the window alone.
+        AddHandled(h);
+        if (inHintergrund) {
+          PushToBottom(h);
+          break;  // the walk ends below it, before the windows that may follow
         }
       }
     } else if (kind != Kind::Other && !IsHandled(h)) {
@@ -82,12 +69,31 @@ void clsWendax::Maximize(bool inHintergrund) {
     }
     cursor.NextWindow();
   }
-  if (cursor.hWnd() != 0) again = true;  // cut short by the bound
+  // The walk did not reach the end of the Z-order: ended below a pushed
+  // window, cut short by the bound, or its window vanished under it.
+  if (cursor.hWnd() != 0 || (last != 0 && Gone(last))) again = true;
   m_Pending = again;
   // Those taken now need no more watching.
   m_Watched.erase(std::remove_if(m_Watched.begin(), m_Watched.end(),
                                  [this](Hwnd h) { return IsHandled(h); }),
                   m_Watched.end());
+}
+
+void clsWendax::PushToBottom(Hwnd h) {
+  // The window's thread first finishes the maximize and the activation it
+  // brings; pushed before that, the window comes back on top (Wine). The
+  // one wait of a pass, and a bounded one.
+  WaitForAnswer(wm_, h);
+  // Without NOACTIVATE the push itself would activate it again.
+  wm_.SetWindowPos(h, win::HWND_BOTTOM, 0, 0, 0, 0,
+                   win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE |
+                       win::SWP_ASYNCWINDOWPOS);
+}
+
+bool clsWendax::Gone(Hwnd h) const {
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(h);
+  return cursor.Class().empty();  // every window has a class
 }
 
 // New windows of the browser classes are watched until a pass takes them, so
@@ -201,12 +207,6 @@ bool clsWendax::HasVisibleWorker(Hwnd h) {
     cursor.NextWindow();
   }
   return false;
-}
-
-bool clsWendax::Answers(Hwnd h) {
-  std::uintptr_t result = 0;
-  return wm_.SendMessageTimeoutA(h, win::WM_NULL, 0, 0, win::SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
-                                 &result);
 }
 
 }  // namespace wendax

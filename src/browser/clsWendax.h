@@ -31,8 +31,8 @@ class clsWendax {
   void Maximize(bool inHintergrund);
   std::wstring Titel() const { return m_IE5Titel; }
   /// False only when a pass now would find nothing to do: the last pass
-  /// left no window unseen, and no window it could not take (minimized, not
-  /// answering, or an Explorer window not yet named as the browser) nor any
+  /// left no window unseen, and no window it could not take (minimized, or
+  /// an Explorer window not yet named as the browser) nor any
   /// window of a browser class made since is one a pass would take now.
   /// Always true when the platform cannot watch for new windows.
   bool HasWork();
@@ -64,8 +64,10 @@ class clsWendax {
   bool IsHandled(Hwnd h) const;
   /// Whether the siblings from h on hold a visible "WorkerA" window.
   bool HasVisibleWorker(Hwnd h);
-  /// Whether the window's thread answers within a short time.
-  bool Answers(Hwnd h);
+  /// Moves the window just maximized to the bottom of the Z-order.
+  void PushToBottom(Hwnd h);
+  /// Whether the window no longer exists.
+  bool Gone(Hwnd h) const;
 
   WindowManager& wm_;
   basRegistry& registry_;

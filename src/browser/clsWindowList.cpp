@@ -37,9 +37,12 @@ float clsWindowList::Left() {
 
 bool clsWindowList::Minimized() const { return wm_.IsIconic(m_hWnd); }
 
-void clsWindowList::ShowMaximized() { wm_.ShowWindow(m_hWnd, win::SW_SHOWMAXIMIZED); }
+// Asynchronous: ShowWindow on another program's window waits for its thread,
+// without limit when that thread hangs. The window's thread carries it out
+// as soon as it runs.
+void clsWindowList::ShowMaximized() { wm_.ShowWindowAsync(m_hWnd, win::SW_SHOWMAXIMIZED); }
 
-void clsWindowList::ShowNormal() { wm_.ShowWindow(m_hWnd, win::SW_SHOWNORMAL); }
+void clsWindowList::ShowNormal() { wm_.ShowWindowAsync(m_hWnd, win::SW_SHOWNORMAL); }
 
 float clsWindowList::Top() {
   RefreshRect();
@@ -76,6 +79,12 @@ void clsWindowList::FirstWindow() {
 }
 
 void clsWindowList::NextWindow() { m_hWnd = wm_.GetWindow(m_hWnd, win::GW_HWNDNEXT); }
+
+bool WaitForAnswer(WindowManager& wm, Hwnd h) {
+  std::uintptr_t result = 0;
+  return wm.SendMessageTimeoutA(h, win::WM_NULL, 0, 0, win::SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
+                                &result);
+}
 
 // The cache is keyed by the handle alone: a window that moved keeps its old
 // rectangle until a read on another handle comes in between.

@@ -36,6 +36,8 @@ constexpr Hwnd HWND_NOTOPMOST = -2;
 constexpr unsigned SWP_NOSIZE = 0x0001;
 constexpr unsigned SWP_NOMOVE = 0x0002;
 constexpr unsigned SWP_NOACTIVATE = 0x0010;
+// The call returns at once; the window's own thread carries it out.
+constexpr unsigned SWP_ASYNCWINDOWPOS = 0x4000;
 // GetWindowLong
 constexpr int GWL_HINSTANCE = -6;
 // Messages

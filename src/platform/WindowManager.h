@@ -32,7 +32,11 @@ class WindowManager {
   virtual bool GetWindowRect(Hwnd hwnd, Rect* rect) = 0;
   virtual bool IsIconic(Hwnd hwnd) = 0;
   virtual bool IsWindowVisible(Hwnd hwnd) = 0;
+  /// Waits for the window's thread when it belongs to another thread.
   virtual bool ShowWindow(Hwnd hwnd, int cmdShow) = 0;
+  /// Returns at once; the window's thread shows it when it runs (again).
+  virtual bool ShowWindowAsync(Hwnd hwnd, int cmdShow) = 0;
+  /// With SWP_ASYNCWINDOWPOS it returns at once, as ShowWindowAsync does.
   virtual bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                             unsigned flags) = 0;
   /// Returns the thread id; stores the process id when processId is not null.

@@ -71,29 +71,29 @@ struct World {
                        std::string(260, 'x'), "Internet Explore"});
     return caption;
   }
-  WindowSpec Spec(const std::string& cls) {
-    WindowSpec spec(cls, Caption());
+  WindowDesc Desc(const std::string& cls) {
+    WindowDesc desc(cls, Caption());
     // Mostly near the advert height limit; sometimes any edges at all.
     if (in.ConsumeBool()) {
-      spec.rect.left = in.ConsumeIntegralInRange(-3000, 3000);
-      spec.rect.top = in.ConsumeIntegralInRange(-3000, 3000);
-      spec.Size(in.ConsumeIntegralInRange(0, 1200), in.ConsumeIntegralInRange(195, 205));
+      desc.rect.left = in.ConsumeIntegralInRange(-3000, 3000);
+      desc.rect.top = in.ConsumeIntegralInRange(-3000, 3000);
+      desc.Size(in.ConsumeIntegralInRange(0, 1200), in.ConsumeIntegralInRange(195, 205));
     } else {
-      spec.rect = Rect{in.ConsumeIntegral<std::int32_t>(), in.ConsumeIntegral<std::int32_t>(),
+      desc.rect = Rect{in.ConsumeIntegral<std::int32_t>(), in.ConsumeIntegral<std::int32_t>(),
                        in.ConsumeIntegral<std::int32_t>(), in.ConsumeIntegral<std::int32_t>()};
     }
     const std::uint8_t flags = in.ConsumeIntegral<std::uint8_t>();
-    if (flags & 1) spec.Hidden();
-    if (flags & 2) spec.Iconic();
-    if (flags & 4) spec.Zoomed();
-    if (flags & 8) spec.OnTop();
-    if ((flags & 0x70) == 0x70) spec.Hung();
-    if (flags & 0x80) spec.RefusesClose();
-    return spec;
+    if (flags & 1) desc.Hidden();
+    if (flags & 2) desc.Iconic();
+    if (flags & 4) desc.Zoomed();
+    if (flags & 8) desc.OnTop();
+    if ((flags & 0x70) == 0x70) desc.Hung();
+    if (flags & 0x80) desc.RefusesClose();
+    return desc;
   }
   void AddChildren(Hwnd parent, int depth) {
     for (int n = in.ConsumeIntegralInRange(0, 3); n > 0; --n) {
-      const Hwnd child = desktop.AddChild(parent, Spec(in.ConsumeBool() ? "WorkerA" : Class()));
+      const Hwnd child = desktop.AddChild(parent, Desc(in.ConsumeBool() ? "WorkerA" : Class()));
       if (depth < 2 && in.ConsumeBool()) AddChildren(child, depth + 1);
     }
   }
@@ -108,7 +108,7 @@ struct World {
     const bool emptyList = handled.empty();
     for (const SimCall& call : desktop.Calls()) {
       if (killer && emptyList) Fail("Killer walked with an empty handled list", call.hwnd);
-      if (call.name == "ShowWindow" && call.a == win::SW_SHOWMAXIMIZED) {
+      if (call.name == "ShowWindowAsync" && call.a == win::SW_SHOWMAXIMIZED) {
         if (!handled.insert(call.hwnd).second) Fail("maximized twice", call.hwnd);
       } else if (call.name == "GetWindowRect" || call.name == "PostMessageA") {
         if (handled.count(call.hwnd)) Fail("judged a handled window", call.hwnd);
@@ -142,15 +142,15 @@ struct World {
     switch (in.ConsumeIntegralInRange(0, 10)) {
       case 0:
       case 1: {
-        const Hwnd h = desktop.Add(Spec(Class()));
+        const Hwnd h = desktop.Add(Desc(Class()));
         AddChildren(h, 0);
         break;
       }
       case 2:  // a window takes the handle of one that closed
         if (!gone.empty()) {
-          WindowSpec spec = Spec(Class());
-          spec.Handle(gone[in.ConsumeIntegralInRange<std::size_t>(0, gone.size() - 1)]);
-          AddChildren(desktop.Add(spec), 0);
+          WindowDesc desc = Desc(Class());
+          desc.Handle(gone[in.ConsumeIntegralInRange<std::size_t>(0, gone.size() - 1)]);
+          AddChildren(desktop.Add(desc), 0);
         }
         break;
       case 3:

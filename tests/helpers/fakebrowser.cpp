@@ -4,15 +4,24 @@
 // 32-bit values (HandleToLong). Texts are ANSI bytes as given.
 //
 //   open class=NAME [caption="TEXT"] [x=100 y=100] [w=800 h=600]
-//        [state=normal|min|max|hidden] [refuseclose=1]
+//        [state=normal|min|max|hidden] [refuseclose=1] [vanish=1] [unzoom=1]
 //                         -> handle of a new top-level window. Each top-level
 //                            window has a thread of its own, so one can hang
-//                            while the others answer.
+//                            while the others answer. With vanish=1 the window
+//                            destroys itself while it handles WM_NULL, and as
+//                            soon as it has been maximized. With unzoom=1 it
+//                            gives itself its normal size back each time it has
+//                            been maximized, as a quick user would.
 //   child HWND class=NAME [caption="TEXT"] [visible=1|0] [w=200 h=100]
 //                         -> handle of a new child of HWND (a child of a
 //                            child gives a grandchild)
 //   hang HWND MS          -> "ok" once the thread of HWND has stopped answering
 //                            messages; it answers again after MS milliseconds
+//   hangafter HWND MS     -> "ok"; the window answers the next WM_NULL, and then
+//                            its thread stops answering for MS milliseconds
+//   slow HWND MS          -> "ok"; from now on the window answers each WM_NULL
+//                            only after MS milliseconds
+//   count HWND            -> "maximized=N": how often the window became maximized
 //   close HWND            -> "ok" after the program destroyed the window
 //   sync HWND             -> "ok" once the window has processed every message
 //                            posted to it before (or is gone)
@@ -42,12 +51,19 @@ enum : UINT {
   kHang,                    // wParam: milliseconds
   kDestroy,
   kSync,
+  kRestore,
 };
 
 struct Info {
   bool refuseClose = false;
   bool gotClose = false;
   bool destroyed = false;
+  bool vanish = false;
+  bool unzoom = false;
+  bool maximized = false;  // as of its last WM_SIZE
+  int maximizedCount = 0;
+  DWORD slowMs = 0;       // every WM_NULL
+  DWORD hangAfterMs = 0;  // once, after answering a WM_NULL
 };
 
 CRITICAL_SECTION g_lock;
@@ -145,6 +161,37 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
                                     nullptr, GetModuleHandleA(nullptr), nullptr);
       return 0;
     }
+    case WM_NULL: {
+      const Info info = Get(h);
+      if (info.vanish) {
+        DestroyWindow(h);
+        return 0;
+      }
+      if (info.slowMs) Sleep(info.slowMs);
+      if (info.hangAfterMs) {
+        Update(h, [](Info& i) { i.hangAfterMs = 0; });
+        ReplyMessage(0);
+        Sleep(info.hangAfterMs);
+      }
+      return 0;
+    }
+    case WM_SIZE: {
+      if (GetWindowLongA(h, GWL_STYLE) & WS_CHILD) break;
+      const bool now = wParam == SIZE_MAXIMIZED;
+      EnterCriticalSection(&g_lock);
+      Info& i = g_windows[h];
+      if (now && !i.maximized) ++i.maximizedCount;
+      i.maximized = now;
+      const bool vanish = now && i.vanish;
+      const bool unzoom = now && i.unzoom;
+      LeaveCriticalSection(&g_lock);
+      if (vanish) PostMessageA(h, kDestroy, 0, 0);
+      if (unzoom) PostMessageA(h, kRestore, 0, 0);
+      break;
+    }
+    case kRestore:
+      ShowWindow(h, SW_RESTORE);
+      return 0;
     case kHang:
       SetEvent(g_hangStarted);
       Sleep(static_cast<DWORD>(wParam));
@@ -181,6 +228,8 @@ DWORD WINAPI WindowThread(void* param) {
   }
   if (h) {
     if (a.Number("refuseclose", 0)) Update(h, [](Info& i) { i.refuseClose = true; });
+    if (a.Number("vanish", 0)) Update(h, [](Info& i) { i.vanish = true; });
+    if (a.Number("unzoom", 0)) Update(h, [](Info& i) { i.unzoom = true; });
     if (state == "min") ShowWindow(h, SW_SHOWMINIMIZED);
     else if (state == "max") ShowWindow(h, SW_SHOWMAXIMIZED);
     else if (state != "hidden") ShowWindow(h, SW_SHOWNORMAL);
@@ -241,10 +290,11 @@ std::string Run(const std::string& line) {
   if (cmd == "pid") return std::to_string(GetCurrentProcessId());
   if (cmd == "quit") return "bye";
   if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close" &&
-      cmd != "sync")
+      cmd != "sync" && cmd != "hangafter" && cmd != "slow" && cmd != "count")
     return "error unknown command";
   HWND h = ToHwnd(rest);
   if (cmd == "state") return State(h);
+  if (cmd == "count") return "maximized=" + std::to_string(Get(h).maximizedCount);
   if (cmd == "closed") {
     const Info i = Get(h);
     return std::string("wmclose=") + (i.gotClose ? "1" : "0") + " destroyed=" +
@@ -259,6 +309,13 @@ std::string Run(const std::string& line) {
                              &ignored))
       return "error busy";
     return Handle(req.result);
+  }
+  if (cmd == "hangafter" || cmd == "slow") {
+    const DWORD ms = after ? std::strtoul(after, nullptr, 10) : 1000;
+    EnterCriticalSection(&g_lock);
+    (cmd == "slow" ? g_windows[h].slowMs : g_windows[h].hangAfterMs) = ms;
+    LeaveCriticalSection(&g_lock);
+    return "ok";
   }
   if (cmd == "hang") {
     ResetEvent(g_hangStarted);

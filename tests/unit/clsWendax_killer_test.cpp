@@ -18,15 +18,15 @@ class KillerTest : public ::testing::Test {
   KillerTest() {
     wendax.m_IE5Titel = L"Internet Explorer";
     // Killer works only once a pass has recorded something.
-    seed = desk.Add(WindowSpec("IEFrame", "Startseite"));
+    seed = desk.Add(WindowDesc("IEFrame", "Startseite"));
     wendax.Maximize(false);
   }
 
   /// A browser window as the browser makes it: its content pane is a visible
   /// "WorkerA" child.
   Hwnd Browser(const std::string& caption = "Seite", int height = 600) {
-    const Hwnd h = desk.Add(WindowSpec("IEFrame", caption).Size(800, height));
-    desk.AddChild(h, WindowSpec("WorkerA"));
+    const Hwnd h = desk.Add(WindowDesc("IEFrame", caption).Size(800, height));
+    desk.AddChild(h, WindowDesc("WorkerA"));
     return h;
   }
 
@@ -76,12 +76,12 @@ TEST_F(KillerTest, AdvertRule) {
   };
   for (const AdvertCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WindowSpec spec("IEFrame", c.caption);
-    spec.Size(800, c.height);
-    if (!c.visible) spec.Hidden();
-    const Hwnd h = desk.Add(spec);
+    WindowDesc desc("IEFrame", c.caption);
+    desc.Size(800, c.height);
+    if (!c.visible) desc.Hidden();
+    const Hwnd h = desk.Add(desc);
     auto child = [&](Hwnd parent, const char* cls, bool shown = true) {
-      WindowSpec s(cls);
+      WindowDesc s(cls);
       if (!shown) s.Hidden();
       return desk.AddChild(parent, s);
     };
@@ -110,9 +110,9 @@ TEST_F(KillerTest, AdvertRule) {
 
 TEST_F(KillerTest, JudgesOnlyNewBrowserWindowsThatAreNotMinimized) {
   desk.Window(seed).rect = Rect{0, 0, 100, 100};  // handled: never judged, however low
-  const Hwnd icon = desk.Add(WindowSpec("IEFrame").Size(800, 100).Iconic());
-  const Hwnd folder = desk.Add(WindowSpec("CabinetWClass", "C:\\").Size(800, 100));
-  const Hwnd cabinet = desk.Add(WindowSpec("CabinetWClass", "Werbung - Internet Explorer"));
+  const Hwnd icon = desk.Add(WindowDesc("IEFrame").Size(800, 100).Iconic());
+  const Hwnd folder = desk.Add(WindowDesc("CabinetWClass", "C:\\").Size(800, 100));
+  const Hwnd cabinet = desk.Add(WindowDesc("CabinetWClass", "Werbung - Internet Explorer"));
   wendax.Killer();
   EXPECT_EQ(0, Closes(seed));
   EXPECT_EQ(0, Closes(icon));
@@ -129,7 +129,7 @@ TEST_F(KillerTest, EmptyHandledListJudgesNothing) {
   SimDesktop fresh;
   clsWendax newcomer{fresh, registry, text, ui};
   newcomer.m_IE5Titel = L"Internet Explorer";
-  fresh.Add(WindowSpec("IEFrame", "Werbung").Size(800, 50));
+  fresh.Add(WindowDesc("IEFrame", "Werbung").Size(800, 50));
   newcomer.Killer();
   EXPECT_TRUE(fresh.Calls().empty());
   EXPECT_EQ(0, ui.beeps);
@@ -138,12 +138,12 @@ TEST_F(KillerTest, EmptyHandledListJudgesNothing) {
 // A test that holds leaves the later ones unread; the last one reads both
 // Visible and Child, and Visible only of "WorkerA" children.
 TEST_F(KillerTest, ReadsOnlyWhatTheRuleNeeds) {
-  const Hwnd low = desk.Add(WindowSpec("IEFrame", "Seite").Size(800, 100));
-  const Hwnd word = desk.Add(WindowSpec("IEFrame", "Werbung"));
-  const Hwnd hidden = desk.Add(WindowSpec("IEFrame", "Seite").Hidden());
-  const Hwnd open = desk.Add(WindowSpec("IEFrame", "Seite"));
-  const Hwnd bar = desk.AddChild(open, WindowSpec("ReBarWindow32"));
-  const Hwnd worker = desk.AddChild(open, WindowSpec("WorkerA"));
+  const Hwnd low = desk.Add(WindowDesc("IEFrame", "Seite").Size(800, 100));
+  const Hwnd word = desk.Add(WindowDesc("IEFrame", "Werbung"));
+  const Hwnd hidden = desk.Add(WindowDesc("IEFrame", "Seite").Hidden());
+  const Hwnd open = desk.Add(WindowDesc("IEFrame", "Seite"));
+  const Hwnd bar = desk.AddChild(open, WindowDesc("ReBarWindow32"));
+  const Hwnd worker = desk.AddChild(open, WindowDesc("WorkerA"));
   desk.ClearCalls();
   wendax.Killer();
 
@@ -158,9 +158,9 @@ TEST_F(KillerTest, ReadsOnlyWhatTheRuleNeeds) {
 }
 
 TEST_F(KillerTest, EachCloseBeepsAndLetsEventsRun) {
-  const Hwnd a = desk.Add(WindowSpec("IEFrame", "Werbung"));
+  const Hwnd a = desk.Add(WindowDesc("IEFrame", "Werbung"));
   Browser();
-  const Hwnd b = desk.Add(WindowSpec("IEFrame", "opodo"));
+  const Hwnd b = desk.Add(WindowDesc("IEFrame", "opodo"));
   const Hwnd c = Browser("Seite", 120);
   std::vector<std::string> seen;
   ui.onEvents = [&] {
@@ -177,10 +177,10 @@ TEST_F(KillerTest, EachCloseBeepsAndLetsEventsRun) {
 // A click on the button during the events runs a whole pass; the outer walk
 // sees what it recorded and judges those windows no more.
 TEST_F(KillerTest, NestedPassDuringEvents) {
-  const Hwnd first = desk.Add(WindowSpec("IEFrame", "Werbung"));
+  const Hwnd first = desk.Add(WindowDesc("IEFrame", "Werbung"));
   std::vector<Hwnd> pages;
   for (int i = 0; i < 15; ++i) pages.push_back(Browser());  // enough to grow the list
-  const Hwnd last = desk.Add(WindowSpec("IEFrame", "Werbung"));
+  const Hwnd last = desk.Add(WindowDesc("IEFrame", "Werbung"));
   ui.onEvents = [&] { wendax.Maximize(false); };
   wendax.Killer();
   EXPECT_EQ(1, Closes(first));
@@ -197,9 +197,9 @@ TEST_F(KillerTest, NestedPassDuringEvents) {
 TEST_F(KillerTest, AWindowGoneAtOnceDoesNotSaveTheAdvertsBelowIt) {
   desk.SetDeliverAtOnce(true);
   const Hwnd page = Browser("Seite");
-  const Hwnd a = desk.Add(WindowSpec("IEFrame", "Werbung"));
-  const Hwnd b = desk.Add(WindowSpec("IEFrame", "Werbung").RefusesClose());
-  const Hwnd c = desk.Add(WindowSpec("IEFrame", "Werbung"));
+  const Hwnd a = desk.Add(WindowDesc("IEFrame", "Werbung"));
+  const Hwnd b = desk.Add(WindowDesc("IEFrame", "Werbung").RefusesClose());
+  const Hwnd c = desk.Add(WindowDesc("IEFrame", "Werbung"));
   wendax.Killer();
   EXPECT_FALSE(desk.Exists(a));
   EXPECT_FALSE(desk.Exists(c));
@@ -210,10 +210,23 @@ TEST_F(KillerTest, AWindowGoneAtOnceDoesNotSaveTheAdvertsBelowIt) {
   EXPECT_TRUE(desk.Window(b).maximized);  // it stayed: the pass records it
 }
 
+TEST_F(KillerTest, AWindowVanishingUnderTheWalkDoesNotSaveTheAdvertsBelowIt) {
+  Browser("Seite");
+  const Hwnd other = desk.Add(WindowDesc("Notepad"));
+  const Hwnd advert = desk.Add(WindowDesc("IEFrame", "Werbung"));
+  desk.OnCall([&](const SimCall& call) {
+    if (call.name == "GetWindow" && call.hwnd == other && call.a == win::GW_HWNDNEXT)
+      desk.Destroy(other);
+  });
+  wendax.Killer();
+  EXPECT_FALSE(desk.Exists(other));
+  EXPECT_EQ(1, Closes(advert));
+}
+
 // A window that refuses to close is maximized and recorded by the same
 // cycle's pass, and never judged again.
 TEST_F(KillerTest, WindowThatStaysIsRecordedByTheCyclesPass) {
-  const Hwnd stubborn = desk.Add(WindowSpec("IEFrame", "Werbung").RefusesClose());
+  const Hwnd stubborn = desk.Add(WindowDesc("IEFrame", "Werbung").RefusesClose());
   wendax.Killer();
   desk.DeliverPosted();
   wendax.Maximize(false);

@@ -59,7 +59,7 @@ TEST_F(WendaxTest, BrowserWindowRule) {
     SimDesktop d;
     clsWendax w{d, registry, text, ui};
     w.m_IE5Titel = c.title;
-    const Hwnd h = d.Add(WindowSpec(c.cls, c.caption));
+    const Hwnd h = d.Add(WindowDesc(c.cls, c.caption));
     w.Maximize(false);
     EXPECT_EQ(c.browser, d.Window(h).maximized);
     EXPECT_EQ(c.browser ? 1 : 0, w.HandledCount());
@@ -78,18 +78,20 @@ TEST_F(WendaxTest, TitleIsSearchedInTheFirst253Characters) {
     SimDesktop d;
     clsWendax w{d, registry, text, ui};
     w.m_IE5Titel = L"Internet Explorer";
-    const Hwnd h = d.Add(WindowSpec("CabinetWClass", std::string(c.before, 'a') + title));
+    const Hwnd h = d.Add(WindowDesc("CabinetWClass", std::string(c.before, 'a') + title));
     w.Maximize(false);
     EXPECT_EQ(c.found, d.Window(h).maximized);
   }
 }
 
 TEST_F(WendaxTest, ClassAndCaptionAreReadForEveryWindow) {
-  const Hwnd ie = desk.Add(WindowSpec("IEFrame"));
-  const Hwnd tray = desk.Add(WindowSpec("Shell_TrayWnd"));
+  const Hwnd ie = desk.Add(WindowDesc("IEFrame"));
+  const Hwnd tray = desk.Add(WindowDesc("Shell_TrayWnd"));
   wendax.Maximize(false);
   for (Hwnd h : {ie, tray}) {
-    EXPECT_EQ(1, desk.CallCount("GetClassNameA", h));
+    // The last window's class once more: the walk ended there, not below a
+    // window that vanished.
+    EXPECT_EQ(h == tray ? 2 : 1, desk.CallCount("GetClassNameA", h));
     EXPECT_EQ(1, desk.CallCount("GetWindowTextA", h));
   }
   // A window that fails the rule is not asked anything else.
@@ -98,10 +100,10 @@ TEST_F(WendaxTest, ClassAndCaptionAreReadForEveryWindow) {
 }
 
 TEST_F(WendaxTest, MaximizesEachBrowserWindowOnce) {
-  const Hwnd tray = desk.Add(WindowSpec("Shell_TrayWnd"));
-  const Hwnd a = desk.Add(WindowSpec("IEFrame", "a"));
-  const Hwnd b = desk.Add(WindowSpec("CabinetWClass", "b - Microsoft Internet Explorer"));
-  const Hwnd folder = desk.Add(WindowSpec("CabinetWClass", "C:\\"));
+  const Hwnd tray = desk.Add(WindowDesc("Shell_TrayWnd"));
+  const Hwnd a = desk.Add(WindowDesc("IEFrame", "a"));
+  const Hwnd b = desk.Add(WindowDesc("CabinetWClass", "b - Microsoft Internet Explorer"));
+  const Hwnd folder = desk.Add(WindowDesc("CabinetWClass", "C:\\"));
   wendax.Maximize(false);
   EXPECT_TRUE(Maximized(a));
   EXPECT_TRUE(Maximized(b));
@@ -116,16 +118,16 @@ TEST_F(WendaxTest, MaximizesEachBrowserWindowOnce) {
   wendax.Maximize(true);
   EXPECT_FALSE(desk.Window(a).maximized);
   EXPECT_FALSE(desk.Window(b).maximized);
-  EXPECT_EQ(1, desk.CallCount("ShowWindow", a, win::SW_SHOWMAXIMIZED));
-  EXPECT_EQ(1, desk.CallCount("ShowWindow", b, win::SW_SHOWMAXIMIZED));
+  EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", a, win::SW_SHOWMAXIMIZED));
+  EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", b, win::SW_SHOWMAXIMIZED));
   EXPECT_EQ(0, desk.CallCount("SetWindowPos"));
   EXPECT_EQ(2, wendax.HandledCount());
 }
 
 TEST_F(WendaxTest, MinimizedWindowIsTakenAfterItIsRestored) {
-  const Hwnd h = desk.Add(WindowSpec("IEFrame").Iconic());
+  const Hwnd h = desk.Add(WindowDesc("IEFrame").Iconic());
   wendax.Maximize(false);
-  EXPECT_EQ(0, desk.CallCount("ShowWindow"));
+  EXPECT_EQ(0, desk.CallCount("ShowWindowAsync"));
   EXPECT_EQ(0, wendax.HandledCount());
 
   desk.Window(h).minimized = false;
@@ -135,7 +137,7 @@ TEST_F(WendaxTest, MinimizedWindowIsTakenAfterItIsRestored) {
 }
 
 TEST_F(WendaxTest, HiddenWindowIsShownMaximized) {
-  const Hwnd h = desk.Add(WindowSpec("IEFrame").Hidden());
+  const Hwnd h = desk.Add(WindowDesc("IEFrame").Hidden());
   wendax.Maximize(false);
   EXPECT_TRUE(Maximized(h));
   EXPECT_TRUE(desk.Window(h).visible);
@@ -143,10 +145,10 @@ TEST_F(WendaxTest, HiddenWindowIsShownMaximized) {
 
 // The system gives a closed window's handle to a new one.
 TEST_F(WendaxTest, ReusedHandleCountsAsHandled) {
-  const Hwnd old = desk.Add(WindowSpec("IEFrame", "alt"));
+  const Hwnd old = desk.Add(WindowDesc("IEFrame", "alt"));
   wendax.Maximize(false);
   desk.Destroy(old);
-  const Hwnd reused = desk.Add(WindowSpec("CabinetWClass", "neu - Internet Explorer").Handle(old));
+  const Hwnd reused = desk.Add(WindowDesc("CabinetWClass", "neu - Internet Explorer").Handle(old));
   ASSERT_EQ(old, reused);
   wendax.Maximize(false);
   EXPECT_FALSE(desk.Window(reused).maximized);
@@ -158,11 +160,11 @@ TEST_F(WendaxTest, ReusedHandleCountsAsHandled) {
 // late, as on Wine; the windows stay where the pass put them all the same.
 TEST_F(WendaxTest, PushToBottomTakesOneWindowPerPass) {
   desk.SetActivationDeferred(true);
-  const Hwnd tray = desk.Add(WindowSpec("Shell_TrayWnd"));
-  const Hwnd a = desk.Add(WindowSpec("IEFrame", "a"));
-  const Hwnd note = desk.Add(WindowSpec("Notepad"));
-  const Hwnd b = desk.Add(WindowSpec("IEFrame", "b"));
-  const Hwnd c = desk.Add(WindowSpec("IEFrame", "c"));
+  const Hwnd tray = desk.Add(WindowDesc("Shell_TrayWnd"));
+  const Hwnd a = desk.Add(WindowDesc("IEFrame", "a"));
+  const Hwnd note = desk.Add(WindowDesc("Notepad"));
+  const Hwnd b = desk.Add(WindowDesc("IEFrame", "b"));
+  const Hwnd c = desk.Add(WindowDesc("IEFrame", "c"));
 
   wendax.Maximize(true);
   desk.Settle();
@@ -186,28 +188,31 @@ TEST_F(WendaxTest, PushToBottomTakesOneWindowPerPass) {
 }
 
 TEST_F(WendaxTest, PushToBottomClearsTopmost) {
-  const Hwnd a = desk.Add(WindowSpec("IEFrame").OnTop());
-  const Hwnd other = desk.Add(WindowSpec("Notepad"));
+  const Hwnd a = desk.Add(WindowDesc("IEFrame").OnTop());
+  const Hwnd other = desk.Add(WindowDesc("Notepad"));
   wendax.Maximize(true);
   EXPECT_EQ((std::vector<Hwnd>{other, a}), desk.ZOrder());
   EXPECT_FALSE(desk.Window(a).topmost);
 }
 
-// ShowWindow on a window whose thread hangs would wait without limit.
-TEST_F(WendaxTest, HungWindowIsSkippedUntilItAnswers) {
-  const Hwnd hung = desk.Add(WindowSpec("IEFrame", "hung").Hung());
-  const Hwnd fine = desk.Add(WindowSpec("IEFrame", "fine"));
+// ShowWindow on a window whose thread hangs would wait without limit: the
+// pass asks without waiting, and the window carries it out once it runs.
+TEST_F(WendaxTest, HungWindowIsMaximizedOnceItRunsAgain) {
+  const Hwnd hung = desk.Add(WindowDesc("IEFrame", "hung").Hung());
+  const Hwnd fine = desk.Add(WindowDesc("IEFrame", "fine"));
   wendax.Maximize(false);
-  EXPECT_EQ(0, desk.CallCount("ShowWindow", hung));
   EXPECT_EQ(0, desk.BlockingCalls());
+  EXPECT_EQ(0, desk.CallCount("SendMessageTimeoutA"));
   EXPECT_TRUE(Maximized(fine));
-  EXPECT_EQ(1, wendax.HandledCount());
+  EXPECT_FALSE(Maximized(hung));
+  EXPECT_EQ(2, wendax.HandledCount());
 
   desk.Window(hung).hung = false;
-  wendax.Maximize(false);
+  desk.Settle();
   EXPECT_TRUE(Maximized(hung));
+  wendax.Maximize(false);
+  EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", hung));
   EXPECT_EQ(2, wendax.HandledCount());
-  EXPECT_EQ(1, desk.CallCount("SendMessageTimeoutA", fine)) << "handled windows are not asked";
 }
 
 TEST_F(WendaxTest, HandledListGrowsByTheRule) {
@@ -220,7 +225,7 @@ TEST_F(WendaxTest, HandledListGrowsByTheRule) {
     SimDesktop d;
     clsWendax w{d, registry, text, ui};
     std::vector<Hwnd> windows;
-    for (int i = 0; i < c.adds; ++i) windows.push_back(d.Add(WindowSpec("IEFrame")));
+    for (int i = 0; i < c.adds; ++i) windows.push_back(d.Add(WindowDesc("IEFrame")));
     w.Maximize(false);
     EXPECT_EQ(c.adds, w.HandledCount());
     EXPECT_EQ(c.capacity, w.HandledCapacity());
@@ -235,15 +240,15 @@ TEST_F(WendaxTest, EveryWalkEnds) {
   CircularDesktop circle;
   clsWendax w{circle, registry, text, ui};
   w.m_IE5Titel = L"Internet Explorer";
-  const Hwnd a = circle.Add(WindowSpec("IEFrame", "a"));
-  const Hwnd b = circle.Add(WindowSpec("IEFrame", "b"));
-  circle.AddChild(b, WindowSpec("ReBarWindow32"));
-  circle.AddChild(b, WindowSpec("WorkerA").Hidden());
+  const Hwnd a = circle.Add(WindowDesc("IEFrame", "a"));
+  const Hwnd b = circle.Add(WindowDesc("IEFrame", "b"));
+  circle.AddChild(b, WindowDesc("ReBarWindow32"));
+  circle.AddChild(b, WindowDesc("WorkerA").Hidden());
   w.Maximize(false);
   EXPECT_EQ(2, w.HandledCount());
-  const Hwnd advert = circle.Add(WindowSpec("IEFrame", "neu"));
-  circle.AddChild(advert, WindowSpec("ReBarWindow32"));
-  circle.AddChild(advert, WindowSpec("WorkerA").Hidden());
+  const Hwnd advert = circle.Add(WindowDesc("IEFrame", "neu"));
+  circle.AddChild(advert, WindowDesc("ReBarWindow32"));
+  circle.AddChild(advert, WindowDesc("WorkerA").Hidden());
   // Its children are walked in a circle too; once judged, a click records it.
   ui.onEvents = [&] { w.Maximize(false); };
   w.Killer();
@@ -258,14 +263,14 @@ TEST_F(WendaxTest, AWalkCutShortLeavesWork) {
   CircularDesktop circle;
   clsWendax w{circle, registry, text, ui};
   w.m_IE5Titel = L"Internet Explorer";
-  circle.Add(WindowSpec("IEFrame", "a"));
+  circle.Add(WindowDesc("IEFrame", "a"));
   for (int pass = 0; pass < 3; ++pass) {
     w.Maximize(false);
     EXPECT_TRUE(w.HasWork()) << pass;
   }
   SimDesktop plain;
   clsWendax quiet{plain, registry, text, ui};
-  plain.Add(WindowSpec("IEFrame", "a"));
+  plain.Add(WindowDesc("IEFrame", "a"));
   quiet.Maximize(false);
   EXPECT_TRUE(quiet.HasWork());  // windows made before the watch started
   quiet.Maximize(false);
@@ -304,8 +309,8 @@ TEST_F(WendaxTest, StoredTitleIsWhatCaptionsAreSearchedFor) {
   reg.SetRaw(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Main",
              "Window Title", win::REG_SZ, std::string("Mein Browser\0", 13));
   wendax.init();
-  const Hwnd mine = desk.Add(WindowSpec("CabinetWClass", "Start - MEIN BROWSER"));
-  const Hwnd plain = desk.Add(WindowSpec("CabinetWClass", "Start - Internet Explorer"));
+  const Hwnd mine = desk.Add(WindowDesc("CabinetWClass", "Start - MEIN BROWSER"));
+  const Hwnd plain = desk.Add(WindowDesc("CabinetWClass", "Start - Internet Explorer"));
   wendax.Maximize(false);
   EXPECT_TRUE(desk.Window(mine).maximized);
   EXPECT_FALSE(desk.Window(plain).maximized);

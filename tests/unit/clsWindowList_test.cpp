@@ -16,7 +16,7 @@ class WindowListTest : public ::testing::Test {
 };
 
 TEST_F(WindowListTest, HandleZeroReadsAsNothing) {
-  desk.Add(WindowSpec("IEFrame", "Startseite"));
+  desk.Add(WindowDesc("IEFrame", "Startseite"));
   EXPECT_EQ(L"", cursor.Caption());
   EXPECT_EQ(L"", cursor.Class());
   EXPECT_FALSE(cursor.Visible());
@@ -34,10 +34,10 @@ TEST_F(WindowListTest, HandleZeroReadsAsNothing) {
 }
 
 TEST_F(WindowListTest, ReadsTheWindowItStandsOn) {
-  const Hwnd h = desk.Add(WindowSpec("CabinetWClass", "Eigene Dateien").Size(640, 480));
+  const Hwnd h = desk.Add(WindowDesc("CabinetWClass", "Eigene Dateien").Size(640, 480));
   desk.Window(h).rect = Rect{-10, 20, 630, 500};
-  const Hwnd c = desk.AddChild(h, WindowSpec("WorkerA"));
-  const Hwnd icon = desk.Add(WindowSpec("IEFrame").Iconic().Hidden());
+  const Hwnd c = desk.AddChild(h, WindowDesc("WorkerA"));
+  const Hwnd icon = desk.Add(WindowDesc("IEFrame").Iconic().Hidden());
   cursor.hWnd(h);
   EXPECT_EQ(L"Eigene Dateien", cursor.Caption());
   EXPECT_EQ(L"CabinetWClass", cursor.Class());
@@ -56,7 +56,7 @@ TEST_F(WindowListTest, ReadsTheWindowItStandsOn) {
 
 TEST_F(WindowListTest, TextsAreCutTo253Characters) {
   const std::string longText(300, 'x');
-  const Hwnd h = desk.Add(WindowSpec(longText, longText));
+  const Hwnd h = desk.Add(WindowDesc(longText, longText));
   cursor.hWnd(h);
   EXPECT_EQ(std::wstring(253, L'x'), cursor.Caption());
   EXPECT_EQ(std::wstring(253, L'x'), cursor.Class());
@@ -67,20 +67,20 @@ TEST_F(WindowListTest, TextsAreCutTo253Characters) {
 // The text is as long as the count the call returned, not as long as the
 // buffer up to its first NUL.
 TEST_F(WindowListTest, TextLengthIsTheReturnedCount) {
-  const Hwnd h = desk.Add(WindowSpec("IEFrame", std::string("ab\0cd", 5)));
+  const Hwnd h = desk.Add(WindowDesc("IEFrame", std::string("ab\0cd", 5)));
   cursor.hWnd(h);
   EXPECT_EQ(std::wstring(L"ab\0cd", 5), cursor.Caption());
 }
 
 TEST_F(WindowListTest, CaptionConvertsFromTheAnsiCodePage) {
-  const Hwnd h = desk.Add(WindowSpec("IEFrame", "Gr\xFC\xDF" "e \x80"));
+  const Hwnd h = desk.Add(WindowDesc("IEFrame", "Gr\xFC\xDF" "e \x80"));
   cursor.hWnd(h);
   EXPECT_EQ(L"Gr\u00FC\u00DFe \u20AC", cursor.Caption());
 }
 
 TEST_F(WindowListTest, RectangleIsCachedByHandle) {
-  const Hwnd a = desk.Add(WindowSpec("A").Size(800, 600));
-  const Hwnd b = desk.Add(WindowSpec("B").Size(300, 200));
+  const Hwnd a = desk.Add(WindowDesc("A").Size(800, 600));
+  const Hwnd b = desk.Add(WindowDesc("B").Size(300, 200));
   auto move = [&](Hwnd h, Rect r) { desk.Window(h).rect = r; };
 
   cursor.hWnd(a);
@@ -103,7 +103,7 @@ TEST_F(WindowListTest, RectangleIsCachedByHandle) {
 }
 
 TEST_F(WindowListTest, FailedRectangleFetchKeepsTheOldRectangle) {
-  const Hwnd a = desk.Add(WindowSpec("A").Size(800, 600));
+  const Hwnd a = desk.Add(WindowDesc("A").Size(800, 600));
   cursor.hWnd(a);
   EXPECT_EQ(800.0f, cursor.Width());
   cursor.hWnd(0x7FFF0000);  // no such window
@@ -112,9 +112,9 @@ TEST_F(WindowListTest, FailedRectangleFetchKeepsTheOldRectangle) {
 
 TEST_F(WindowListTest, ModuleOnlyForWindowsOfTheOwnProcess) {
   desk.SetModuleName(0x10000000, "C:\\Tools\\helper.dll");
-  const Hwnd own = desk.Add(WindowSpec("ThunderForm").Process(SimDesktop::kOwnProcess)
+  const Hwnd own = desk.Add(WindowDesc("ThunderForm").Process(SimDesktop::kOwnProcess)
                                 .Instance(0x10000000));
-  const Hwnd other = desk.Add(WindowSpec("IEFrame").Instance(0x10000000));
+  const Hwnd other = desk.Add(WindowDesc("IEFrame").Instance(0x10000000));
   cursor.hWnd(own);
   EXPECT_EQ(L"C:\\Tools\\helper.dll", cursor.Module());
   EXPECT_EQ(1, desk.CallCount("GetModuleFileNameA"));
@@ -126,18 +126,18 @@ TEST_F(WindowListTest, ModuleOnlyForWindowsOfTheOwnProcess) {
 
 TEST_F(WindowListTest, ModuleIsCutTo253Characters) {
   desk.SetModuleName(0x10000000, "C:\\" + std::string(300, 'm'));
-  const Hwnd own = desk.Add(WindowSpec("ThunderForm").Process(SimDesktop::kOwnProcess)
+  const Hwnd own = desk.Add(WindowDesc("ThunderForm").Process(SimDesktop::kOwnProcess)
                                 .Instance(0x10000000));
   cursor.hWnd(own);
   EXPECT_EQ(253u, cursor.Module().size());
 }
 
 TEST_F(WindowListTest, WalksTopLevelWindowsAndSiblingsInZOrder) {
-  const Hwnd a = desk.Add(WindowSpec("A"));
-  const Hwnd b = desk.Add(WindowSpec("B"));
-  const Hwnd c = desk.Add(WindowSpec("C").OnTop());
-  const Hwnd b1 = desk.AddChild(b, WindowSpec("B1"));
-  const Hwnd b2 = desk.AddChild(b, WindowSpec("B2"));
+  const Hwnd a = desk.Add(WindowDesc("A"));
+  const Hwnd b = desk.Add(WindowDesc("B"));
+  const Hwnd c = desk.Add(WindowDesc("C").OnTop());
+  const Hwnd b1 = desk.AddChild(b, WindowDesc("B1"));
+  const Hwnd b2 = desk.AddChild(b, WindowDesc("B2"));
 
   std::vector<Hwnd> seen;
   for (cursor.FirstWindow(); cursor.hWnd() != 0; cursor.NextWindow()) seen.push_back(cursor.hWnd());
@@ -152,15 +152,17 @@ TEST_F(WindowListTest, WalksTopLevelWindowsAndSiblingsInZOrder) {
 }
 
 TEST_F(WindowListTest, ShowCommands) {
-  const Hwnd h = desk.Add(WindowSpec("IEFrame").Iconic());
+  const Hwnd h = desk.Add(WindowDesc("IEFrame").Iconic());
   cursor.hWnd(h);
   cursor.ShowMaximized();
   EXPECT_TRUE(desk.Window(h).maximized);
   EXPECT_FALSE(desk.Window(h).minimized);
   cursor.ShowNormal();
   EXPECT_FALSE(desk.Window(h).maximized);
-  EXPECT_EQ(1, desk.CallCount("ShowWindow", h, 3));
-  EXPECT_EQ(1, desk.CallCount("ShowWindow", h, 1));
+  // Neither waits on the window's thread.
+  EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", h, 3));
+  EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", h, 1));
+  EXPECT_EQ(0, desk.CallCount("ShowWindow"));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class QuietTicks : public FormTest {
 
 TEST_F(QuietTicks, NothingNewMeansNoWalkAndTheTimerRunsOn) {
   auto windows = AddBrowsers(2);
-  desk.Add(WindowSpec("IEFrame", "zu").Iconic());
+  desk.Add(WindowDesc("IEFrame", "zu").Iconic());
   GoQuiet();
   for (int i = 0; i < 3; ++i) {
     desk.ClearCalls();
@@ -37,7 +37,7 @@ TEST_F(QuietTicks, NothingNewMeansNoWalkAndTheTimerRunsOn) {
   EXPECT_FALSE(form.TimerIdle());
   EXPECT_EQ(MaximizedCount(windows), 2);
   EXPECT_TRUE(form.TimerEnabled());
-  EXPECT_EQ(desk.CallCount("ShowWindow"), 0);
+  EXPECT_EQ(desk.CallCount("ShowWindowAsync"), 0);
   EXPECT_EQ(desk.CallCount("SendMessageTimeoutA"), 0);
 }
 
@@ -73,25 +73,25 @@ const Change kChanges[] = {
      [](FormWorld& w, Hwnd) { return w.AddBrowser(); }},
     {"NewExplorerNamedAsBrowser", [](FormWorld&) { return Hwnd{0}; },
      [](FormWorld& w, Hwnd) {
-       return w.desk.Add(WindowSpec("CabinetWClass", "Suche - Microsoft Internet Explorer"));
+       return w.desk.Add(WindowDesc("CabinetWClass", "Suche - Microsoft Internet Explorer"));
      }},
     {"MinimizedBrowserRestored",
-     [](FormWorld& w) { return w.desk.Add(WindowSpec("IEFrame", "zu").Iconic()); },
+     [](FormWorld& w) { return w.desk.Add(WindowDesc("IEFrame", "zu").Iconic()); },
      [](FormWorld& w, Hwnd h) {
        w.desk.Window(h).minimized = false;
        return h;
      }},
     {"ExplorerRenamedToTheBrowser",
-     [](FormWorld& w) { return w.desk.Add(WindowSpec("CabinetWClass", "C:\\")); },
+     [](FormWorld& w) { return w.desk.Add(WindowDesc("CabinetWClass", "C:\\")); },
      [](FormWorld& w, Hwnd h) {
        w.desk.Window(h).caption = "Startseite - Microsoft Internet Explorer";
        return h;
      }},
     {"HandleOfAWatchedWindowGivenToANewBrowser",
-     [](FormWorld& w) { return w.desk.Add(WindowSpec("IEFrame", "zu").Iconic()); },
+     [](FormWorld& w) { return w.desk.Add(WindowDesc("IEFrame", "zu").Iconic()); },
      [](FormWorld& w, Hwnd h) {
        w.desk.Destroy(h);
-       return w.desk.Add(WindowSpec("IEFrame", "neu").Handle(h));
+       return w.desk.Add(WindowDesc("IEFrame", "neu").Handle(h));
      }},
 };
 
@@ -116,10 +116,10 @@ INSTANTIATE_TEST_SUITE_P(Quiet, QuietTicksChange, ::testing::ValuesIn(kChanges),
 
 TEST_F(QuietTicks, OtherNewWindowsAndABrowserGoneAgainMakeNoWalk) {
   GoQuiet();
-  desk.Add(WindowSpec("Shell_TrayWnd"));
-  desk.Add(WindowSpec("Notepad", "Internet Explorer"));
+  desk.Add(WindowDesc("Shell_TrayWnd"));
+  desk.Add(WindowDesc("Notepad", "Internet Explorer"));
   desk.Destroy(AddBrowser());
-  const Hwnd folder = desk.Add(WindowSpec("CabinetWClass", "C:\\"));
+  const Hwnd folder = desk.Add(WindowDesc("CabinetWClass", "C:\\"));
   EXPECT_FALSE(TickWalks());
   // The new Explorer window is watched all the same.
   desk.Window(folder).caption = "Internet Explorer";
@@ -131,7 +131,7 @@ TEST_F(QuietTicks, OtherNewWindowsAndABrowserGoneAgainMakeNoWalk) {
 // new windows it did not reach to the next tick.
 TEST_F(QuietTicks, NewWindowsAWalkDidNotReachAreTakenAtTheNextTick) {
   GoQuiet();
-  const Hwnd gone = desk.Add(WindowSpec("Shell_TrayWnd"));
+  const Hwnd gone = desk.Add(WindowDesc("Shell_TrayWnd"));
   const Hwnd below = AddBrowser();
   // The window goes while the cursor stands on it.
   desk.OnCall([&](const SimCall& call) {
@@ -145,12 +145,13 @@ TEST_F(QuietTicks, NewWindowsAWalkDidNotReachAreTakenAtTheNextTick) {
   EXPECT_TRUE(Maximized(below));
 }
 
-// The real watch learns of windows while the pass waits for an answer too;
-// those wake nothing, so the ticks must not pause with them untaken.
+// The real watch learns of windows while the pass waits for an answer too
+// (before it pushes a window to the bottom); those wake nothing, so the ticks
+// must not pause with them untaken.
 TEST_F(QuietTicks, AWindowNotedWhileThePassWaitsForAnAnswerKeepsTheTicksGoing) {
+  form.ClickMenu(Ctl::oBottom);
   AddBrowsers(1);
   GoQuiet();
-  ASSERT_TRUE(form.TimerIdle());
   Hwnd late = 0;
   desk.OnCall([&](const SimCall& call) {
     if (late != 0 || call.name != "SendMessageTimeoutA") return;
@@ -158,7 +159,6 @@ TEST_F(QuietTicks, AWindowNotedWhileThePassWaitsForAnAnswerKeepsTheTicksGoing) {
     desk.SetWindowPos(late, win::HWND_TOP, 0, 0, 0, 0,
                       win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
   });
-  desk.SetActivationDeferred(true);  // the maximized window stays below it
   const Hwnd first = AddBrowser();
   EXPECT_TRUE(TickWalks());
   EXPECT_TRUE(Maximized(first));
@@ -169,15 +169,20 @@ TEST_F(QuietTicks, AWindowNotedWhileThePassWaitsForAnAnswerKeepsTheTicksGoing) {
   EXPECT_TRUE(Maximized(late));
 }
 
-TEST_F(QuietTicks, AHungBrowserIsTriedAtEveryTickUntilItAnswers) {
-  const Hwnd hung = desk.Add(WindowSpec("IEFrame", "steht").Hung());
+// Taken at once, without waiting: nothing is left to watch, and the window
+// is maximized when its thread runs again, without another walk.
+TEST_F(QuietTicks, AHungBrowserIsTakenAtOnceAndMaximizedWhenItRuns) {
+  const Hwnd hung = desk.Add(WindowDesc("IEFrame", "steht").Hung());
   form.ClickCheckBox();
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(TickWalks());
   EXPECT_FALSE(Maximized(hung));
-  desk.Window(hung).hung = false;
-  EXPECT_TRUE(TickWalks());
-  EXPECT_TRUE(Maximized(hung));
+  EXPECT_EQ(desk.CallCount("ShowWindowAsync", hung), 1);
+  for (int i = 0; i < 3 && TickWalks(); ++i) {
+  }
   EXPECT_FALSE(TickWalks());
+  EXPECT_EQ(desk.BlockingCalls(), 0);
+  desk.Window(hung).hung = false;
+  desk.Settle();
+  EXPECT_TRUE(Maximized(hung));
 }
 
 TEST_F(QuietTicks, WithPushToBottomEachTickTakesOneUntilNoneIsLeft) {
@@ -202,7 +207,7 @@ TEST_F(QuietTicks, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
   other.form.ClickCheckBox();
   other.form.Tick();
   ASSERT_TRUE(other.form.TimerIdle());
-  for (std::size_t i = 0; i <= SimDesktop::kNotedMax; ++i) other.desk.Add(WindowSpec("Notepad"));
+  for (std::size_t i = 0; i <= SimDesktop::kNotedMax; ++i) other.desk.Add(WindowDesc("Notepad"));
   other.desk.ClearCalls();
   ASSERT_TRUE(other.form.Tick());
   EXPECT_GT(other.desk.CallCount("GetWindow"), 0);

@@ -12,6 +12,8 @@ constexpr unsigned SWP_NOZORDER = 0x0004;
 constexpr unsigned SWP_SHOWWINDOW = 0x0040;
 constexpr unsigned SWP_HIDEWINDOW = 0x0080;
 constexpr unsigned GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDPREV = 3;
+constexpr int SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_SHOWMINNOACTIVE = 7, SW_SHOWNA = 8,
+              SW_SHOWDEFAULT = 10, SW_FORCEMINIMIZE = 11;
 }  // namespace
 
 SimDesktop::SimDesktop() {
@@ -29,19 +31,19 @@ void SimDesktop::SetScreen(int width, int height) {
   windows_[kDesktop].rect = Rect{0, 0, width, height};
 }
 
-Hwnd SimDesktop::Add(const WindowSpec& spec) { return AddChild(kDesktop, spec); }
+Hwnd SimDesktop::Add(const WindowDesc& desc) { return AddChild(kDesktop, desc); }
 
-Hwnd SimDesktop::AddChild(Hwnd parent, const WindowSpec& spec) {
+Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
   SimWindow* p = Find(parent);
   if (!p) return 0;
-  Hwnd h = spec.handle;
+  Hwnd h = desc.handle;
   if (h == 0 || Exists(h)) {
     while (Exists(nextHandle_)) nextHandle_ += 2;
     h = nextHandle_;
     nextHandle_ += 2;
   }
   SimWindow w;
-  static_cast<WindowSpec&>(w) = spec;
+  static_cast<WindowDesc&>(w) = desc;
   w.handle = h;
   w.parent = parent;
   w.restore = w.rect;
@@ -126,6 +128,7 @@ SimWindow* SimDesktop::Find(Hwnd h) {
 }
 
 void SimDesktop::Record(const char* name, Hwnd h, std::intptr_t a, std::intptr_t b) {
+  RunQueued();
   calls_.push_back(SimCall{name, h, a, b});
   if (onCall_) onCall_(calls_.back());
 }
@@ -170,7 +173,30 @@ void SimDesktop::FinishActivation(Hwnd h) {
   if (SimWindow* w = Find(h)) Place(*w, -1);
 }
 
+// A window whose thread runs again carries out what it was asked
+// asynchronously, in order; the queue of a window still hung waits.
+void SimDesktop::RunQueued() {
+  if (queued_.empty()) return;
+  std::vector<Queued> waiting;
+  std::vector<Queued> queue;
+  queue.swap(queued_);
+  for (const Queued& q : queue) {
+    SimWindow* w = Find(q.hwnd);
+    if (!w) continue;
+    if (w->hung) {
+      waiting.push_back(q);
+    } else if (q.show) {
+      Show(*w, q.command);
+    } else {
+      Position(*w, q.command, 0, 0, 0, 0, q.flags);
+    }
+  }
+  waiting.insert(waiting.end(), queued_.begin(), queued_.end());
+  queued_.swap(waiting);
+}
+
 void SimDesktop::Settle() {
+  RunQueued();
   while (!pendingActivation_.empty()) FinishActivation(pendingActivation_.front());
   DeliverPosted();
 }
@@ -250,6 +276,23 @@ bool SimDesktop::ShowWindow(Hwnd hwnd, int cmdShow) {
   Record("ShowWindow", hwnd, cmdShow);
   SimWindow* w = Find(hwnd);
   if (!w || Blocks(hwnd)) return false;
+  return Show(*w, cmdShow);
+}
+
+bool SimDesktop::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
+  Record("ShowWindowAsync", hwnd, cmdShow);
+  SimWindow* w = Find(hwnd);
+  if (!w) return false;
+  if (w->hung) {
+    queued_.push_back(Queued{hwnd, true, cmdShow, 0});
+    return true;
+  }
+  Show(*w, cmdShow);
+  return true;
+}
+
+bool SimDesktop::Show(SimWindow& window, int cmdShow) {
+  SimWindow* w = &window;
   const bool wasVisible = w->visible;
   const bool wasMaximized = w->maximized;
   bool activates = true;
@@ -258,7 +301,7 @@ bool SimDesktop::ShowWindow(Hwnd hwnd, int cmdShow) {
       w->visible = false;
       return wasVisible;
     case win::SW_SHOWNORMAL:
-    case 10:  // SW_SHOWDEFAULT
+    case SW_SHOWDEFAULT:
       w->minimized = w->maximized = false;
       break;
     case win::SW_SHOWMAXIMIZED:
@@ -267,8 +310,8 @@ bool SimDesktop::ShowWindow(Hwnd hwnd, int cmdShow) {
       break;
     case win::SW_SHOWMINIMIZED:
     case win::SW_MINIMIZE:
-    case 7:   // SW_SHOWMINNOACTIVE
-    case 11:  // SW_FORCEMINIMIZE
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
       w->minimized = true;
       activates = false;
       break;
@@ -276,11 +319,12 @@ bool SimDesktop::ShowWindow(Hwnd hwnd, int cmdShow) {
       if (w->minimized) w->minimized = false;
       else w->maximized = false;
       break;
-    case 4:  // SW_SHOWNOACTIVATE
-    case 8:  // SW_SHOWNA
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
       activates = false;
       break;
-    default:  // SW_SHOW
+    case SW_SHOW:
+    default:
       break;
   }
   w->visible = true;
@@ -298,7 +342,22 @@ bool SimDesktop::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx,
                               unsigned flags) {
   Record("SetWindowPos", hwnd, insertAfter, flags);
   SimWindow* w = Find(hwnd);
-  if (!w || hwnd == kDesktop || Blocks(hwnd)) return false;
+  if (!w || hwnd == kDesktop) return false;
+  if (flags & win::SWP_ASYNCWINDOWPOS) {
+    if (w->hung) {
+      queued_.push_back(Queued{hwnd, false, static_cast<int>(insertAfter), flags});
+      return true;
+    }
+  } else if (Blocks(hwnd)) {
+    return false;
+  }
+  return Position(*w, insertAfter, x, y, cx, cy, flags);
+}
+
+bool SimDesktop::Position(SimWindow& window, Hwnd insertAfter, int x, int y, int cx, int cy,
+                          unsigned flags) {
+  SimWindow* w = &window;
+  const Hwnd hwnd = w->handle;
   if (!(flags & SWP_NOZORDER)) {
     const bool topLevel = w->parent == kDesktop;
     if (insertAfter == win::HWND_TOPMOST && topLevel) {

@@ -15,28 +15,28 @@
 namespace wendax {
 
 /// What a test says about a window it adds. Texts are ANSI bytes.
-struct WindowSpec {
+struct WindowDesc {
   static constexpr std::uint32_t kOtherProcess = 2000;
 
-  WindowSpec() = default;
-  WindowSpec(std::string windowClass, std::string windowCaption = std::string())
+  WindowDesc() = default;
+  WindowDesc(std::string windowClass, std::string windowCaption = std::string())
       : cls(std::move(windowClass)), caption(std::move(windowCaption)) {}
 
-  WindowSpec& Size(int width, int height) {
+  WindowDesc& Size(int width, int height) {
     rect.right = rect.left + width;
     rect.bottom = rect.top + height;
     return *this;
   }
-  WindowSpec& Hidden() { visible = false; return *this; }
-  WindowSpec& Iconic() { minimized = true; return *this; }
-  WindowSpec& Zoomed() { maximized = true; return *this; }
-  WindowSpec& OnTop() { topmost = true; return *this; }
-  WindowSpec& Hung() { hung = true; return *this; }
-  WindowSpec& Process(std::uint32_t id) { pid = id; return *this; }
-  WindowSpec& Instance(std::intptr_t module) { instance = module; return *this; }
-  WindowSpec& RefusesClose() { closeOnWmClose = false; return *this; }
+  WindowDesc& Hidden() { visible = false; return *this; }
+  WindowDesc& Iconic() { minimized = true; return *this; }
+  WindowDesc& Zoomed() { maximized = true; return *this; }
+  WindowDesc& OnTop() { topmost = true; return *this; }
+  WindowDesc& Hung() { hung = true; return *this; }
+  WindowDesc& Process(std::uint32_t id) { pid = id; return *this; }
+  WindowDesc& Instance(std::intptr_t module) { instance = module; return *this; }
+  WindowDesc& RefusesClose() { closeOnWmClose = false; return *this; }
   /// Asks for this handle value, as the system does when it reuses handles.
-  WindowSpec& Handle(Hwnd h) { handle = h; return *this; }
+  WindowDesc& Handle(Hwnd h) { handle = h; return *this; }
 
   std::string cls = "Window";
   std::string caption;
@@ -49,15 +49,16 @@ struct WindowSpec {
   std::uint32_t pid = kOtherProcess;
   std::uint32_t tid = 0;  // 0: one thread per process
   std::intptr_t instance = 0x400000;
-  /// The window's thread does not answer: SendMessageTimeout fails, and a
-  /// ShowWindow or SetWindowPos on it would block the caller.
+  /// The window's thread does not answer: SendMessageTimeout fails, a
+  /// ShowWindow or SetWindowPos on it would block the caller, and the
+  /// asynchronous forms wait until it runs again.
   bool hung = false;
   /// Destroyed when it processes WM_CLOSE, as a browser window is.
   bool closeOnWmClose = true;
   Hwnd handle = 0;  // 0: a fresh handle
 };
 
-struct SimWindow : WindowSpec {
+struct SimWindow : WindowDesc {
   Hwnd parent = 0;
   std::vector<Hwnd> children;  // Z-order, top first
   int closeMessages = 0;       // WM_CLOSE posted to it
@@ -82,9 +83,9 @@ class SimDesktop : public WindowManager {
 
   /// Adds a top-level window below those already there, so a test lists its
   /// windows top first (topmost ones stay above the others).
-  Hwnd Add(const WindowSpec& spec);
+  Hwnd Add(const WindowDesc& desc);
   /// Adds a child of parent, below its existing children.
-  Hwnd AddChild(Hwnd parent, const WindowSpec& spec);
+  Hwnd AddChild(Hwnd parent, const WindowDesc& desc);
   /// Destroys the window and its children; its handle may be given again.
   void Destroy(Hwnd h);
   bool Exists(Hwnd h) const { return windows_.count(h) != 0; }
@@ -107,6 +108,8 @@ class SimDesktop : public WindowManager {
   void SetActivationDeferred(bool deferred) { deferActivation_ = deferred; }
   /// Lets every window's thread finish what it was asked to do.
   void Settle();
+  /// Asynchronous calls a hung window has not carried out yet.
+  std::size_t QueuedCalls() const { return queued_.size(); }
 
   /// The creation watch: whether it can start, and how many windows it keeps
   /// before it reports an overflow.
@@ -141,6 +144,7 @@ class SimDesktop : public WindowManager {
   bool IsIconic(Hwnd hwnd) override;
   bool IsWindowVisible(Hwnd hwnd) override;
   bool ShowWindow(Hwnd hwnd, int cmdShow) override;
+  bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;
   std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) override;
@@ -163,6 +167,9 @@ class SimDesktop : public WindowManager {
   /// (topmost or not) for a top-level window when index is -1.
   void Place(SimWindow& w, int index);
   int TopOfBand(const SimWindow& w) const;
+  bool Show(SimWindow& w, int cmdShow);
+  bool Position(SimWindow& w, Hwnd insertAfter, int x, int y, int cx, int cy, unsigned flags);
+  void RunQueued();
   void Activate(SimWindow& w);
   void FinishActivation(Hwnd h);
   static int CopyText(const std::string& text, char* buffer, int maxCount);
@@ -170,6 +177,14 @@ class SimDesktop : public WindowManager {
   std::map<Hwnd, SimWindow> windows_;
   std::vector<std::pair<Hwnd, unsigned>> posted_;
   std::vector<Hwnd> pendingActivation_;
+  // Asynchronous calls waiting for a hung window's thread.
+  struct Queued {
+    Hwnd hwnd;
+    bool show;      // ShowWindowAsync, else SetWindowPos (no move, no size)
+    int command;    // cmdShow, or insertAfter
+    unsigned flags;
+  };
+  std::vector<Queued> queued_;
   std::map<int, bool> keysDown_;
   std::map<std::intptr_t, std::string> modules_;
   std::vector<SimCall> calls_;

@@ -66,6 +66,10 @@ bool Win32WindowManager::ShowWindow(Hwnd hwnd, int cmdShow) {
   return ::ShowWindow(H(hwnd), cmdShow) != 0;
 }
 
+bool Win32WindowManager::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
+  return ::ShowWindowAsync(H(hwnd), cmdShow) != 0;
+}
+
 bool Win32WindowManager::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                                       unsigned flags) {
   return ::SetWindowPos(H(hwnd), H(insertAfter), x, y, cx, cy, flags) != 0;

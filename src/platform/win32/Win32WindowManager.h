@@ -20,6 +20,7 @@ class Win32WindowManager : public WindowManager {
   bool IsIconic(Hwnd hwnd) override;
   bool IsWindowVisible(Hwnd hwnd) override;
   bool ShowWindow(Hwnd hwnd, int cmdShow) override;
+  bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;
   std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) override;

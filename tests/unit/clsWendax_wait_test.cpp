@@ -1,0 +1,120 @@
+// The maximize pass and windows whose threads hang, answer late or vanish:
+// a pass never waits on a window it maximizes, waits once at most when it
+// pushes one down, sees what a pass nested in that wait did, and leaves work
+// when a vanishing window cut its walk short.
+#include <gtest/gtest.h>
+
+#include "FakeUi.h"
+#include "browser/clsWendax.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimText.h"
+
+namespace wendax {
+namespace {
+
+class PassWaits : public ::testing::Test {
+ protected:
+  PassWaits() { wendax.m_IE5Titel = L"Internet Explorer"; }
+
+  std::vector<Hwnd> AddBrowsers(int count, bool hung) {
+    std::vector<Hwnd> windows;
+    for (int i = 0; i < count; ++i) {
+      WindowDesc desc("IEFrame", "Seite");
+      if (hung) desc.Hung();
+      windows.push_back(desk.Add(desc));
+    }
+    return windows;
+  }
+  bool Maximized(Hwnd h) { return desk.Window(h).maximized && !desk.Window(h).minimized; }
+  /// The time the pass would wait at most: the sum of its answer timeouts.
+  long long WaitAtMost() {
+    long long ms = 0;
+    for (const SimCall& c : desk.Calls())
+      if (c.name == "SendMessageTimeoutA") ms += c.b;
+    return ms;
+  }
+
+  SimDesktop desk;
+  SimRegistry reg;
+  SimText text;
+  basRegistry registry{reg, text};
+  FakeUi ui;
+  clsWendax wendax{desk, registry, text, ui};
+};
+
+TEST_F(PassWaits, APassWaitsOnNoWindowItMaximizes) {
+  const std::vector<Hwnd> hung = AddBrowsers(12, true);
+  wendax.Maximize(false);
+  EXPECT_EQ(desk.BlockingCalls(), 0);
+  EXPECT_EQ(WaitAtMost(), 0);
+  EXPECT_EQ(wendax.HandledCount(), 12);
+  for (Hwnd h : hung) desk.Window(h).hung = false;
+  desk.Settle();
+  for (Hwnd h : hung) EXPECT_TRUE(Maximized(h));
+}
+
+// However many windows hang, a pass that pushes one down waits for that one
+// only, and within the budget.
+TEST_F(PassWaits, PushingDownWaitsOnceWithinTheBudget) {
+  const std::vector<Hwnd> hung = AddBrowsers(12, true);
+  wendax.Maximize(true);
+  EXPECT_EQ(desk.BlockingCalls(), 0);
+  EXPECT_EQ(desk.CallCount("SendMessageTimeoutA"), 1);
+  EXPECT_LE(WaitAtMost(), 250);
+  EXPECT_EQ(wendax.HandledCount(), 1);
+  ASSERT_EQ(desk.CallCount("SetWindowPos", hung[0], win::HWND_BOTTOM), 1);
+  for (const SimCall& c : desk.Calls())
+    if (c.name == "SetWindowPos") EXPECT_TRUE(c.b & win::SWP_ASYNCWINDOWPOS);
+  desk.Window(hung[0]).hung = false;
+  desk.Settle();
+  EXPECT_TRUE(Maximized(hung[0]));
+  EXPECT_EQ(desk.ZOrder().back(), hung[0]);
+}
+
+// The one wait lets the own thread handle what was sent to it, such as a
+// click that runs a pass of its own.
+TEST_F(PassWaits, APassNestedInTheWaitMaximizesNoWindowTwice) {
+  for (const bool nestedBottom : {false, true}) {
+    SCOPED_TRACE(nestedBottom ? "nested pass pushes down" : "nested pass maximizes all");
+    SimDesktop d;
+    clsWendax w{d, registry, text, ui};
+    w.m_IE5Titel = L"Internet Explorer";
+    const Hwnd a = d.Add(WindowDesc("IEFrame", "a"));
+    const Hwnd b = d.Add(WindowDesc("IEFrame", "b"));
+    bool nested = false;
+    d.OnCall([&](const SimCall& call) {
+      if (nested || call.name != "SendMessageTimeoutA") return;
+      nested = true;
+      w.Maximize(nestedBottom);
+    });
+    w.Maximize(true);
+    ASSERT_TRUE(nested);
+    for (Hwnd h : {a, b}) EXPECT_EQ(d.CallCount("ShowWindowAsync", h, win::SW_SHOWMAXIMIZED), 1);
+    EXPECT_EQ(w.HandledCount(), 2);
+  }
+}
+
+// Windows that were there before the watch began are found by walks only:
+// a walk that a vanishing window ended early must leave work for the next.
+TEST_F(PassWaits, AWalkCutShortByAVanishingWindowLeavesWork) {
+  const Hwnd first = desk.Add(WindowDesc("IEFrame", "weg 1"));
+  const Hwnd second = desk.Add(WindowDesc("IEFrame", "weg 2"));
+  const Hwnd below = desk.Add(WindowDesc("IEFrame", "darunter"));
+  desk.OnCall([&](const SimCall& call) {
+    if (call.name == "GetWindow" && call.a == win::GW_HWNDNEXT &&
+        (call.hwnd == first || call.hwnd == second))
+      desk.Destroy(call.hwnd);
+  });
+  wendax.Maximize(false);
+  EXPECT_TRUE(wendax.HasWork());
+  wendax.Maximize(false);
+  EXPECT_FALSE(Maximized(below));
+  EXPECT_TRUE(wendax.HasWork()) << "the second walk ended early too";
+  wendax.Maximize(false);
+  EXPECT_TRUE(Maximized(below));
+  EXPECT_FALSE(wendax.HasWork());
+}
+
+}  // namespace
+}  // namespace wendax
