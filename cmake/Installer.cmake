@@ -1,0 +1,52 @@
+# The per-user installer and the package-manager manifests, made with the
+# release zip. Included from the release-package block of CMakeLists.txt,
+# before include(CPack), with WENDAX_PACKAGE_SYSTEM (win32 | win64) set.
+#
+#   --target package     the zip, wendax-<version>-<system>-setup.exe and
+#                        manifests/ (winget, Scoop) with the hashes of both
+#   --target installer   the installer alone
+#
+# NSIS (makensis) builds the installer; without it the package is the zip alone.
+
+# One version for the program, the installer and the manifests: res/version.h.
+file(STRINGS "${CMAKE_SOURCE_DIR}/res/version.h" _wendax_version_line
+  REGEX "^#define[ \t]+WENDAX_VERSION_BINARY[ \t]")
+string(REGEX REPLACE "^#define[ \t]+WENDAX_VERSION_BINARY[ \t]+([0-9]+) *, *([0-9]+) *, *([0-9]+) *, *([0-9]+).*$"
+  "\\1.\\2.\\3.\\4" WENDAX_VERSION "${_wendax_version_line}")
+if(NOT WENDAX_VERSION STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "res/version.h says ${WENDAX_VERSION}, CMakeLists.txt ${PROJECT_VERSION}")
+endif()
+
+find_program(WENDAX_MAKENSIS makensis)
+if(NOT WENDAX_MAKENSIS)
+  message(STATUS "makensis not found: no installer (Debian: apt-get install nsis)")
+  return()
+endif()
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+
+set(WENDAX_INSTALLER_NAME wendax-${WENDAX_VERSION}-${WENDAX_PACKAGE_SYSTEM}-setup.exe)
+set(WENDAX_INSTALLER_ARGS
+  -DMAKENSIS=${WENDAX_MAKENSIS} -DVERSION=${WENDAX_VERSION} -DARCH=${WENDAX_PACKAGE_SYSTEM}
+  -DEXE=$<TARGET_FILE:wendax> -DREADME=${CMAKE_SOURCE_DIR}/docs/release-readme.txt
+  -DICON=${CMAKE_SOURCE_DIR}/res/wendax.ico -DSTAGE=${CMAKE_BINARY_DIR}/installer-stage)
+
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME}
+  COMMAND ${CMAKE_COMMAND} ${WENDAX_INSTALLER_ARGS} -DOUT=${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME}
+    -P ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake
+  DEPENDS wendax ${CMAKE_SOURCE_DIR}/installer/wendax.nsi ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake
+    ${CMAKE_SOURCE_DIR}/docs/release-readme.txt ${CMAKE_SOURCE_DIR}/res/wendax.ico
+  COMMENT "Building ${WENDAX_INSTALLER_NAME}"
+  VERBATIM)
+add_custom_target(installer DEPENDS ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME})
+
+# After CPack has made the zip: the installer from the same files, then the
+# manifests with the hashes of both.
+set(CPACK_WENDAX_MAKENSIS ${WENDAX_MAKENSIS})
+set(CPACK_WENDAX_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_WENDAX_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_WENDAX_BINARY_DIR ${CMAKE_BINARY_DIR})
+set(CPACK_WENDAX_VERSION ${WENDAX_VERSION})
+set(CPACK_WENDAX_SYSTEM ${WENDAX_PACKAGE_SYSTEM})
+set(CPACK_WENDAX_INSTALLER ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/installer/package_post_build.cmake)

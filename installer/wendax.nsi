@@ -1,0 +1,278 @@
+; Wendax's installer: per user, no elevation, German or English pages.
+;
+;   makensis -INPUTCHARSET UTF8 -DVERSION=2.0.0.3 -DARCH=win32 -DPAYLOAD=<dir> \
+;            -DICON=res/wendax.ico -DOUTFILE=<setup.exe> installer/wendax.nsi
+;
+; PAYLOAD holds wendax.exe and readme.txt. ARCH is win32 or win64; the win64
+; installer refuses to run on 32-bit Windows. Both use NSIS's 32-bit stub.
+;
+; Command line (besides NSIS's own /S and /D=dir):
+;   setup.exe /S [/STARTATLOGON | /STARTATLOGON=0]
+;       without the switch an upgrade keeps the choice made before; a first
+;       install leaves start at logon off
+;   uninstall.exe /S [/REMOVESETTINGS]
+;       without the switch the stored settings stay
+; Exit codes: 0 done, 1 cancelled by the user, 2 stopped (a running copy did
+; not end, or the wrong Windows), with nothing changed.
+
+!ifndef VERSION | ARCH | PAYLOAD | ICON | OUTFILE
+  !error "define VERSION, ARCH, PAYLOAD, ICON and OUTFILE"
+!endif
+
+Unicode true
+ManifestDPIAware true
+RequestExecutionLevel user
+SetCompressor /SOLID lzma
+XPStyle on
+
+!define PRODUCT "Wendax"
+!define PUBLISHER "Wendax developers"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wendax"
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+; Where Task Manager notes a start-up entry the user switched off.
+!define APPROVED_KEY "Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run"
+!define SETTINGS_KEY "Software\BELORAN\Wendax"
+!define MAIN_CLASS "WendaxMain"
+; How long a running copy gets to answer, and then to end (ms).
+!define ANSWER_TIMEOUT 5000
+!define EXIT_TIMEOUT 5000
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Wendax"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+ShowInstDetails nevershow
+ShowUninstDetails nevershow
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION}"
+VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} Setup (${ARCH})"
+VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include Sections.nsh
+!include x64.nsh
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_COMPONENTSPAGE_NODESC
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_INSTFILES
+; Offered only when start at logon has not already started a copy.
+!define MUI_FINISHPAGE_RUN "$INSTDIR\wendax.exe"
+!define MUI_PAGE_CUSTOMFUNCTION_PRE FinishPre
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_COMPONENTS
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; The first language is the fallback; NSIS picks the one of the user's
+; interface language.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "German"
+
+LangString ProgramSection ${LANG_ENGLISH} "Wendax (program and Start-menu shortcut)"
+LangString ProgramSection ${LANG_GERMAN} "Wendax (Programm und Verknüpfung im Startmenü)"
+LangString LogonSection ${LANG_ENGLISH} "Start Wendax in the background when I log on"
+LangString LogonSection ${LANG_GERMAN} "Wendax bei der Anmeldung im Hintergrund starten"
+LangString SettingsSection ${LANG_ENGLISH} "Also remove my Wendax settings"
+LangString SettingsSection ${LANG_GERMAN} "Auch meine Wendax-Einstellungen entfernen"
+LangString NoAnswer ${LANG_ENGLISH} "Wendax is running and does not end. Close it (or end it in Task Manager) and start this again. Nothing was changed."
+LangString NoAnswer ${LANG_GERMAN} "Wendax läuft und lässt sich nicht beenden. Bitte schließen Sie es (oder beenden Sie es im Task-Manager) und starten Sie dies erneut. Es wurde nichts geändert."
+LangString Needs64 ${LANG_ENGLISH} "This is the installer for 64-bit Windows. Please use wendax-${VERSION}-win32-setup.exe."
+LangString Needs64 ${LANG_GERMAN} "Dies ist das Setup für 64-Bit-Windows. Bitte verwenden Sie wendax-${VERSION}-win32-setup.exe."
+
+Var StartedInBackground
+
+; Ends every running copy the way Windows ends programs at log-off, so that
+; each writes its settings: WM_QUERYENDSESSION, then WM_ENDSESSION, both with
+; ENDSESSION_CLOSEAPP, then a wait for the process to end. Never kills it.
+; $0 is 0 when no copy runs any more, 1 when one did not answer or end.
+!macro DEFINE_END_RUNNING_COPIES PREFIX
+Function ${PREFIX}EndRunningCopies
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  StrCpy $0 0
+  ${Do}
+    FindWindow $1 "${MAIN_CLASS}"
+    ${If} $1 = 0
+      ${Break}
+    ${EndIf}
+    ; SYNCHRONIZE: enough to wait for it.
+    System::Call "user32::GetWindowThreadProcessId(p r1, *i 0 r2) i"
+    System::Call "kernel32::OpenProcess(i 0x00100000, i 0, i r2) p .r3"
+    ; 0x11 WM_QUERYENDSESSION, 0x16 WM_ENDSESSION, lParam 1 ENDSESSION_CLOSEAPP,
+    ; flags 2 SMTO_ABORTIFHUNG: a hung copy fails at once instead of blocking.
+    System::Call "user32::SendMessageTimeoutW(p r1, i 0x11, p 0, p 1, i 2, i ${ANSWER_TIMEOUT}, *p 0 r4) p .r2"
+    ${If} $2 = 0
+    ${OrIf} $4 = 0
+      StrCpy $0 1
+    ${Else}
+      System::Call "user32::SendMessageTimeoutW(p r1, i 0x16, p 1, p 1, i 2, i ${ANSWER_TIMEOUT}, *p 0) p"
+      ${If} $3 <> 0
+        System::Call "kernel32::WaitForSingleObject(p r3, i ${EXIT_TIMEOUT}) i .r2"
+        ${If} $2 <> 0
+          StrCpy $0 1
+        ${EndIf}
+      ${Else}
+        ; Not ours to open: at least its window must go.
+        StrCpy $2 0
+        ${Do}
+          System::Call "user32::IsWindow(p r1) i .r4"
+          ${If} $4 = 0
+          ${OrIf} $2 >= 50
+            ${Break}
+          ${EndIf}
+          Sleep 100
+          IntOp $2 $2 + 1
+        ${Loop}
+        ${If} $4 <> 0
+          StrCpy $0 1
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+    ${If} $3 <> 0
+      System::Call "kernel32::CloseHandle(p r3)"
+    ${EndIf}
+  ${LoopUntil} $0 <> 0
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+FunctionEnd
+!macroend
+!insertmacro DEFINE_END_RUNNING_COPIES ""
+!insertmacro DEFINE_END_RUNNING_COPIES "un."
+
+; Says that a copy did not end and stops with exit code 2.
+!macro STOP_FOR_RUNNING_COPY
+  MessageBox MB_OK|MB_ICONSTOP "$(NoAnswer)" /SD IDOK
+  SetErrorLevel 2
+  Quit
+!macroend
+
+Section "$(ProgramSection)" SecProgram
+  SectionIn RO
+  ; Before anything is written: a copy that stays leaves all as it was.
+  Call EndRunningCopies
+  ${If} $0 <> 0
+    !insertmacro STOP_FOR_RUNNING_COPY
+  ${EndIf}
+
+  SetOutPath "$INSTDIR"
+  File "${PAYLOAD}\wendax.exe"
+  File "${PAYLOAD}\readme.txt"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\Wendax.lnk" "$INSTDIR\wendax.exe" "" "$INSTDIR\wendax.exe" 0
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\wendax.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $1
+SectionEnd
+
+Section /o "$(LogonSection)" SecLogon
+  WriteRegStr HKCU "${RUN_KEY}" "Wendax" '"$INSTDIR\wendax.exe" ac'
+  ; Ticked here means wanted, also if it was switched off in Task Manager.
+  DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"
+  ; Running now as it would after the next logon, from a folder it does not hold.
+  SetOutPath "$TEMP"
+  Exec '"$INSTDIR\wendax.exe" ac'
+  StrCpy $StartedInBackground 1
+SectionEnd
+
+Section "-Logon off"
+  ${IfNot} ${SectionIsSelected} ${SecLogon}
+    DeleteRegValue HKCU "${RUN_KEY}" "Wendax"
+    DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"
+  ${EndIf}
+SectionEnd
+
+Function .onInit
+  !if "${ARCH}" == "win64"
+    ${IfNot} ${RunningX64}
+      MessageBox MB_OK|MB_ICONSTOP "$(Needs64)" /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  !endif
+  ; Start at logon: the switch decides; without it the earlier choice stays.
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/STARTATLOGON" $R1
+  ${IfNot} ${Errors}
+    ${If} $R1 == "=0"
+      !insertmacro UnselectSection ${SecLogon}
+    ${Else}
+      !insertmacro SelectSection ${SecLogon}
+    ${EndIf}
+  ${Else}
+    ClearErrors
+    ReadRegStr $R1 HKCU "${RUN_KEY}" "Wendax"
+    ${IfNot} ${Errors}
+      !insertmacro SelectSection ${SecLogon}
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function FinishPre
+  ; A copy runs already, hidden: a second start would only bring it back.
+  ${If} $StartedInBackground == 1
+    SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
+    ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${EndIf}
+FunctionEnd
+
+Section "un.$(ProgramSection)" UnSecProgram
+  SectionIn RO
+  Call un.EndRunningCopies
+  ${If} $0 <> 0
+    !insertmacro STOP_FOR_RUNNING_COPY
+  ${EndIf}
+  ; Only what this installer put there: the folder may have been chosen by
+  ; the user and hold other files, so it goes only when empty.
+  Delete "$INSTDIR\wendax.exe"
+  Delete "$INSTDIR\readme.txt"
+  Delete "$INSTDIR\uninstall.exe"
+  SetOutPath "$TEMP"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\Wendax.lnk"
+  DeleteRegValue HKCU "${RUN_KEY}" "Wendax"
+  DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
+
+Section /o "un.$(SettingsSection)" UnSecSettings
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
+  DeleteRegKey /ifempty HKCU "Software\BELORAN"
+SectionEnd
+
+Function un.onInit
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/REMOVESETTINGS" $R1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${UnSecSettings}
+  ${EndIf}
+FunctionEnd
