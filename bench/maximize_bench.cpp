@@ -49,6 +49,7 @@ class QuietUi : public UiServices {
  public:
   void Beep() override {}
   void DoEvents() override {}
+  void Pause(unsigned) override {}
 };
 
 // Windows in a plain array, handle = kBase + 4 * index; the Z-order is a
@@ -113,6 +114,7 @@ class FlatDesktop : public WindowManager {
   }
   std::int16_t GetKeyState(int) override { return 0; }
   std::uint32_t GetCurrentProcessId() override { return 1000; }
+  std::uint32_t GetTickCount() override { return 0; }
   std::uint32_t GetModuleFileNameA(std::intptr_t, char*, std::uint32_t) override { return 0; }
   bool WatchNewWindows() override { return false; }
   bool TakeNewWindows(std::vector<Hwnd>*) override { return false; }

@@ -185,6 +185,7 @@ class QuietUi : public wendax::UiServices {
  public:
   void Beep() override {}
   void DoEvents() override {}
+  void Pause(unsigned ms) override { Sleep(ms); }
 };
 
 int TopLevelCount() {

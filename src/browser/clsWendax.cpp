@@ -6,6 +6,11 @@
 
 namespace wendax {
 
+namespace {
+// How long a window pushed to the bottom may take to come back up.
+constexpr unsigned kSettleMs = 20;
+}  // namespace
+
 void clsWendax::Killer() {
   if (m_HandledCount < 1) return;
   std::vector<Hwnd> asked;  // asked to close by this walk
@@ -79,15 +84,39 @@ void clsWendax::Maximize(bool inHintergrund) {
                   m_Watched.end());
 }
 
+// The window's thread first carries out the maximize. The activation that
+// brings is finished through the display server some milliseconds later and
+// puts the window back on top (Wine), undoing a push made before: so the push
+// comes after a pause, and again while the window keeps coming back up. All
+// of it is the one wait of a pass, and it is bounded.
 void clsWendax::PushToBottom(Hwnd h) {
-  // The window's thread first finishes the maximize and the activation it
-  // brings; pushed before that, the window comes back on top (Wine). The
-  // one wait of a pass, and a bounded one.
-  WaitForAnswer(wm_, h);
-  // Without NOACTIVATE the push itself would activate it again.
-  wm_.SetWindowPos(h, win::HWND_BOTTOM, 0, 0, 0, 0,
-                   win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE |
-                       win::SWP_ASYNCWINDOWPOS);
+  const std::uint32_t start = wm_.GetTickCount();
+  const auto left = [&] {
+    const std::uint32_t spent = wm_.GetTickCount() - start;
+    return spent < kAnswerTimeoutMs ? kAnswerTimeoutMs - spent : 0u;
+  };
+  WaitForAnswer(wm_, h, left());
+  do {
+    ui_.Pause(std::min(kSettleMs, left()));
+    // Without NOACTIVATE the push itself would activate it again.
+    wm_.SetWindowPos(h, win::HWND_BOTTOM, 0, 0, 0, 0,
+                     win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE |
+                         win::SWP_ASYNCWINDOWPOS);
+    WaitForAnswer(wm_, h, left());
+    ui_.Pause(std::min(kSettleMs, left()));
+  } while (left() > 0 && !AtBottom(h));
+}
+
+bool clsWendax::AtBottom(Hwnd h) const {
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(h);
+  cursor.NextWindow();
+  // The system's hidden helper windows may lie below it.
+  for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
+    if (cursor.Visible()) return false;
+    cursor.NextWindow();
+  }
+  return true;
 }
 
 bool clsWendax::Gone(Hwnd h) const {

@@ -66,6 +66,8 @@ class clsWendax {
   bool HasVisibleWorker(Hwnd h);
   /// Moves the window just maximized to the bottom of the Z-order.
   void PushToBottom(Hwnd h);
+  /// Whether no visible window lies below it.
+  bool AtBottom(Hwnd h) const;
   /// Whether the window no longer exists.
   bool Gone(Hwnd h) const;
 

@@ -80,10 +80,10 @@ void clsWindowList::FirstWindow() {
 
 void clsWindowList::NextWindow() { m_hWnd = wm_.GetWindow(m_hWnd, win::GW_HWNDNEXT); }
 
-bool WaitForAnswer(WindowManager& wm, Hwnd h) {
+bool WaitForAnswer(WindowManager& wm, Hwnd h, unsigned timeoutMs) {
+  if (timeoutMs == 0) return false;
   std::uintptr_t result = 0;
-  return wm.SendMessageTimeoutA(h, win::WM_NULL, 0, 0, win::SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
-                                &result);
+  return wm.SendMessageTimeoutA(h, win::WM_NULL, 0, 0, win::SMTO_ABORTIFHUNG, timeoutMs, &result);
 }
 
 // The cache is keyed by the handle alone: a window that moved keeps its old

@@ -46,11 +46,11 @@ class clsWindowList {
   Hwnd m_RectHwnd = 0;
 };
 
-/// How long a walk waits, at most, for another program's thread.
+/// How long a pass or a search waits, at most, for other programs' threads.
 constexpr unsigned kAnswerTimeoutMs = 250;
 /// Waits until the thread of window h has handled the messages sent to it
-/// before (WM_NULL), at most kAnswerTimeoutMs; false when it did not answer.
-/// The own thread handles messages sent to it meanwhile.
-bool WaitForAnswer(WindowManager& wm, Hwnd h);
+/// before (WM_NULL), at most timeoutMs; false when it did not answer. The
+/// own thread handles messages sent to it meanwhile.
+bool WaitForAnswer(WindowManager& wm, Hwnd h, unsigned timeoutMs = kAnswerTimeoutMs);
 
 }  // namespace wendax

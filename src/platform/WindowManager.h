@@ -52,6 +52,8 @@ class WindowManager {
 
   // kernel32
   virtual std::uint32_t GetCurrentProcessId() = 0;
+  /// Milliseconds since the system started, wrapping after 49.7 days.
+  virtual std::uint32_t GetTickCount() = 0;
   /// Copies at most size-1 bytes and a NUL; returns the count copied, 0 on failure.
   virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) = 0;
 

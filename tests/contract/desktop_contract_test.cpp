@@ -43,7 +43,11 @@ class NoRegistry : public RegistryApi {
 struct CountingUi : UiServices {
   void Beep() override { ++beeps; }
   void DoEvents() override {}
+  void Pause(unsigned ms) override {
+    if (backend) backend->Pump(ms);
+  }
   int beeps = 0;
+  DesktopBackend* backend = nullptr;
 };
 
 class DesktopContract : public ::testing::Test {
@@ -53,6 +57,7 @@ class DesktopContract : public ::testing::Test {
         registry(noRegistry, backend->Text()),
         wendax(backend->Wm(), registry, backend->Text(), ui) {
     wendax.m_IE5Titel = L"Internet Explorer";
+    ui.backend = backend.get();
   }
 
   Hwnd Open(const char* cls, const char* caption,

@@ -26,18 +26,14 @@ TEST_P(CommandLine, ChoosesTheMode) {
   const Mode mode = GetParam().mode;
   probe::WindowInfo w = probe::Inspect(wendax);
   EXPECT_EQ(w.visible, mode != Mode::Background) << probe::Describe(w);
-  // Windows minimizes a window only by showing it, so a background start
-  // keeps the window hidden without minimizing it on screen.
-  if (mode != Mode::Background) {
-    EXPECT_EQ(w.iconic, mode == Mode::Automatic) << probe::Describe(w);
-  }
+  EXPECT_EQ(w.iconic, mode != Mode::Manual) << probe::Describe(w);
   EXPECT_EQ(w.topmost, mode == Mode::Background) << probe::Describe(w);
   EXPECT_EQ(probe::CheckValue(probe::CheckBox(wendax)), mode == Mode::Manual ? 0 : 1);
   EXPECT_EQ(probe::MenuChecked(wendax, kGerman.onTop), mode == Mode::Background);
-  EXPECT_EQ(IsZoomed(waiting) != 0, mode != Mode::Manual) << "cycles ran while loading";
+  EXPECT_EQ(probe::Zoomed(waiting) != 0, mode != Mode::Manual) << "cycles ran while loading";
   if (mode != Mode::Manual) {
     HWND later = Open("class=IEFrame caption=\"Später\" x=60 y=40 w=500 h=400");
-    EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(later) != 0; })) << "and go on";
+    EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(later) != 0; })) << "and go on";
   }
 }
 
@@ -65,13 +61,11 @@ void PrintTo(const Cycles& c, std::ostream* os) { *os << c.name; }
 
 class CyclesAtStart : public WendaxTest, public testing::WithParamInterface<Cycles> {};
 
-// With push to bottom stored, each cycle takes one window: the count after
-// loading tells how many cycles ran. The timer's first tick comes a second
-// after loading; the count is taken at once. On a machine so loaded that the
-// start and the count took longer than that, the tick may have added one.
-// Under load Wine now and then raises a window again just after it was pushed
-// to the bottom; when that comes before the walk steps on, the walk goes on
-// below it and takes one more. Such a window is left above an unmaximized one.
+// With push to bottom stored, each cycle takes one window (its walk ends
+// below the window it pushed): the count after loading tells how many cycles
+// ran. The timer's first tick comes a second after loading; the count is
+// taken at once. On a machine so loaded that the start and the count took
+// longer than that, the tick may have added one.
 TEST_P(CyclesAtStart, RunBeforeTheFirstTick) {
   std::vector<HWND> waiting;
   for (int i = 0; i < 5; ++i)
@@ -80,26 +74,14 @@ TEST_P(CyclesAtStart, RunBeforeTheFirstTick) {
   SeedSetting(L"Bottom", L"1");
   const ULONGLONG started = GetTickCount64();
   ASSERT_TRUE(StartWendax(GetParam().commandLine));
-  std::vector<HWND> zoomed, normal;
-  for (HWND h : waiting) (IsZoomed(h) ? zoomed : normal).push_back(h);
+  int count = 0;
+  for (HWND h : waiting) count += probe::Zoomed(h) ? 1 : 0;
   const ULONGLONG took = GetTickCount64() - started;
 
-  int raisedAgain = 0;
-  for (HWND z : zoomed) {
-    const int place = probe::Inspect(z).z;
-    for (HWND n : normal) {
-      if (probe::Inspect(n).z > place) {
-        ++raisedAgain;
-        break;
-      }
-    }
-  }
   const int cycles = GetParam().cycles;
-  const int most = cycles + raisedAgain + (took < 900 ? 0 : 1);
-  const int count = static_cast<int>(zoomed.size());
+  const int most = cycles + (took < 900 ? 0 : 1);
   EXPECT_TRUE(count >= cycles && count <= most)
-      << count << " windows taken, " << raisedAgain << " of them raised again; the start took "
-      << took << " ms";
+      << count << " windows taken; the start took " << took << " ms";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,13 +159,13 @@ TEST_F(WholeProgram, InTheBackgroundItMaximizesTheFirstBrowserAndClosesTheSecond
   ASSERT_TRUE(StartWendax(L"ac"));
   HWND first = StartWineIE();
   ASSERT_TRUE(first);
-  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(first) != 0; }))
+  EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(first) != 0; }))
       << probe::Describe(probe::Inspect(first));
   HWND second = StartWineIE(false);  // an advert: it may go at once
   ASSERT_TRUE(second);
   EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(second); }, kBrowserDeadline))
       << probe::Describe(probe::Inspect(second));
-  EXPECT_TRUE(IsZoomed(first));
+  EXPECT_TRUE(probe::Zoomed(first));
   EXPECT_FALSE(IsWindowVisible(wendax));
 }
 

@@ -38,6 +38,7 @@ class Events : public UiServices {
   explicit Events(World& world) : world_(world) {}
   void Beep() override {}
   void DoEvents() override;
+  void Pause(unsigned) override {}
 
  private:
   World& world_;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/FormHost.h"
+#include "platform/sim/SimDesktop.h"
 
 namespace wendax {
 
@@ -13,9 +14,15 @@ struct FakeUi : UiServices {
     ++events;
     if (onEvents) onEvents();
   }
+  void Pause(unsigned ms) override {
+    paused += ms;
+    if (desk) desk->Advance(ms);
+  }
   int beeps = 0;
   int events = 0;
+  long long paused = 0;
   std::function<void()> onEvents;
+  SimDesktop* desk = nullptr;  // whose clock a pause advances
 };
 
 }  // namespace wendax

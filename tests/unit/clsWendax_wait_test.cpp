@@ -15,7 +15,10 @@ namespace {
 
 class PassWaits : public ::testing::Test {
  protected:
-  PassWaits() { wendax.m_IE5Titel = L"Internet Explorer"; }
+  PassWaits() {
+    wendax.m_IE5Titel = L"Internet Explorer";
+    ui.desk = &desk;
+  }
 
   std::vector<Hwnd> AddBrowsers(int count, bool hung) {
     std::vector<Hwnd> windows;
@@ -27,12 +30,12 @@ class PassWaits : public ::testing::Test {
     return windows;
   }
   bool Maximized(Hwnd h) { return desk.Window(h).maximized && !desk.Window(h).minimized; }
-  /// The time the pass would wait at most: the sum of its answer timeouts.
-  long long WaitAtMost() {
-    long long ms = 0;
-    for (const SimCall& c : desk.Calls())
-      if (c.name == "SendMessageTimeoutA") ms += c.b;
-    return ms;
+  /// How long the pass took on the simulated clock: its waits for answers
+  /// that did not come, and its pauses.
+  std::uint32_t Took(void (clsWendax::*pass)(bool), bool bottom) {
+    const std::uint32_t start = desk.GetTickCount();
+    (wendax.*pass)(bottom);
+    return desk.GetTickCount() - start;
   }
 
   SimDesktop desk;
@@ -45,9 +48,9 @@ class PassWaits : public ::testing::Test {
 
 TEST_F(PassWaits, APassWaitsOnNoWindowItMaximizes) {
   const std::vector<Hwnd> hung = AddBrowsers(12, true);
-  wendax.Maximize(false);
+  EXPECT_EQ(Took(&clsWendax::Maximize, false), 0u);
   EXPECT_EQ(desk.BlockingCalls(), 0);
-  EXPECT_EQ(WaitAtMost(), 0);
+  EXPECT_EQ(desk.CallCount("SendMessageTimeoutA"), 0);
   EXPECT_EQ(wendax.HandledCount(), 12);
   for (Hwnd h : hung) desk.Window(h).hung = false;
   desk.Settle();
@@ -58,10 +61,10 @@ TEST_F(PassWaits, APassWaitsOnNoWindowItMaximizes) {
 // only, and within the budget.
 TEST_F(PassWaits, PushingDownWaitsOnceWithinTheBudget) {
   const std::vector<Hwnd> hung = AddBrowsers(12, true);
-  wendax.Maximize(true);
+  EXPECT_LE(Took(&clsWendax::Maximize, true), 250u);
   EXPECT_EQ(desk.BlockingCalls(), 0);
-  EXPECT_EQ(desk.CallCount("SendMessageTimeoutA"), 1);
-  EXPECT_LE(WaitAtMost(), 250);
+  for (const SimCall& c : desk.Calls())
+    if (c.name == "SendMessageTimeoutA") EXPECT_EQ(c.hwnd, hung[0]);
   EXPECT_EQ(wendax.HandledCount(), 1);
   ASSERT_EQ(desk.CallCount("SetWindowPos", hung[0], win::HWND_BOTTOM), 1);
   for (const SimCall& c : desk.Calls())
@@ -70,6 +73,26 @@ TEST_F(PassWaits, PushingDownWaitsOnceWithinTheBudget) {
   desk.Settle();
   EXPECT_TRUE(Maximized(hung[0]));
   EXPECT_EQ(desk.ZOrder().back(), hung[0]);
+}
+
+// The activation a maximize brings may put the window back on top after the
+// push (Wine, some milliseconds later): the pass pushes it once more.
+TEST_F(PassWaits, AWindowBackOnTopAfterThePushIsPushedAgain) {
+  const Hwnd other = desk.Add(WindowDesc("Notepad"));
+  const Hwnd h = desk.Add(WindowDesc("IEFrame", "Seite"));
+  bool raised = false;
+  desk.OnCall([&](const SimCall& call) {
+    if (raised || call.name != "SendMessageTimeoutA" ||
+        desk.CallCount("SetWindowPos", h, win::HWND_BOTTOM) != 1)
+      return;
+    raised = true;
+    desk.SetWindowPos(h, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+  });
+  EXPECT_LE(Took(&clsWendax::Maximize, true), 250u);
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(desk.CallCount("SetWindowPos", h, win::HWND_BOTTOM), 2);
+  EXPECT_EQ(desk.ZOrder(), (std::vector<Hwnd>{other, h}));
+  EXPECT_GT(ui.paused, 0) << "the pass lets the window settle before it looks";
 }
 
 // The one wait lets the own thread handle what was sent to it, such as a

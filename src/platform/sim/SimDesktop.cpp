@@ -428,7 +428,10 @@ bool SimDesktop::SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t, st
   Record("SendMessageTimeoutA", hwnd, msg, timeoutMs);
   SimWindow* w = Find(hwnd);
   if (result) *result = 0;
-  if (!w || w->hung) return false;
+  if (!w || w->hung) {
+    now_ += timeoutMs;
+    return false;
+  }
   FinishActivation(hwnd);
   return true;
 }
@@ -442,6 +445,11 @@ std::int16_t SimDesktop::GetKeyState(int virtualKey) {
 std::uint32_t SimDesktop::GetCurrentProcessId() {
   Record("GetCurrentProcessId", 0);
   return kOwnProcess;
+}
+
+std::uint32_t SimDesktop::GetTickCount() {
+  Record("GetTickCount", 0);
+  return now_;
 }
 
 std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,

@@ -134,6 +134,9 @@ class SimDesktop : public WindowManager {
   int CallCount(const std::string& name, Hwnd hwnd, std::intptr_t a) const;
   /// Calls that would have waited on a hung window's thread.
   int BlockingCalls() const { return blocking_; }
+  /// The clock: time passes only when a caller waits (an answer that does
+  /// not come costs its whole timeout) or a test lets it pass.
+  void Advance(unsigned ms) { now_ += ms; }
 
   // WindowManager
   Hwnd GetDesktopWindow() override;
@@ -154,6 +157,7 @@ class SimDesktop : public WindowManager {
                            unsigned flags, unsigned timeoutMs, std::uintptr_t* result) override;
   std::int16_t GetKeyState(int virtualKey) override;
   std::uint32_t GetCurrentProcessId() override;
+  std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
   bool WatchNewWindows() override;
   bool TakeNewWindows(std::vector<Hwnd>* windows) override;
@@ -191,6 +195,7 @@ class SimDesktop : public WindowManager {
   std::function<void(const SimCall&)> onCall_;
   Hwnd nextHandle_ = kDesktop + 2;
   int blocking_ = 0;
+  std::uint32_t now_ = 1000000;
   bool deliverAtOnce_ = false;
   bool deferActivation_ = false;
   bool watchAvailable_ = true;

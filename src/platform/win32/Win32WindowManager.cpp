@@ -104,6 +104,8 @@ std::int16_t Win32WindowManager::GetKeyState(int virtualKey) { return ::GetKeySt
 
 std::uint32_t Win32WindowManager::GetCurrentProcessId() { return ::GetCurrentProcessId(); }
 
+std::uint32_t Win32WindowManager::GetTickCount() { return ::GetTickCount(); }
+
 std::uint32_t Win32WindowManager::GetModuleFileNameA(std::intptr_t module, char* buffer,
                                                      std::uint32_t size) {
   return ::GetModuleFileNameA(reinterpret_cast<HMODULE>(module), buffer, size);

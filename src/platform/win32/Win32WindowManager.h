@@ -30,6 +30,7 @@ class Win32WindowManager : public WindowManager {
                            unsigned flags, unsigned timeoutMs, std::uintptr_t* result) override;
   std::int16_t GetKeyState(int virtualKey) override;
   std::uint32_t GetCurrentProcessId() override;
+  std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
   bool WatchNewWindows() override;
   bool TakeNewWindows(std::vector<Hwnd>* windows) override;
