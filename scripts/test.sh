@@ -29,7 +29,7 @@ stop_wine() {
 trap stop_wine EXIT
 trap 'exit 130' INT TERM
 
-passed=0 failed=0
+passed=0 failed=0 allreruns=0
 
 # Shows the output of each failing test from a ctest log, at most 80 lines each.
 show_failures() {
@@ -72,12 +72,16 @@ for p in "${presets[@]}"; do
     total=0 bad=0
   fi
   good=$((total - bad))
+  # Every test runs once: a test that ran twice was rerun, which must not be.
+  reruns=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$dir/ctest.log" |
+    sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+).*/\1/' | sort | uniq -d | wc -l)
+  allreruns=$((allreruns + reruns))
   # A tree that did not build, or a ctest that failed without counting a
   # failed test (no tests, a crash), counts as one failure.
   [ $built -eq 1 ] || bad=$((bad + 1))
   if [ $rc -ne 0 ] && [ "$bad" -eq 0 ]; then bad=1; fi
   passed=$((passed + good)) failed=$((failed + bad))
-  echo "$p: $good passed, $bad failed ($((SECONDS - start)) s)"
+  echo "$p: $good passed, $bad failed, $reruns rerun ($((SECONDS - start)) s)"
   if [ $rc -ne 0 ]; then
     [ -n "$summary" ] || tail -20 "$dir/ctest.log" | sed 's/^/    /'
     show_failures "$dir/ctest.log"
@@ -108,5 +112,6 @@ done
 
 trap - EXIT
 stop_wine
+echo "tests run more than once: $allreruns"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
