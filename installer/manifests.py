@@ -13,6 +13,7 @@ DIR/winget/ gets the three files of a winget manifest (version, installer,
 default locale), DIR/scoop/wendax.json the Scoop manifest.
 """
 import argparse
+import glob
 import hashlib
 import json
 import os
@@ -39,10 +40,12 @@ def version_of(source):
 
 
 def homepage_of(source):
-    text = open(os.path.join(source, "src", "app", "Texts.cpp"), encoding="utf-8").read()
+    # The info box's address, kHomepage, wherever in the main window's code it is.
+    text = "".join(open(p, encoding="utf-8").read()
+                   for p in sorted(glob.glob(os.path.join(source, "src", "app", "*.cpp"))))
     m = re.search(r'\bkHomepage\s*=\s*L"(https?://[^"\s]+)"', text)
     if not m:
-        sys.exit("manifests: no homepage address (kHomepage) in src/app/Texts.cpp")
+        sys.exit("manifests: no homepage address (kHomepage) in src/app/")
     return m.group(1) if m.group(1).endswith("/") else m.group(1) + "/"
 
 

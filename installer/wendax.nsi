@@ -252,11 +252,24 @@ Section "un.$(ProgramSection)" UnSecProgram
   ${EndIf}
   ; Only what this installer put there: the folder may have been chosen by
   ; the user and hold other files, so it goes only when empty.
-  Delete "$INSTDIR\wendax.exe"
+  SetOutPath "$TEMP"
   Delete "$INSTDIR\readme.txt"
   Delete "$INSTDIR\uninstall.exe"
-  SetOutPath "$TEMP"
-  RMDir "$INSTDIR"
+  ; The program file of a copy that just ended can stay busy a moment longer.
+  StrCpy $1 0
+  ${Do}
+    Delete "$INSTDIR\wendax.exe"
+    RMDir "$INSTDIR"
+    ${IfNot} ${FileExists} "$INSTDIR\wendax.exe"
+    ${AndIfNot} ${FileExists} "$INSTDIR\*.*"
+      ${Break}
+    ${EndIf}
+    ${If} $1 >= 30
+      ${Break}
+    ${EndIf}
+    IntOp $1 $1 + 1
+    Sleep 100
+  ${Loop}
   Delete "$SMPROGRAMS\Wendax.lnk"
   DeleteRegValue HKCU "${RUN_KEY}" "Wendax"
   DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"

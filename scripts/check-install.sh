@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds a Windows tree's package (zip, installer, manifests) and tests the
+# installer under Wine: tests/install/install_test.cpp in a prefix and on a
+# desktop of its own (<tree>/install-test/wine), then the manifests' check.
+#
+#   scripts/check-install.sh build/mingw-x86
+#
+# The log is <tree>/install-test.log. The last line is "N passed, N failed",
+# one per test; exit code 0 when all passed.
+set -u
+cd "$(dirname "$0")/.." || exit 1
+tree=${1:?usage: scripts/check-install.sh <windows build tree>}
+[ -f "$tree/CMakeCache.txt" ] || { echo "install: $tree is not a build tree"; echo "0 passed, 1 failed"; exit 1; }
+log=$tree/install-test.log
+: >"$log"
+
+if ! cmake --build "$tree" --target package install_test >>"$log" 2>&1; then
+  echo "install: the package or install_test did not build ($log)"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+# winerun takes the prefix's arch from a tree's cache: this state folder
+# names the same compiler as its tree, so the prefix has the tree's bitness.
+state=$tree/install-test
+mkdir -p "$state"
+grep '^CMAKE_CXX_COMPILER:' "$tree/CMakeCache.txt" >"$state/CMakeCache.txt"
+trap 'scripts/winerun "$state" --stop >/dev/null 2>&1' EXIT
+
+passed=0 failed=0
+if scripts/winerun "$state" --start >>"$log" 2>&1; then
+  scripts/winerun "$state" "$tree/tests/install/install_test.exe" >>"$log" 2>&1
+  rc=$?
+  ok=$(grep -c '^\[       OK \]' "$log")
+  bad=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log")
+  # A crash or hang counts once, beside what was counted.
+  [ $rc -eq 0 ] || [ "$bad" -gt 0 ] || bad=1
+  passed=$((passed + ok)) failed=$((failed + bad))
+else
+  echo "install: Wine did not start ($log)"
+  failed=$((failed + 1))
+fi
+
+if python3 tests/install/check_manifests.py "$tree" >>"$log" 2>&1; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
+[ "$failed" -eq 0 ] || grep -E '^\[  FAILED  \]|Failure|Expected|Which is|  Actual|manifests:' "$log" | head -40 | sed 's/^/    /'
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
