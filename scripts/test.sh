@@ -110,6 +110,20 @@ for p in "${presets[@]}"; do
 done
 # --- end of package step ---
 
+# --- install step: each Windows tree's installer under Wine in a prefix of its own (scripts/check-install.sh) ---
+for p in "${presets[@]}"; do
+  [ "$p" != native ] && [ -f "build/$p/CMakeCache.txt" ] || continue
+  out=$(scripts/check-install.sh "build/$p")
+  counts=$(tail -1 <<<"$out")
+  good=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed$/\1/p' <<<"$counts")
+  bad=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed$/\2/p' <<<"$counts")
+  [ -n "$good" ] || { good=0 bad=1; }
+  passed=$((passed + good)) failed=$((failed + bad))
+  echo "$p install: $good passed, $bad failed (build/$p/install-test.log)"
+  [ "$bad" -eq 0 ] || head -n -1 <<<"$out"
+done
+# --- end of install step ---
+
 trap - EXIT
 stop_wine
 echo "tests run more than once: $allreruns"
