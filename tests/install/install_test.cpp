@@ -390,9 +390,14 @@ TEST_F(Install, RunValueStartsWendaxHiddenInAutomaticMode) {
   CloseHandle(process);
 }
 
-TEST_F(Install, UpgradeOverRunningHiddenCopyKeepsSettingsAndReplacesFiles) {
-  for (bool atLogon : {false, true}) {
-    SCOPED_TRACE(atLogon ? "with start at logon" : "without start at logon");
+TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsAndReplacesFiles) {
+  struct Case {
+    const wchar_t* arguments;  // of the running copy
+    bool atLogon;
+  };
+  for (const Case& c : {Case{L" ac", false}, Case{L" ac", true}, Case{L"", false}}) {
+    SCOPED_TRACE(testing::Message() << (*c.arguments ? "hidden copy" : "visible copy")
+                                    << (c.atLogon ? ", with start at logon" : ""));
     SetUp();
     // Settings of an earlier run, as the program writes them.
     for (const auto& v : {std::pair<const wchar_t*, const wchar_t*>{L"Left", L"1500"}, {L"Top", L"600"},
@@ -400,22 +405,23 @@ TEST_F(Install, UpgradeOverRunningHiddenCopyKeepsSettingsAndReplacesFiles) {
       WriteSetting(v.first, v.second);
     ASSERT_EQ(Setup(kOld, L"/S"), 0u);
     ExpectInstalled(kOld);
-    HANDLE old = Start(Quoted(InstalledExe()) + L" ac");
+    HANDLE old = Start(Quoted(InstalledExe()) + c.arguments);
     ASSERT_TRUE(old);
     HWND copy = WaitForCopy();
     ASSERT_TRUE(copy);
+    ASSERT_EQ(IsWindowVisible(copy) != FALSE, !*c.arguments);
     // A setting changed in the running copy lives only in it until it ends.
     ASSERT_TRUE(Command(copy, kBottomItem));
     ASSERT_EQ(StringOr(kSettingsKey, L"Bottom", L""), L"0");
 
-    ASSERT_EQ(Setup(kNew, atLogon ? L"/S /STARTATLOGON" : L"/S"), 0u);
+    ASSERT_EQ(Setup(kNew, c.atLogon ? L"/S /STARTATLOGON" : L"/S"), 0u);
     EXPECT_EQ(ExitCodeOf(old, 0), 0u) << "the old copy ended by itself";
     CloseHandle(old);
     EXPECT_EQ(Settings(), L"Left=1500;Top=600;onTop=1;Bottom=1;Killer=1;Language=1;");
     ExpectInstalled(kNew);
     std::wstring run;
-    EXPECT_EQ(ReadString(kRunKey, L"Wendax", &run), atLogon);
-    if (atLogon) {
+    EXPECT_EQ(ReadString(kRunKey, L"Wendax", &run), c.atLogon);
+    if (c.atLogon) {
       HWND again = WaitForCopy();
       ASSERT_TRUE(again) << "the new copy runs again";
       EXPECT_TRUE(SamePath(ImageOf(ProcessOf(again)), InstalledExe()));
