@@ -32,7 +32,7 @@ if scripts/winerun "$state" --start >>"$log" 2>&1; then
   scripts/winerun "$state" "$tree/tests/install/install_test.exe" >>"$log" 2>&1
   rc=$?
   ok=$(grep -c '^\[       OK \]' "$log")
-  bad=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log")
+  bad=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)' "$log")
   # A crash or hang counts once, beside what was counted.
   [ $rc -eq 0 ] || [ "$bad" -gt 0 ] || bad=1
   passed=$((passed + ok)) failed=$((failed + bad))
