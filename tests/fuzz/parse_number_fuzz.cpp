@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/sim/SimText.h"
-#include "settings/WindowSettings.h"
+#include "settings/NumberText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/WindowSettings.h"
+#include "settings/NumberText.h"
 
 #include <cstdint>
 #include <cstring>
@@ -146,12 +146,93 @@ std::wstring NumberText(float value, wchar_t decimalSeparator) {
 
 namespace {
 
-bool IsSkipped(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n'; }
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
 // More digits than these only count as whether any of them is non-zero; up to
 // here the value is taken exactly.
 constexpr int kMaxDigits = 19;
+constexpr std::uint32_t kInfinityBits = 0x7F800000;
+
+/// Walks a text with blanks, tabs and line feeds skipped wherever they stand.
+class Cursor {
+ public:
+  explicit Cursor(const std::wstring& text) : text_(text) { Skip(); }
+  /// The character under the cursor; L'\0' at the end, which nothing accepts.
+  wchar_t Current() const { return at_ < text_.size() ? text_[at_] : L'\0'; }
+  void Advance() {
+    ++at_;
+    Skip();
+  }
+  /// Takes the character under the cursor when it is `c`.
+  bool Take(wchar_t c) {
+    if (Current() != c) return false;
+    Advance();
+    return true;
+  }
+
+ private:
+  static bool IsSkipped(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n'; }
+  void Skip() {
+    while (at_ < text_.size() && IsSkipped(text_[at_])) ++at_;
+  }
+  const std::wstring& text_;
+  std::size_t at_ = 0;
+};
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+/// A decimal number as read: its value is digits * 10^scale, plus something
+/// below the lowest digit when `sticky`.
+struct Decimal {
+  bool negative = false;
+  bool anyDigit = false;  // none: the text holds no number
+  std::uint64_t digits = 0;
+  int count = 0;  // significant digits taken into `digits`
+  long scale = 0;
+  bool sticky = false;
+};
+
+/// Step 1: the optional sign, then digits with at most one point.
+Decimal ReadSignificand(Cursor& at) {
+  Decimal number;
+  number.negative = at.Take(L'-');
+  if (!number.negative) at.Take(L'+');
+  bool point = false;
+  for (;; at.Advance()) {
+    const wchar_t c = at.Current();
+    if (c == L'.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(c)) break;
+    number.anyDigit = true;
+    const int digit = c - L'0';
+    if (number.count < kMaxDigits) {
+      if (number.digits != 0 || digit != 0) {  // leading zeros are not counted
+        number.digits = number.digits * 10 + digit;
+        ++number.count;
+      }
+      if (point) --number.scale;
+    } else {
+      if (!point) ++number.scale;
+      if (digit != 0) number.sticky = true;
+    }
+  }
+  return number;
+}
+
+/// Step 2: "E" or "e", an optional sign and digits scale the number; with no
+/// digit after it ("12E") the letter is not part of the number.
+void ReadExponent(Cursor& at, Decimal& number) {
+  if (!at.Take(L'E') && !at.Take(L'e')) return;
+  const bool negative = at.Take(L'-');
+  if (!negative) at.Take(L'+');
+  long exponent = 0;
+  bool anyDigit = false;
+  for (; IsDigit(at.Current()); at.Advance()) {
+    if (exponent < 100000) exponent = exponent * 10 + (at.Current() - L'0');  // far past any float
+    anyDigit = true;
+  }
+  if (anyDigit) number.scale += negative ? -exponent : exponent;
+}
 
 /// The double nearest to `number` * 2^`exponent` (plus something below its
 /// lowest bit if `sticky`), rounded half to even: `mantissa` * 2^`exponent`
@@ -177,98 +258,34 @@ void RoundToDouble(BigNumber number, int& exponent, bool sticky, std::uint64_t& 
   }
 }
 
-}  // namespace
-
-float ParseNumber(const std::wstring& text) {
-  std::size_t i = 0;
-  auto skip = [&] {
-    while (i < text.size() && IsSkipped(text[i])) ++i;
-  };
-
-  // The digits as an integer, value = digits * 10^scale.
-  skip();
-  bool negative = false;
-  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-  std::uint64_t digits = 0;
-  int count = 0;  // significant digits taken into `digits`
-  long scale = 0;
-  bool anyDigit = false, point = false, sticky = false;
-  for (skip(); i < text.size(); ++i, skip()) {
-    const wchar_t c = text[i];
-    if (IsDigit(c)) {
-      anyDigit = true;
-      const int digit = c - L'0';
-      if (count < kMaxDigits && (digits != 0 || digit != 0)) {
-        digits = digits * 10 + digit;
-        ++count;
-        if (point) --scale;
-      } else if (count < kMaxDigits) {
-        if (point) --scale;  // a leading zero
-      } else {
-        if (!point) ++scale;
-        if (digit != 0) sticky = true;
-      }
-    } else if (c == L'.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!anyDigit) return 0;
-
-  if (i < text.size() && (text[i] == L'E' || text[i] == L'e')) {
-    std::size_t j = i + 1;
-    auto skipAt = [&] {
-      while (j < text.size() && IsSkipped(text[j])) ++j;
-    };
-    skipAt();
-    bool negativeExponent = false;
-    if (j < text.size() && (text[j] == L'+' || text[j] == L'-')) negativeExponent = text[j++] == L'-';
-    long exponent = 0;
-    bool exponentDigit = false;  // "12E" is 12
-    for (skipAt(); j < text.size() && IsDigit(text[j]); ++j, skipAt()) {
-      if (exponent < 100000) exponent = exponent * 10 + (text[j] - L'0');
-      exponentDigit = true;
-    }
-    if (exponentDigit) scale += negativeExponent ? -exponent : exponent;
-  }
-
-  const std::uint32_t signBit = negative ? 0x80000000u : 0;
-  auto result = [signBit](std::uint32_t magnitudeBits) {
-    const std::uint32_t bits = signBit | magnitudeBits;
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-  };
-  const std::uint32_t infinity = 0x7F800000;
-  // Outside [1e-46, 1e39) the double is below half the smallest float or above
-  // the largest; inside it, it is a normal double.
-  const long firstDigit = count - 1 + scale;
-  if (digits == 0 || firstDigit < -46) return result(0);
-  if (firstDigit >= 39) return result(infinity);
-
+/// Step 3: the double nearest to a number of normal double range, as
+/// `mantissa` * 2^`exponent` (see RoundToDouble).
+void NearestDouble(const Decimal& decimal, std::uint64_t& mantissa, int& exponent) {
   // The exact value as number * 2^exponent: for a negative scale k, digits *
   // 2^s / 5^k, with s large enough that the quotient keeps 56 bits.
-  BigNumber number(digits);
-  int exponent = 0;
-  if (scale >= 0) {
-    for (long k = 0; k < scale; ++k) number.Multiply(10);
+  BigNumber number(decimal.digits);
+  bool sticky = decimal.sticky;
+  exponent = 0;
+  if (decimal.scale >= 0) {
+    for (long k = 0; k < decimal.scale; ++k) number.Multiply(10);
   } else {
-    const int k = static_cast<int>(-scale);
+    const int k = static_cast<int>(-decimal.scale);
     const int s = 56 + 3 * k;  // 5^k < 2^(3k)
     number.ShiftLeft(s);
     for (int n = 0; n < k; ++n)
       if (number.Divide(5)) sticky = true;
     exponent = -s - k;
   }
-  std::uint64_t mantissa;
   RoundToDouble(number, exponent, sticky, mantissa);
+}
 
-  // The double is mantissa * 2^exponent; above the largest float it is infinity.
+/// Step 4: the double `mantissa` * 2^`exponent` rounded to float, half to
+/// even, as the bits of its magnitude; infinity above the largest float.
+std::uint32_t FloatBits(std::uint64_t mantissa, int exponent) {
   const std::uint64_t largest = ((std::uint64_t{1} << 24) - 1) << 29;  // FLT_MAX as such a mantissa
-  if (exponent > 75 || (exponent == 75 && mantissa > largest)) return result(infinity);
+  if (exponent > 75 || (exponent == 75 && mantissa > largest)) return kInfinityBits;
 
-  // Round it to float, half to even: 24 bits, fewer below the normal range.
+  // 24 bits, fewer below the normal range.
   int floatExponent = exponent + 29;
   if (floatExponent < -149) floatExponent = -149;
   const int drop = floatExponent - exponent;  // 29..56
@@ -278,8 +295,37 @@ float ParseNumber(const std::wstring& text) {
   if (rest > half || (rest == half && (floatMantissa & 1))) ++floatMantissa;
   // The bits of m * 2^e: a carry out of 24 bits moves into the exponent field,
   // and below the normal range the field stays 0.
-  return result(static_cast<std::uint32_t>(static_cast<std::uint64_t>(floatExponent + 149) << 23) +
-                static_cast<std::uint32_t>(floatMantissa));
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(floatExponent + 149) << 23) +
+         static_cast<std::uint32_t>(floatMantissa);
+}
+
+/// Steps 3 and 4 for any number read: the bits of the nearest float's magnitude.
+std::uint32_t MagnitudeBits(const Decimal& number) {
+  // Outside [1e-46, 1e39) the double is below half the smallest float or above
+  // the largest; inside it, it is a normal double.
+  const long firstDigit = number.count - 1 + number.scale;
+  if (number.digits == 0 || firstDigit < -46) return 0;
+  if (firstDigit >= 39) return kInfinityBits;
+  std::uint64_t mantissa;
+  int exponent;
+  NearestDouble(number, mantissa, exponent);
+  return FloatBits(mantissa, exponent);
+}
+
+float FromBits(std::uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+float ParseNumber(const std::wstring& text) {
+  Cursor at(text);
+  Decimal number = ReadSignificand(at);
+  if (!number.anyDigit) return 0;
+  ReadExponent(at, number);
+  return FromBits((number.negative ? 0x80000000u : 0) | MagnitudeBits(number));
 }
 
 }  // namespace wendax
