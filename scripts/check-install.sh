@@ -14,7 +14,11 @@ tree=${1:?usage: scripts/check-install.sh <windows build tree>}
 log=$tree/install-test.log
 : >"$log"
 
-if ! cmake --build "$tree" --target package install_test >>"$log" 2>&1; then
+# The installer, the older release and the test, then the package (zip,
+# installer, manifests) through CPack itself: it needs only wendax.exe, not
+# every target that `--target package` would build first.
+if ! cmake --build "$tree" --target install_test >>"$log" 2>&1 ||
+   ! (cd "$tree" && cpack --config CPackConfig.cmake) >>"$log" 2>&1; then
   echo "install: the package or install_test did not build ($log)"
   echo "0 passed, 1 failed"
   exit 1
