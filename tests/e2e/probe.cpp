@@ -9,24 +9,6 @@
 
 namespace probe {
 
-void Pump(DWORD ms) {
-  const ULONGLONG deadline = GetTickCount64() + ms;
-  for (ULONGLONG now = GetTickCount64(); now < deadline; now = GetTickCount64()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
-}
-
-bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  for (;;) {
-    if (cond()) return true;
-    if (GetTickCount64() >= deadline) return false;
-    Pump(20);
-  }
-}
-
 // ---- any window
 
 std::vector<HWND> TopLevelWindows() {
@@ -65,9 +47,22 @@ HWND FindTopLevel(const wchar_t* cls, const wchar_t* caption, DWORD pid) {
   return nullptr;
 }
 
+bool Settled(HWND hwnd, DWORD ms) {
+  // A message of its own: no window acts on it, so sending it changes nothing.
+  static const UINT message = RegisterWindowMessageW(L"WendaxProbeSettle");
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(hwnd, message, 0, 0, SMTO_ABORTIFHUNG, ms, &result) != 0;
+}
+
+bool Zoomed(HWND hwnd) {
+  Settled(hwnd);
+  return IsZoomed(hwnd) != 0;
+}
+
 WindowInfo Inspect(HWND hwnd) {
   WindowInfo info;
   if (!hwnd || !IsWindow(hwnd)) return info;
+  Settled(hwnd);
   info.exists = true;
   info.zoomed = IsZoomed(hwnd) != 0;
   info.iconic = IsIconic(hwnd) != 0;

@@ -11,18 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "WaitUntil.h"
+
 namespace probe {
 
-// ---- waiting
+// ---- waiting: WaitUntil polls with a deadline and answers this thread's
+// messages meanwhile (Pump), as tests/common/WaitUntil.h says.
 
-/// Polls `cond` every 20 ms until it holds or `timeoutMs` has passed. True when
-/// it held. Use in place of sleeps: windows of other processes change state on
-/// their own threads.
-bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
-/// Lets `ms` pass while answering the messages sent to this thread. Wine gives
-/// a thread that used the window manager a queue (and an IME window) that
-/// other programs' broadcasts wait for; Wine's browser makes one at start.
-void Pump(DWORD ms);
+using testwait::Pump;
+using testwait::WaitUntil;
 
 // ---- any window
 
@@ -35,6 +32,13 @@ DWORD ProcessOf(HWND hwnd);
 /// class or caption matches any, pid 0 matches any process.
 HWND FindTopLevel(const wchar_t* cls, const wchar_t* caption, DWORD pid = 0);
 
+/// Waits (at most `ms`) until the window's thread has carried out what it was
+/// asked before, such as the asynchronous show and move requests Wendax makes.
+/// False when it did not answer in time.
+bool Settled(HWND hwnd, DWORD ms = 2000);
+/// IsZoomed once the window has settled.
+bool Zoomed(HWND hwnd);
+
 struct WindowInfo {
   bool exists = false;
   bool zoomed = false;
@@ -45,6 +49,7 @@ struct WindowInfo {
   int visibleBelow = -1;  // visible top-level windows below it
   RECT rect = {};         // outer rectangle, screen pixels
 };
+/// The window's state once it has settled.
 WindowInfo Inspect(HWND hwnd);
 /// One line for messages and the CLI, e.g. "maximized visible z=3 (0,0)-(1024,768)".
 std::string Describe(const WindowInfo& info);

@@ -1,18 +1,25 @@
 #include "DesktopBackend.h"
-#include "WaitFor.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "WaitUntil.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32WindowManager.h"
+#include "platform/win32/Win32WindowWatch.h"
 
 namespace wendax {
 namespace {
 
 HWND H(Hwnd h) { return static_cast<HWND>(LongToHandle(h)); }
+
+// Waits leave this thread's messages alone: the creation watch hears of new
+// windows only when a test pumps.
+using testwait::Rest;
+using testwait::WaitUntil;
+constexpr DWORD kDeadline = 15000;
 
 std::string OwnPath() {
   char path[MAX_PATH] = {};
@@ -51,14 +58,15 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   WindowManager& Wm() override { return wm_; }
+  WindowWatch& Watch() override { return watch_; }
   const TextApi& Text() override { return text_; }
 
-  Hwnd Open(const FakeWindow& spec) override {
-    const char* state = spec.show == FakeWindow::Show::Minimized ? "min"
-                        : spec.show == FakeWindow::Show::Hidden  ? "hidden"
+  Hwnd Open(const FakeWindow& desc) override {
+    const char* state = desc.show == FakeWindow::Show::Minimized ? "min"
+                        : desc.show == FakeWindow::Show::Hidden  ? "hidden"
                                                                  : "normal";
-    return Number(Ask("open class=" + spec.cls + " caption=\"" + spec.caption + "\" w=" +
-                      std::to_string(spec.width) + " h=" + std::to_string(spec.height) +
+    return Number(Ask("open class=" + desc.cls + " caption=\"" + desc.caption + "\" w=" +
+                      std::to_string(desc.width) + " h=" + std::to_string(desc.height) +
                       " state=" + state));
   }
 
@@ -79,27 +87,26 @@ class Win32DesktopBackend : public DesktopBackend {
   }
   std::string OwnModule() override { return OwnPath(); }
 
-  bool IsMaximized(Hwnd h) override { return IsZoomed(H(h)) && !IsIconic(H(h)); }
+  // Once the window's thread has carried out what it was asked before (the
+  // pass's requests do not wait for it), or has not answered for 200 ms.
+  bool IsMaximized(Hwnd h) override {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(H(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored);
+    return IsZoomed(H(h)) && !IsIconic(H(h));
+  }
   void Restore(Hwnd h) override { ShowWindow(H(h), SW_SHOWNORMAL); }
 
   void Hang(Hwnd h) override { Ask("hang " + std::to_string(h) + " 4000"); }
   bool WaitUntilAnswering(Hwnd h) override {
-    return WaitFor([&] {
-      DWORD_PTR ignored = 0;
-      return SendMessageTimeoutA(H(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored) != 0;
-    });
+    return WaitUntil(
+        [&] {
+          DWORD_PTR ignored = 0;
+          return SendMessageTimeoutA(H(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored) != 0;
+        },
+        kDeadline, Rest);
   }
 
-  void Pump(unsigned ms) override {
-    const DWORD start = GetTickCount();
-    for (DWORD left = ms; left > 0;) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT);
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-      const DWORD spent = GetTickCount() - start;
-      left = spent < ms ? ms - spent : 0;
-    }
-  }
+  void Pump(unsigned ms) override { testwait::Pump(ms); }
 
   bool GotClose(Hwnd h) override {
     Ask("sync " + std::to_string(h));
@@ -107,7 +114,7 @@ class Win32DesktopBackend : public DesktopBackend {
   }
   bool WaitUntilGone(Hwnd h) override {
     Ask("sync " + std::to_string(h));
-    return WaitFor([&] { return !IsWindow(H(h)); });
+    return WaitUntil([&] { return !IsWindow(H(h)); }, kDeadline, Rest);
   }
 
   // Wine's built-in browser: one top-level "IEFrame" window.
@@ -119,7 +126,7 @@ class Win32DesktopBackend : public DesktopBackend {
                         &browser_))
       return 0;
     HWND frame = nullptr;
-    WaitFor(
+    WaitUntil(
         [&] {
           for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
             DWORD pid = 0;
@@ -134,17 +141,17 @@ class Win32DesktopBackend : public DesktopBackend {
           }
           return false;
         },
-        60000);
+        60000, Rest);
     // A browser whose start took long (it can wait seconds for RpcSs) counts
     // as hung until its thread has taken messages again; a pass leaves such a
     // window for later, and these tests want it taken at once.
-    WaitFor(
+    WaitUntil(
         [&] {
           DWORD_PTR result = 0;
           return frame && SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 250,
                                               &result) != 0;
         },
-        60000);
+        60000, Rest);
     return static_cast<Hwnd>(HandleToLong(frame));
   }
 
@@ -187,6 +194,7 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   Win32WindowManager wm_;
+  Win32WindowWatch watch_;
   Win32Text text_;
   PROCESS_INFORMATION fake_ = {};
   PROCESS_INFORMATION browser_ = {};

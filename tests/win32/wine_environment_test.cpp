@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "WaitFor.h"
+#include "WaitUntil.h"
 
 namespace {
+
+using testwait::Rest;
+using testwait::WaitUntil;
 
 // Wine's notepad, a window of another process; terminated on every path.
 class Notepad {
@@ -19,7 +22,7 @@ class Notepad {
     char cmd[] = "notepad.exe";
     if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
       return;
-    WaitFor([this] { return (window_ = Find()) != nullptr; });
+    WaitUntil([this] { return (window_ = Find()) != nullptr; }, 15000, Rest);
   }
   ~Notepad() {
     if (!pi_.hProcess) return;
@@ -58,9 +61,9 @@ TEST(WineEnvironment, WindowOfAnotherProcessKeepsMaximizeAndBottomPlace) {
   ASSERT_NE(nullptr, h) << "notepad.exe opened no window";
 
   ShowWindow(h, SW_SHOWMAXIMIZED);
-  ASSERT_TRUE(WaitFor([h] { return IsZoomed(h) != FALSE; }));
+  ASSERT_TRUE(WaitUntil([h] { return IsZoomed(h) != FALSE; }, 15000, Rest));
   SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ASSERT_TRUE(WaitFor([h] { return GetWindow(h, GW_HWNDNEXT) == nullptr; }));
+  ASSERT_TRUE(WaitUntil([h] { return GetWindow(h, GW_HWNDNEXT) == nullptr; }, 15000, Rest));
 
   // Without a virtual desktop the window falls back to normal size and to the
   // top about half a second later; nothing signals it, so watch a while.
