@@ -5,16 +5,18 @@
 #
 # Builds the 32-bit wendax.exe if needed, opens Wine's Internet Explorer on
 # about:blank and starts wendax.exe with the given command line, both inside
-# Wine's virtual desktop, in a private prefix (build/run/prefix), on $DISPLAY
-# when there is one and on a private Xvfb otherwise. Without a command line it
-# clicks Wendax's button, as a user would. Then it waits until the browser
-# window is maximized, tells what happened to it, writes a screenshot to
+# Wine's virtual desktop, through scripts/winerun with build/run as its tree:
+# its private prefix (build/run/wine/prefix), on $DISPLAY when there is one
+# and on winerun's private Xvfb otherwise. Without a command line it clicks
+# Wendax's button, as a user would. Then it waits until the browser window is
+# maximized, tells what happened to it, writes a screenshot to
 # build/run/screen.png and ends Wendax, the browser and the prefix's server.
-# Exit code 0 when the browser window ended up maximized.
+# Exit code 0 when the browser window ended up maximized. RUN_BUILD_DIR names
+# another mingw-x86 build tree to take the programs from.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-tree=$root/build/mingw-x86
+tree=${RUN_BUILD_DIR:-$root/build/mingw-x86}
 run=$root/build/run
 mkdir -p "$run"
 log=$run/wine.log
@@ -31,61 +33,32 @@ for tool in cmake ninja wine wineserver Xvfb i686-w64-mingw32-g++-posix import x
 done
 
 if [ ! -f "$tree/CMakeCache.txt" ]; then
-  (cd "$root" && cmake --preset mingw-x86 >"$run/build.log" 2>&1) ||
+  (cd "$root" && cmake --preset mingw-x86 -B "$tree" >"$run/build.log" 2>&1) ||
     die "configuring failed (see $run/build.log)"
 fi
-(cd "$root" && cmake --build --preset mingw-x86 --target wendax fakebrowser probe >>"$run/build.log" 2>&1) ||
+(cd "$root" && cmake --build "$tree" --target wendax fakebrowser probe >>"$run/build.log" 2>&1) ||
   die "building failed (see $run/build.log)"
 
-export WINEPREFIX=$run/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset WAYLAND_DISPLAY WINESERVER WINELOADER
-
-xvfb=
-cleanup() {
-  timeout 30 wineserver -k >/dev/null 2>&1 || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-  : >"$run/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" </dev/null >>"$log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -s "$run/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$run/display" ] || die "Xvfb did not start (see $log)"
-  export DISPLAY=:$(tr -dc 0-9 <"$run/display")
-  say "private display $DISPLAY"
-fi
+winerun() { "$root/scripts/winerun" "$run" "$@"; }
+[ -n "${DISPLAY:-}" ] && export WINERUN_DISPLAY=$DISPLAY
+trap 'winerun --stop >/dev/null 2>&1 || true' EXIT
+say "preparing the Wine prefix and display (the first time takes a while)"
+winerun --start >>"$log" 2>&1 || die "Wine did not start (see $run/wine/wine.log)"
+[ -n "${DISPLAY:-}" ] || { export DISPLAY=:$(cat "$run/wine/display"); say "private display $DISPLAY"; }
 
 # Everything below runs bounded and with its output in the log, so that no
 # Wine process holds this script's output open.
-quiet() { timeout 300 "$@" </dev/null >>"$log" 2>&1; }
-bg() { timeout 600 "$@" </dev/null >>"$log" 2>&1 & }
-. "$root/scripts/wine-prefix.sh"
-probe() { timeout 60 wine "$tree/tests/e2e/probe.exe" "$@" </dev/null 2>>"$log"; }
+bg() { WINERUN_TIMEOUT=600 winerun "$@" </dev/null >>"$log" 2>&1 & }
+probe() { WINERUN_TIMEOUT=60 winerun "$tree/tests/e2e/probe.exe" "$@" </dev/null 2>>"$log"; }
 
-if [ ! -f "$WINEPREFIX/.run-ready" ]; then
-  say "creating the Wine prefix (once)"
-  rm -rf "$WINEPREFIX"
-  quiet wineboot -u || die "wineboot failed (see $log)"
-  wendax_prefix_settings || die "prefix settings failed (see $log)"
-  quiet wineserver -w
-  touch "$WINEPREFIX/.run-ready"
-fi
-wendax_link_fonts
-quiet wineserver -p || true
-
-bg wine iexplore.exe about:blank
+bg iexplore.exe about:blank
 probe wait-window IEFrame 60000 >/dev/null || die "Wine's Internet Explorer shows no window (see $log)"
 # Its first start in a prefix keeps its thread busy for a while, and a pass
 # skips a window that does not answer.
 probe wait-ready IEFrame 60000 >/dev/null || die "Wine's Internet Explorer does not answer (see $log)"
 before=$(probe state IEFrame)
 
-bg wine "$tree/wendax.exe" "$@"
+bg "$tree/wendax.exe" "$@"
 probe wait-window wendax 30000 >/dev/null || die "wendax.exe shows no window (see $log)"
 if [ $# -eq 0 ]; then
   say "clicking Wendax's button"
