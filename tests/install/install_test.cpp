@@ -199,6 +199,15 @@ DWORD ProcessOf(HWND hwnd) {
   return pid;
 }
 
+// Waits until the copy has finished starting (its window is created hidden
+// and shown, or not, once its load is done) and waits for input.
+bool Started(HWND hwnd) {
+  HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, ProcessOf(hwnd));
+  const bool idle = h && WaitForInputIdle(h, 10000) == 0;
+  if (h) CloseHandle(h);
+  return idle;
+}
+
 std::wstring ImageOf(DWORD pid) {
   HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
   if (!h) return L"";
@@ -385,7 +394,8 @@ TEST_F(Install, RunValueStartsWendaxHiddenInAutomaticMode) {
   EXPECT_TRUE(SamePath(ImageOf(ProcessOf(copy)), InstalledExe()));
   EXPECT_EQ(ProcessOf(copy), GetProcessId(process));
   // Background mode: automatic mode's box ticked, the window hidden.
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(copy); }));
+  ASSERT_TRUE(Started(copy));
+  EXPECT_FALSE(IsWindowVisible(copy));
   EXPECT_EQ(SendMessageW(GetDlgItem(copy, kAutomaticBox), BM_GETCHECK, 0, 0), BST_CHECKED);
   CloseHandle(process);
 }
@@ -409,7 +419,9 @@ TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsAndReplacesFiles) {
     ASSERT_TRUE(old);
     HWND copy = WaitForCopy();
     ASSERT_TRUE(copy);
-    ASSERT_EQ(IsWindowVisible(copy) != FALSE, !*c.arguments);
+    ASSERT_TRUE(Started(copy));
+    const bool visible = !*c.arguments;
+    ASSERT_TRUE(WaitUntil([&] { return (IsWindowVisible(copy) != FALSE) == visible; }));
     // A setting changed in the running copy lives only in it until it ends.
     ASSERT_TRUE(Command(copy, kBottomItem));
     ASSERT_EQ(StringOr(kSettingsKey, L"Bottom", L""), L"0");
@@ -425,7 +437,8 @@ TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsAndReplacesFiles) {
       HWND again = WaitForCopy();
       ASSERT_TRUE(again) << "the new copy runs again";
       EXPECT_TRUE(SamePath(ImageOf(ProcessOf(again)), InstalledExe()));
-      EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(again); }));
+      ASSERT_TRUE(Started(again));
+      EXPECT_FALSE(IsWindowVisible(again));
     } else {
       EXPECT_TRUE(RunningCopies().empty());
     }
