@@ -78,8 +78,8 @@ class FlatDesktop : public WindowManager {
 
   Hwnd GetDesktopWindow() override { return kDesktop; }
   Hwnd GetWindow(Hwnd h, unsigned cmd) override {
-    if (h == kDesktop) return cmd == win::GW_CHILD ? first_ : 0;
-    if (!Valid(h) || cmd != win::GW_HWNDNEXT) return 0;
+    if (h == kDesktop) return cmd == win::kGwChild ? first_ : 0;
+    if (!Valid(h) || cmd != win::kGwHwndNext) return 0;
     return next_[Index(h)];
   }
   int GetWindowTextA(Hwnd h, char* buffer, int max) override {
@@ -116,8 +116,6 @@ class FlatDesktop : public WindowManager {
   std::uint32_t GetCurrentProcessId() override { return 1000; }
   std::uint32_t GetTickCount() override { return 0; }
   std::uint32_t GetModuleFileNameA(std::intptr_t, char*, std::uint32_t) override { return 0; }
-  bool WatchNewWindows() override { return false; }
-  bool TakeNewWindows(std::vector<Hwnd>*) override { return false; }
 
   long long shows = 0;
 
@@ -244,14 +242,14 @@ long long Shows(FlatDesktop& d) { return d.shows; }
 template <class Desktop>
 void RunPasses(benchmark::State& state, Scene<Desktop>& s) {
   const int n = static_cast<int>(state.range(0));
-  const std::int32_t before = s.wendax.HandledCount();
+  const std::int32_t before = HandledListProbe::Count(s.wendax);
   const long long allocationsBefore = g_allocations.load();
   for (auto _ : state) {
     s.wendax.Maximize(false);
     if constexpr (std::is_same_v<Desktop, SimDesktop>) s.desktop.ClearCalls();
   }
   const long long allocations = g_allocations.load() - allocationsBefore;
-  if (s.wendax.HandledCount() != before || Shows(s.desktop) != 0) {
+  if (HandledListProbe::Count(s.wendax) != before || Shows(s.desktop) != 0) {
     state.SkipWithError("not a steady state: the pass maximized a window");
     return;
   }
@@ -262,7 +260,7 @@ void RunPasses(benchmark::State& state, Scene<Desktop>& s) {
                                 benchmark::Counter::kInvert);
   state.counters["allocs_per_window"] = allocations / windows;
   state.counters["list_bytes"] =
-      s.wendax.HandledCount() ? (s.wendax.HandledCapacity() + 1.0) * sizeof(Hwnd) : 0.0;
+      HandledListProbe::Count(s.wendax) ? (HandledListProbe::Capacity(s.wendax) + 1.0) * sizeof(Hwnd) : 0.0;
 }
 
 void BM_MaximizePass_SimDesktop(benchmark::State& state) {

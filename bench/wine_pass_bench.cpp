@@ -6,27 +6,38 @@
 //       in ten a browser window, all already handled), against the physical
 //       floor: a bare loop making the same platform calls for each window and
 //       nothing else. Alternating, REPS times each; medians and their ratio.
-//   wine_pass_bench idle SECONDS WENDAX.EXE MINIMAL.EXE [watched]
+//   wine_pass_bench idle SECONDS WENDAX.EXE MINIMAL.EXE [WATCHED [LABEL]]
 //       CPU time over SECONDS of wendax.exe in automatic mode with 50 windows
 //       open, of a program that only runs a 1000 ms timer, of one that also
 //       makes the bare walk at each tick, and of a minimized window with a
-//       1000 ms timer, side by side. "watched": one of the browser windows is
-//       minimized, so Wendax keeps looking at it every second.
+//       1000 ms timer, side by side. WATCHED (default 0): that many more
+//       browser windows, minimized, which Wendax keeps an eye on every second.
+//       LABEL names the wendax.exe in the output (old, new).
+//   wine_pass_bench react TRIALS OTHERS WATCHED LABEL=WENDAX.EXE...
+//       Reaction of automatic mode: from a browser window's creation by
+//       another process to it being maximized, TRIALS times at random moments,
+//       with OTHERS other windows open and WATCHED minimized browser windows
+//       (none: the ticks pause; some: they run). Each wendax.exe in turn on
+//       the same desktop; median, p95 and max for each.
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
 //       Process start to window shown, wendax.exe against a minimal window
 //       program, alternating; medians and their ratio.
-//   wine_pass_bench host N [min]
-//       (used by the others) N top-level windows in one thread; "ready" once
-//       they exist, ends at "quit" or the end of stdin.
+//   wine_pass_bench host N [M]
+//       (used by the others) N top-level windows in one thread, and M more
+//       browser windows minimized; "ready" once they exist. Reads commands:
+//       "open" makes a new browser window and answers "zoomed ms=T", the
+//       time until it was maximized (-1: not within 3 s), then destroys it;
+//       "quit" or the end of stdin ends it.
 #include "browser/clsWendax.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32WindowManager.h"
 #include "settings/basRegistry.h"
-// Last: its macros must not meet the seams' names.
+
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +55,14 @@ double Now() {
   LARGE_INTEGER t;
   QueryPerformanceCounter(&t);
   return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+/// Nearest rank: the smallest value that at least p of the values do not exceed.
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t rank = static_cast<std::size_t>(std::ceil(p * values.size()));
+  return values[std::min(values.size(), std::max<std::size_t>(rank, 1)) - 1];
 }
 
 double Median(std::vector<double> values) {
@@ -64,15 +83,54 @@ LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(h, msg, wParam, lParam);
 }
 
-DWORD WINAPI WaitForQuit(void* mainThread) {
+enum : UINT { kOpen = WM_APP + 1 };
+
+DWORD WINAPI ReadCommands(void* mainThread) {
+  const DWORD thread = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(mainThread));
   char line[64];
   while (std::fgets(line, sizeof line, stdin) && std::strncmp(line, "quit", 4) != 0) {
+    if (std::strncmp(line, "open", 4) == 0) PostThreadMessageA(thread, kOpen, 0, 0);
   }
-  PostThreadMessageA(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(mainThread)), WM_QUIT, 0, 0);
+  PostThreadMessageA(thread, WM_QUIT, 0, 0);
   return 0;
 }
 
-int Host(int n, bool oneMinimized) {
+HWND MakeWindow(HINSTANCE instance, bool browser, const char* caption, int i) {
+  HWND h = CreateWindowA(browser ? "IEFrame" : "BenchOther", caption, WS_OVERLAPPEDWINDOW,
+                         20 + i % 40 * 10, 20 + i % 30 * 10, 400, 300, nullptr, nullptr,
+                         instance, nullptr);
+  if (!h) Die("CreateWindow");
+  return h;
+}
+
+// A new browser window, shown as a browser shows one; the time from just
+// before its creation until another process has maximized it. This thread
+// owns the window, so it keeps taking messages while it waits.
+void OpenAndTime(HINSTANCE instance, int trial) {
+  char caption[80];
+  std::snprintf(caption, sizeof caption, "Neu %d - Microsoft Internet Explorer", trial);
+  const double t0 = Now();
+  HWND h = MakeWindow(instance, true, caption, trial);
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  double ms = -1;
+  bool quit = false;
+  while (Now() - t0 < 3.0) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) quit = true; else DispatchMessageA(&msg);
+    }
+    if (IsZoomed(h)) {
+      ms = (Now() - t0) * 1000;
+      break;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
+  DestroyWindow(h);
+  if (quit) PostQuitMessage(0);
+  std::printf("zoomed ms=%.1f\n", ms);
+}
+
+int Host(int n, int minimized) {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   for (const char* name : {"IEFrame", "BenchOther"}) {
     WNDCLASSA wc = {};
@@ -82,25 +140,29 @@ int Host(int n, bool oneMinimized) {
     wc.lpszClassName = name;
     RegisterClassA(&wc);
   }
+  char caption[80];
   for (int i = 0; i < n; ++i) {
     const bool browser = i % 10 == 5;
-    char caption[80];
     std::snprintf(caption, sizeof caption,
                   browser ? "Seite %d - Microsoft Internet Explorer" : "Fenster %d", i);
-    HWND h = CreateWindowA(browser ? "IEFrame" : "BenchOther", caption, WS_OVERLAPPEDWINDOW,
-                           20 + i % 40 * 10, 20 + i % 30 * 10, 400, 300, nullptr, nullptr,
-                           instance, nullptr);
-    if (!h) Die("CreateWindow");
-    // The first browser window minimized: one a pass leaves and watches.
-    ShowWindow(h, oneMinimized && i == 5 ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
+    ShowWindow(MakeWindow(instance, browser, caption, i), SW_SHOWNOACTIVATE);
+  }
+  // Browser windows a pass leaves and Wendax then watches.
+  for (int i = 0; i < minimized; ++i) {
+    std::snprintf(caption, sizeof caption, "Wartend %d - Microsoft Internet Explorer", i);
+    ShowWindow(MakeWindow(instance, true, caption, i), SW_SHOWMINNOACTIVE);
   }
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   std::printf("ready\n");
   const DWORD self = GetCurrentThreadId();
-  CloseHandle(CreateThread(nullptr, 0, WaitForQuit,
+  CloseHandle(CreateThread(nullptr, 0, ReadCommands,
                            reinterpret_cast<void*>(static_cast<UINT_PTR>(self)), 0, nullptr));
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  int trial = 0;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (!msg.hwnd && msg.message == kOpen) OpenAndTime(instance, ++trial);
+    else DispatchMessageA(&msg);
+  }
   return 0;
 }
 
@@ -130,14 +192,17 @@ struct Child {
     if (childOut) CloseHandle(childOut);
     return ok != 0;
   }
-  /// Waits for one line of output starting with word.
-  bool Expect(const char* word) {
+  /// Waits for one line of output starting with word; it goes to *found.
+  bool Expect(const char* word, std::string* found = nullptr) {
     std::string line;
     char c;
     DWORD got;
     while (ReadFile(out, &c, 1, &got, nullptr) && got == 1) {
       if (c == '\n') {
-        if (line.rfind(word, 0) == 0) return true;
+        if (line.rfind(word, 0) == 0) {
+          if (found) *found = line;
+          return true;
+        }
         line.clear();
       } else if (c != '\r') {
         line += c;
@@ -165,9 +230,10 @@ std::string SelfPath() {
   return path;
 }
 
-Child StartHost(int n, bool oneMinimized = false) {
+Child StartHost(int n, int minimized = 0) {
   Child host;
-  if (!host.Start("\"" + SelfPath() + "\" host " + std::to_string(n) + (oneMinimized ? " min" : ""),
+  if (!host.Start("\"" + SelfPath() + "\" host " + std::to_string(n) + " " +
+                      std::to_string(minimized),
                   true))
     Die("start host");
   if (!host.Expect("ready")) Die("host not ready");
@@ -217,8 +283,8 @@ int Pass(int n, int reps) {
   wendax.init();
   // Until every browser window is handled: a window whose thread is still busy
   // with the last ones does not answer in time and is left for a later pass.
-  for (int i = 0; i < 50 && wendax.HandledCount() < n / 10; ++i) wendax.Maximize(false);
-  const int handled = wendax.HandledCount();
+  for (int i = 0; i < 50 && wendax::HandledListProbe::Count(wendax) < n / 10; ++i) wendax.Maximize(false);
+  const int handled = wendax::HandledListProbe::Count(wendax);
 
   std::vector<double> pass, floor;
   for (int i = 0; i < reps; ++i) {
@@ -230,7 +296,7 @@ int Pass(int n, int reps) {
       ((i + k) % 2 ? pass : floor).push_back(t * 1e6);
     }
   }
-  const bool steady = wendax.HandledCount() == handled;
+  const bool steady = wendax::HandledListProbe::Count(wendax) == handled;
   const int windows = TopLevelCount();
   EndHost(host);
   const double p = Median(pass), f = Median(floor);
@@ -403,8 +469,8 @@ void CloseProgram(Child& c) {
   c.End();
 }
 
-int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalExe,
-         bool watched) {
+int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalExe, int watched,
+         const std::string& label) {
   Child host = StartHost(50, watched);
   Child wendax, timer, walk, windowed;
   if (!wendax.Start("\"" + wendaxExe + "\" auto", false)) Die("start wendax");
@@ -444,12 +510,57 @@ int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalEx
   const double w = runs[0].end - runs[0].start, t = runs[1].end - runs[1].start,
                k = runs[2].end - runs[2].start, v = runs[3].end - runs[3].start,
                s = runs[4].end - runs[4].start;
-  std::printf("idle watched=%d seconds=%d windows=50 toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
+  std::printf("idle exe=%s watched=%d seconds=%d windows=50 toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
               "walk_cpu_ms=%.2f wintimer_cpu_ms=%.2f ratio_timer=%.3f ratio_walk=%.3f "
               "ratio_wintimer=%.3f wineserver_cpu_ms=%.2f source=%s running=%d\n",
-              watched ? 1 : 0, seconds, windows, w, t, k, v, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0,
+              label.c_str(), watched, seconds, windows, w, t, k, v, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0,
               v > 0 ? w / v : 0.0, s, wine ? "proc" : "GetProcessTimes", running ? 1 : 0);
   return running ? 0 : 1;
+}
+
+// --- react: creation of a browser window to it being maximized ----------------
+
+int React(int trials, int others, int watched,
+          const std::vector<std::pair<std::string, std::string>>& exes) {
+  Child host = StartHost(others, watched);
+  // The same moments for every exe: a fixed seed, each trial at a random
+  // phase of the tick.
+  int failed = 0;
+  for (std::size_t k = 0; k < exes.size(); ++k) {
+    // Which goes first changes with the state, so that drift does not favour one.
+    const auto& [label, exe] = exes[(k + static_cast<std::size_t>(others > 0) +
+                                     static_cast<std::size_t>(watched > 0)) % exes.size()];
+    Child wendax;
+    if (!wendax.Start("\"" + exe + "\" auto", false)) Die("start wendax");
+    // Past its start-up and its first walks, so that the ticks have settled
+    // into pausing (nothing watched) or running (a window watched).
+    Sleep(3000 + static_cast<DWORD>(others));
+    unsigned seed = 13;
+    std::vector<double> times;
+    int missed = 0;
+    for (int i = 0; i < trials; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      Sleep(300 + (seed >> 8) % 1000);
+      host.Say("open\n");
+      std::string line;
+      if (!host.Expect("zoomed", &line)) Die("host gone");
+      const double ms = std::atof(line.c_str() + line.find('=') + 1);
+      // A window not maximized within the 3 s counts as 3 s, so it shows in p95 and max.
+      if (ms < 0) ++missed;
+      times.push_back(ms < 0 ? 3000.0 : ms);
+    }
+    const bool running = !wendax.WaitEnd(0);
+    const int windows = TopLevelCount();
+    CloseProgram(wendax);
+    std::printf("react exe=%s others=%d watched=%d toplevel=%d trials=%d missed=%d median_ms=%.1f "
+                "p95_ms=%.1f max_ms=%.1f min_ms=%.1f running=%d\n",
+                label.c_str(), others, watched, windows, trials, missed, Median(times),
+                Percentile(times, 0.95), Percentile(times, 1.0), Percentile(times, 0.0),
+                running ? 1 : 0);
+    if (!running) ++failed;
+  }
+  EndHost(host);
+  return failed ? 1 : 0;
 }
 
 int Startup(int reps, const std::string& wendaxExe, const std::string& minimalExe) {
@@ -480,13 +591,26 @@ int Startup(int reps, const std::string& wendaxExe, const std::string& minimalEx
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "host" && (argc == 3 || argc == 4)) return Host(std::atoi(argv[2]), argc == 4);
+  if (command == "host" && (argc == 3 || argc == 4))
+    return Host(std::atoi(argv[2]), argc == 4 ? std::atoi(argv[3]) : 0);
   if (command == "pass" && argc == 4) return Pass(std::atoi(argv[2]), std::atoi(argv[3]));
-  if (command == "idle" && (argc == 5 || argc == 6))
-    return Idle(std::atoi(argv[2]), argv[3], argv[4], argc == 6 && std::string(argv[5]) == "watched");
+  if (command == "idle" && argc >= 5 && argc <= 7)
+    return Idle(std::atoi(argv[2]), argv[3], argv[4], argc >= 6 ? std::atoi(argv[5]) : 0,
+                argc == 7 ? argv[6] : "new");
+  if (command == "react" && argc >= 6) {
+    std::vector<std::pair<std::string, std::string>> exes;
+    for (int i = 5; i < argc; ++i) {
+      const std::string arg = argv[i];
+      const std::size_t eq = arg.find('=');
+      if (eq == std::string::npos) Die("react: LABEL=WENDAX.EXE expected");
+      exes.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+    }
+    return React(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), exes);
+  }
   if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
   std::fprintf(stderr,
-               "usage: wine_pass_bench pass N REPS | idle SECONDS WENDAX MINIMAL |"
-               " startup REPS WENDAX MINIMAL | host N\n");
+               "usage: wine_pass_bench pass N REPS | idle SECONDS WENDAX MINIMAL [WATCHED [LABEL]] |"
+               " react TRIALS OTHERS WATCHED LABEL=WENDAX... | startup REPS WENDAX MINIMAL |"
+               " host N [M]\n");
   return 2;
 }

@@ -2,67 +2,36 @@
 
 #include <iterator>
 
+#include "app/Texts.h"
 #include "browser/clsWindowList.h"
+#include "settings/NumberText.h"
 #include "settings/WindowSettings.h"
 
 namespace wendax {
 
-const wchar_t* const frmWendax::kCreditGerman = L"Autor: Wendax-Entwickler";
-const wchar_t* const frmWendax::kCreditEnglish = L"Author: the Wendax developers";
-const wchar_t* const frmWendax::kHomepage = L"https://wendax.example/";
-
 namespace {
-
-// The texts that change with the language, in the order SwitchLanguage sets them.
-struct LanguageTexts {
-  const wchar_t* buttonCaption;
-  const wchar_t* buttonTip;
-  const wchar_t* boxCaption;
-  const wchar_t* boxTip;
-  const wchar_t* onTop;
-  const wchar_t* bottom;
-  const wchar_t* killer;
-  const wchar_t* language;
-};
-
-const LanguageTexts kGerman = {
-    L"IE Fenster ma&ximieren",
-    L"alle MS Internet Explorer Fenster maximieren",
-    L"&automatisch",
-    L"automatisch alle 1,0 Sek. alle IE Fenster maximieren",
-    L"&Wendax im Vordergrund",
-    L"&maximierte IE Fenster in den Hintergrund stellen",
-    L"IE &Werbefenster schlie\u00DFen",
-    L"L&anguage: English",
-};
-
-const LanguageTexts kEnglish = {
-    L"Ma&ximize IE Windows",
-    L"maximize all MS Internet Explorer windows",
-    L"&automatic",
-    L"maximize automatically every 1.0 sec. all IE windows",
-    L"&Wendax on top",
-    L"put &maximized IE windows into background",
-    L"close IE &windows with ads",
-    L"Spr&ache: Deutsch",
-};
 
 const wchar_t* Flag(bool ticked) { return ticked ? L"1" : L"0"; }
 
 }  // namespace
 
 clsWendax& frmWendax::Maximizer() {
-  if (!m_Maximizer) m_Maximizer = std::make_unique<clsWendax>(wm_, registry_, text_, host_);
+  if (!m_Maximizer) {
+    m_Maximizer = std::make_unique<clsWendax>(wm_, registry_, text_, host_);
+    m_Quiet = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
+    m_Quiet->SetWake([this] { host_.TickSoon(); });
+    m_Maximizer->SetObserver(m_Quiet.get());
+  }
   return *m_Maximizer;
 }
 
 void frmWendax::ApplyOnTop(Hwnd hwnd, bool onTop) {
-  wm_.SetWindowPos(hwnd, onTop ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0,
-                   win::SWP_NOMOVE | win::SWP_NOSIZE);
+  wm_.SetWindowPos(hwnd, onTop ? win::kHwndTopmost : win::kHwndNoTopmost, 0, 0, 0, 0,
+                   win::kSwpNoMove | win::kSwpNoSize);
 }
 
 bool frmWendax::IsControlKeyDown() {
-  std::int32_t state = wm_.GetKeyState(win::VK_CONTROL);  // widened with its sign
+  std::int32_t state = wm_.GetKeyState(win::kVkControl);  // widened with its sign
   return (state & 0x8000) != 0;
 }
 
@@ -96,13 +65,10 @@ void frmWendax::OnMenuClick(Ctl item) {
 
 // --- automatic and background mode ------------------------------------------
 
-// A tick with nothing new to do is skipped whole: a walk over every window
-// each second would be nearly all of the program's idle cost. With nothing
-// to keep an eye on, the ticks pause until a new window appears.
+// Whether the tick walks, and whether the timer sleeps after it: QuietTicks.
 void frmWendax::OnTimer() {
-  clsWendax& maximizer = Maximizer();
-  if (maximizer.HasWork()) RunPass();
-  host_.SetTimerIdle(maximizer.CanWaitForNewWindows());
+  Maximizer();
+  host_.SetTimerIdle(m_Quiet->Tick([this] { RunPass(); }));
 }
 
 void frmWendax::RunPass() {
@@ -193,8 +159,7 @@ bool frmWendax::ActivatePreviousInstance() {
     if (cursor.hWnd() == ownHandle) continue;
     // A shorter caption yields a shorter prefix, which never matches.
     if (!EqualsNoCase(text_, cursor.Caption().substr(0, own.size()), own)) continue;
-    ApplyOnTop(cursor.hWnd(), true);
-    cursor.ShowNormal();
+    RaiseRunningCopy(cursor);
     host_.Unload();  // writes this copy's initial state unless Ctrl cancels it
     host_.EndProcess();
     return true;
@@ -202,11 +167,21 @@ bool frmWendax::ActivatePreviousInstance() {
   return false;
 }
 
+// The running copy may hang (or be stopped): it is raised only when it
+// answers, and by calls that do not wait for it, so this start ends soon
+// whatever state that copy is in.
+void frmWendax::RaiseRunningCopy(clsWindowList& cursor) {
+  if (!WaitForAnswer(wm_, cursor.hWnd())) return;
+  wm_.SetWindowPos(cursor.hWnd(), win::kHwndTopmost, 0, 0, 0, 0,
+                   win::kSwpNoMove | win::kSwpNoSize | win::kSwpAsyncWindowPos);
+  cursor.ShowNormal();
+}
+
 // --- languages and the info box ---------------------------------------------
 
 void frmWendax::SwitchLanguage() {
-  m_Language = m_Language == 0 ? 1 : 0;
-  const LanguageTexts& t = m_Language == 1 ? kEnglish : kGerman;
+  m_Language = NextLanguage(m_Language);
+  const LanguageTexts& t = TextsOf(m_Language);
   host_.SetCaption(Ctl::bMaximiere, t.buttonCaption);
   host_.SetToolTip(Ctl::bMaximiere, t.buttonTip);
   host_.SetCaption(Ctl::oAutomatisch, t.boxCaption);
@@ -218,33 +193,33 @@ void frmWendax::SwitchLanguage() {
 }
 
 void frmWendax::ShowInfo() {
-  const bool english = m_Language == 1;
+  const LanguageTexts& t = TextsOf(m_Language);
   const std::wstring lines[] = {
-      L"Wendax V2.1",
-      english ? kCreditEnglish : kCreditGerman,
+      kInfoVersion,
+      t.credit,
       L"",
-      std::wstring(L"Homepage/Updates: ") + kHomepage,
-      english ? L"See there for more information." : L"Mehr Hinweise dort!",
+      std::wstring(kInfoHomepage) + kHomepage,
+      t.moreInfo,
       L"",
-      (english ? L"IE title: '" : L"IE Titelkennung: '") + Maximizer().Titel() + L"'",
+      t.titleLabel + Maximizer().Titel() + L"'",
   };
   std::wstring text;
   for (std::size_t i = 0; i < std::size(lines); ++i) {
     if (i > 0) text += L'\r';  // a bare carriage return, no line feed
     text += lines[i];
   }
-  host_.MessageBox(text, L"Wendax Info");
+  host_.MessageBox(text, kInfoTitle);
 }
 
 // --- stored window settings -------------------------------------------------
 
 void frmWendax::WriteWindowSetting(const std::wstring& name, const std::wstring& text) {
-  registry_.RootKey(win::HKEY_CURRENT_USER);  // init leaves it at HKLM
+  registry_.RootKey(win::kHkeyCurrentUser);  // init leaves it at HKLM
   registry_.SetString(WindowSettingsKey, name, text);
 }
 
 float frmWendax::ReadWindowSetting(const std::wstring& name, const std::wstring& defaultText) {
-  registry_.RootKey(win::HKEY_CURRENT_USER);
+  registry_.RootKey(win::kHkeyCurrentUser);
   return ParseNumber(registry_.QueryString(WindowSettingsKey, name, defaultText));
 }
 
@@ -261,7 +236,8 @@ void frmWendax::RestoreWindowSettings() {
   host_.SetChecked(Ctl::oOnTop, ReadWindowSetting(L"onTop", L"0") == 1);
   ApplyOnTop(host_.WindowHandle(), host_.Checked(Ctl::oOnTop));
   host_.SetChecked(Ctl::oBottom, ReadWindowSetting(L"Bottom", L"0") == 1);
-  if (ReadWindowSetting(L"Language", L"0") == 1) SwitchLanguage();
+  const std::int16_t language = LanguageNumbered(ReadWindowSetting(L"Language", L"0"));
+  while (m_Language != language) SwitchLanguage();  // English: once
 }
 
 void frmWendax::RestoreKillerOption() {
@@ -276,7 +252,7 @@ void frmWendax::SaveWindowSettings() {
   WriteWindowSetting(L"onTop", Flag(host_.Checked(Ctl::oOnTop)));
   WriteWindowSetting(L"Bottom", Flag(host_.Checked(Ctl::oBottom)));
   WriteWindowSetting(L"Killer", Flag(host_.Checked(Ctl::oKiller)));
-  WriteWindowSetting(L"Language", Flag(m_Language == 1));
+  WriteWindowSetting(L"Language", NumberText(static_cast<float>(m_Language), separator));  // its digits
 }
 
 }  // namespace wendax

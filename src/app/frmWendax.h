@@ -6,18 +6,23 @@
 #include <memory>
 #include <string>
 
+#include "app/QuietTicks.h"
 #include "browser/clsWendax.h"
 #include "platform/FormHost.h"
 #include "platform/TextApi.h"
 #include "platform/WindowManager.h"
+#include "platform/WindowWatch.h"
 #include "settings/basRegistry.h"
 
 namespace wendax {
 
+class clsWindowList;
+
 class frmWendax : public FormEvents {
  public:
-  frmWendax(FormHost& host, WindowManager& wm, basRegistry& registry, const TextApi& text)
-      : host_(host), wm_(wm), registry_(registry), text_(text) {}
+  frmWendax(FormHost& host, WindowManager& wm, WindowWatch& watch, basRegistry& registry,
+            const TextApi& text)
+      : host_(host), wm_(wm), watch_(watch), registry_(registry), text_(text) {}
 
   // FormEvents
   void OnLoad() override;          // StartUp
@@ -36,15 +41,12 @@ class frmWendax : public FormEvents {
   clsWendax& Maximizer();
   std::int16_t Language() const { return m_Language; }
 
-  /// Texts of the info box (line 2 and the address in line 4).
-  static const wchar_t* const kCreditGerman;
-  static const wchar_t* const kCreditEnglish;
-  static const wchar_t* const kHomepage;
-
  private:
   void StartUp();
   /// True when the running copy was found and raised: the process is ending.
   bool ActivatePreviousInstance();
+  /// Makes the running copy's window topmost and shows it normal.
+  void RaiseRunningCopy(clsWindowList& cursor);
 
   void RunPass();
   void oAutomatisch_Click();
@@ -63,9 +65,11 @@ class frmWendax : public FormEvents {
 
   FormHost& host_;
   WindowManager& wm_;
+  WindowWatch& watch_;
   basRegistry& registry_;
   const TextApi& text_;
   std::unique_ptr<clsWendax> m_Maximizer;
+  std::unique_ptr<QuietTicks> m_Quiet;  // made with m_Maximizer, which tells it of each walk
   std::int16_t m_Language = 0;
 };
 

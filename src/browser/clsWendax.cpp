@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browser/BrowserRule.h"
 #include "browser/clsWindowList.h"
 
 namespace wendax {
@@ -35,28 +36,22 @@ void clsWendax::Killer() {
 }
 
 void clsWendax::init() {
-  registry_.RootKey(win::HKEY_LOCAL_MACHINE);
+  registry_.RootKey(win::kHkeyLocalMachine);
   m_IE5Titel = registry_.QueryString(L"Software\\Microsoft\\Internet Explorer\\Main",
                                      L"Window Title", L"");
   if (m_IE5Titel.empty()) m_IE5Titel = L"Internet Explorer";
 }
 
 void clsWendax::Maximize(bool inHintergrund) {
-  // Watching from before the walk, so that no window made meanwhile is
-  // missed; windows made before the watch get one more walk.
-  bool again = false;
-  if (!m_Watching)
-    again = m_Watching = wm_.WatchNewWindows();
-  else
-    TakeNewWindows();  // an overflow is what this walk is for
-  CheckWatched();
+  if (observer_) observer_->WalkStarts();
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
   Hwnd last = 0;
   for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
-    const Kind kind = Classify(cursor);
+    const BrowserClass cls = ClassOf(text_, cursor.Class());
+    const BrowserKind kind = KindOf(text_, cls, cursor.Caption(), m_IE5Titel);
     const Hwnd h = last = cursor.hWnd();
-    if (kind == Kind::Browser && !cursor.Minimized()) {
+    if (kind == BrowserKind::Browser && !cursor.Minimized()) {
       if (!IsHandled(h)) {
         // Nothing here waits on the window's thread: a window that hangs is
         // shown maximized once it runs again.
@@ -69,19 +64,15 @@ void clsWendax::Maximize(bool inHintergrund) {
           break;  // the walk ends below it, before the windows that may follow
         }
       }
-    } else if (kind != Kind::Other && !IsHandled(h)) {
-      Watch(h);  // minimized, or not yet named as the browser
+    } else if (kind != BrowserKind::Other && !IsHandled(h)) {
+      if (observer_) observer_->WindowLeft(h, cls);  // minimized, or not yet named
     }
     cursor.NextWindow();
   }
-  // The walk did not reach the end of the Z-order: ended below a pushed
-  // window, cut short by the bound, or its window vanished under it.
-  if (cursor.hWnd() != 0 || (last != 0 && Gone(last))) again = true;
-  m_Pending = again;
-  // Those taken now need no more watching.
-  m_Watched.erase(std::remove_if(m_Watched.begin(), m_Watched.end(),
-                                 [this](Hwnd h) { return IsHandled(h); }),
-                  m_Watched.end());
+  // The walk did not reach the end of the Z-order when it ended below a
+  // pushed window, was cut short by the bound, or its window vanished under it.
+  const bool complete = cursor.hWnd() == 0 && (last == 0 || !Gone(last));
+  if (observer_) observer_->WalkEnded(complete);
 }
 
 // The window's thread first carries out the maximize. The activation that
@@ -99,9 +90,9 @@ void clsWendax::PushToBottom(Hwnd h) {
   do {
     ui_.Pause(std::min(kSettleMs, left()));
     // Without NOACTIVATE the push itself would activate it again.
-    wm_.SetWindowPos(h, win::HWND_BOTTOM, 0, 0, 0, 0,
-                     win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE |
-                         win::SWP_ASYNCWINDOWPOS);
+    wm_.SetWindowPos(h, win::kHwndBottom, 0, 0, 0, 0,
+                     win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate |
+                         win::kSwpAsyncWindowPos);
     WaitForAnswer(wm_, h, left());
     ui_.Pause(std::min(kSettleMs, left()));
   } while (left() > 0 && !AtBottom(h));
@@ -125,69 +116,9 @@ bool clsWendax::Gone(Hwnd h) const {
   return cursor.Class().empty();  // every window has a class
 }
 
-// New windows of the browser classes are watched until a pass takes them, so
-// a walk that ends early (a window vanished under it) cannot lose them.
-bool clsWendax::HasWork() {
-  if (!m_Watching || m_Pending || !TakeNewWindows()) return true;
-  return CheckWatched();
-}
-
-bool clsWendax::CanWaitForNewWindows() {
-  if (!m_Watching || m_Pending) return false;
-  // Windows noted while the pass waited for an answer have woken nothing.
-  if (!TakeNewWindows()) {
-    m_Pending = true;
-    return false;
-  }
-  return m_Watched.empty();
-}
-
-bool clsWendax::TakeNewWindows() {
-  std::vector<Hwnd> made;
-  const bool complete = wm_.TakeNewWindows(&made);
-  clsWindowList cursor(wm_, text_);
-  for (Hwnd h : made) {
-    cursor.hWnd(h);
-    // A window gone again has no class.
-    if (Classify(cursor) != Kind::Other && !IsHandled(h)) Watch(h);
-  }
-  return complete;
-}
-
-bool clsWendax::CheckWatched() {
-  bool ready = false;
-  clsWindowList cursor(wm_, text_);
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < m_Watched.size(); ++i) {
-    const Hwnd h = m_Watched[i];
-    cursor.hWnd(h);
-    const Kind kind = Classify(cursor);
-    if (kind == Kind::Other || IsHandled(h)) continue;
-    m_Watched[kept++] = h;
-    if (kind == Kind::Browser && !cursor.Minimized()) ready = true;
-  }
-  m_Watched.resize(kept);
-  return ready;
-}
-
-void clsWendax::Watch(Hwnd h) {
-  for (Hwnd w : m_Watched)
-    if (w == h) return;
-  m_Watched.push_back(h);
-}
-
-clsWendax::Kind clsWendax::Classify(const clsWindowList& cursor) const {
-  const std::wstring cls = cursor.Class();
-  const std::wstring caption = cursor.Caption();
-  if (EqualsNoCase(text_, cls, L"IEFrame")) return Kind::Browser;
-  if (!EqualsNoCase(text_, cls, L"CabinetWClass")) return Kind::Other;
-  // An empty title would be found in every caption.
-  if (!m_IE5Titel.empty() && ContainsNoCase(text_, caption, m_IE5Titel)) return Kind::Browser;
-  return Kind::Renamable;
-}
-
 bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {
-  return Classify(cursor) == Kind::Browser;
+  const BrowserClass cls = ClassOf(text_, cursor.Class());  // the class first, then the caption
+  return KindOf(text_, cls, cursor.Caption(), m_IE5Titel) == BrowserKind::Browser;
 }
 
 // An advert is low, names an advert word, or is shown without a visible
@@ -205,7 +136,7 @@ bool clsWendax::KillIfAdvert(clsWindowList& cursor) {
     advert = visible && !worker;
   }
   if (!advert) return false;
-  wm_.PostMessageA(cursor.hWnd(), win::WM_CLOSE, 0, 0);
+  wm_.PostMessageA(cursor.hWnd(), win::kWmClose, 0, 0);
   ui_.Beep();
   // May run a whole Maximize pass, which can grow m_Handled.
   ui_.DoEvents();
@@ -219,14 +150,12 @@ void clsWendax::AddHandled(Hwnd h) {
   }
   m_Handled[static_cast<std::size_t>(m_HandledCount)] = h;
   ++m_HandledCount;
+  m_HandledIndex.insert(h);
 }
 
-// By index, never by iterator: a nested pass may reallocate the list.
-bool clsWendax::IsHandled(Hwnd h) const {
-  for (std::int32_t i = 0; i < m_HandledCount; ++i)
-    if (m_Handled[static_cast<std::size_t>(i)] == h) return true;
-  return false;
-}
+// The index holds exactly the handles of the list, so it answers as a search
+// of the list would, in constant time however long the run.
+bool clsWendax::IsHandled(Hwnd h) const { return m_HandledIndex.count(h) != 0; }
 
 bool clsWendax::HasVisibleWorker(Hwnd h) {
   clsWindowList cursor(wm_, text_);

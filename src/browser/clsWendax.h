@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "browser/BrowserRule.h"
 #include "platform/FormHost.h"
 #include "platform/TextApi.h"
 #include "platform/WindowManager.h"
@@ -13,6 +15,18 @@
 namespace wendax {
 
 class clsWindowList;
+
+/// What each walk of the maximize pass tells whoever plans the next one.
+class PassObserver {
+ public:
+  virtual ~PassObserver() = default;
+  virtual void WalkStarts() = 0;
+  /// The walk met a browser window it had to leave: minimized, or an
+  /// Explorer window whose caption does not name the browser yet.
+  virtual void WindowLeft(Hwnd h, BrowserClass cls) = 0;
+  /// complete: the walk reached the end of the Z-order.
+  virtual void WalkEnded(bool complete) = 0;
+};
 
 class clsWendax {
  public:
@@ -30,38 +44,17 @@ class clsWendax {
   /// inHintergrund also pushes it to the bottom of the Z-order.
   void Maximize(bool inHintergrund);
   std::wstring Titel() const { return m_IE5Titel; }
-  /// False only when a pass now would find nothing to do: the last pass
-  /// left no window unseen, and no window it could not take (minimized, or
-  /// an Explorer window not yet named as the browser) nor any
-  /// window of a browser class made since is one a pass would take now.
-  /// Always true when the platform cannot watch for new windows.
-  bool HasWork();
-  /// True when only a window made from now on can give a pass work: nothing
-  /// left unseen, no window to keep an eye on, none noted and not yet taken.
-  /// The ticks may then wait for the platform to report a new window.
-  bool CanWaitForNewWindows();
 
-  // Read access for tests and benchmarks.
-  std::int32_t HandledCount() const { return m_HandledCount; }
-  std::int32_t HandledCapacity() const { return m_HandledCapacity; }
+  /// Whether a pass has maximized the window (it is left alone for good).
+  bool IsHandled(Hwnd h) const;
+  /// Who hears of each walk; nullptr: nobody.
+  void SetObserver(PassObserver* observer) { observer_ = observer; }
 
  private:
-  // What the pass makes of a window: not a browser, a browser, or an
-  // Explorer window whose caption may yet name the browser.
-  enum class Kind { Other, Browser, Renamable };
-  Kind Classify(const clsWindowList& cursor) const;
   bool IsBrowserWindow(const clsWindowList& cursor) const;
-  /// Drops the watched windows that are gone, handled or of another class
-  /// now; true when one of the rest is a window a pass would take.
-  bool CheckWatched();
-  /// Watches the new windows the platform noted; false when it could not
-  /// note them all.
-  bool TakeNewWindows();
-  void Watch(Hwnd h);
   /// True when it asked the window to close.
   bool KillIfAdvert(clsWindowList& cursor);
   void AddHandled(Hwnd h);
-  bool IsHandled(Hwnd h) const;
   /// Whether the siblings from h on hold a visible "WorkerA" window.
   bool HasVisibleWorker(Hwnd h);
   /// Moves the window just maximized to the bottom of the Z-order.
@@ -71,19 +64,26 @@ class clsWendax {
   /// Whether the window no longer exists.
   bool Gone(Hwnd h) const;
 
+  friend struct HandledListProbe;  // the tests' and benchmarks' view of the list
+
   WindowManager& wm_;
   basRegistry& registry_;
   const TextApi& text_;
   UiServices& ui_;
+  PassObserver* observer_ = nullptr;
   // Widened from 16 bits so that recording never stops.
   std::int32_t m_HandledCount = 0;
   std::int32_t m_HandledCapacity = 0;
   std::vector<Hwnd> m_Handled;
-  // For HasWork: whether new windows are watched for, whether the last pass
-  // left windows unseen, and the windows it saw but had to leave.
-  bool m_Watching = false;
-  bool m_Pending = false;
-  std::vector<Hwnd> m_Watched;
+  // The same handles, for the look-up of every walk.
+  std::unordered_set<Hwnd> m_HandledIndex;
+};
+
+/// Read access to the handled list, for tests and benchmarks only.
+struct HandledListProbe {
+  static std::int32_t Count(const clsWendax& w) { return w.m_HandledCount; }
+  static std::int32_t Capacity(const clsWendax& w) { return w.m_HandledCapacity; }
+  static const std::vector<Hwnd>& List(const clsWendax& w) { return w.m_Handled; }
 };
 
 }  // namespace wendax

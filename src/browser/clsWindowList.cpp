@@ -23,7 +23,7 @@ std::wstring clsWindowList::Caption() const {
   return Cut(text_, buffer, wm_.GetWindowTextA(m_hWnd, buffer, kBufferLimit));
 }
 
-Hwnd clsWindowList::Child() const { return wm_.GetWindow(m_hWnd, win::GW_CHILD); }
+Hwnd clsWindowList::Child() const { return wm_.GetWindow(m_hWnd, win::kGwChild); }
 
 std::wstring clsWindowList::Class() const {
   char buffer[kBufferSize] = {};
@@ -40,9 +40,9 @@ bool clsWindowList::Minimized() const { return wm_.IsIconic(m_hWnd); }
 // Asynchronous: ShowWindow on another program's window waits for its thread,
 // without limit when that thread hangs. The window's thread carries it out
 // as soon as it runs.
-void clsWindowList::ShowMaximized() { wm_.ShowWindowAsync(m_hWnd, win::SW_SHOWMAXIMIZED); }
+void clsWindowList::ShowMaximized() { wm_.ShowWindowAsync(m_hWnd, win::kSwShowMaximized); }
 
-void clsWindowList::ShowNormal() { wm_.ShowWindowAsync(m_hWnd, win::SW_SHOWNORMAL); }
+void clsWindowList::ShowNormal() { wm_.ShowWindowAsync(m_hWnd, win::kSwShowNormal); }
 
 float clsWindowList::Top() {
   RefreshRect();
@@ -64,7 +64,7 @@ std::wstring clsWindowList::Module() const {
   std::uint32_t processId = 0;
   wm_.GetWindowThreadProcessId(m_hWnd, &processId);
   if (processId != wm_.GetCurrentProcessId()) return std::wstring();
-  const std::intptr_t instance = wm_.GetWindowLongPtrA(m_hWnd, win::GWL_HINSTANCE);
+  const std::intptr_t instance = wm_.GetWindowLongPtrA(m_hWnd, win::kGwlHinstance);
   char buffer[kBufferSize] = {};
   return Cut(text_, buffer, wm_.GetModuleFileNameA(instance, buffer, kBufferLimit));
 }
@@ -75,15 +75,15 @@ Hwnd clsWindowList::DesktopWindow() const { return wm_.GetDesktopWindow(); }
 
 void clsWindowList::FirstWindow() {
   m_hWnd = wm_.GetDesktopWindow();
-  m_hWnd = wm_.GetWindow(m_hWnd, win::GW_CHILD);
+  m_hWnd = wm_.GetWindow(m_hWnd, win::kGwChild);
 }
 
-void clsWindowList::NextWindow() { m_hWnd = wm_.GetWindow(m_hWnd, win::GW_HWNDNEXT); }
+void clsWindowList::NextWindow() { m_hWnd = wm_.GetWindow(m_hWnd, win::kGwHwndNext); }
 
 bool WaitForAnswer(WindowManager& wm, Hwnd h, unsigned timeoutMs) {
   if (timeoutMs == 0) return false;
   std::uintptr_t result = 0;
-  return wm.SendMessageTimeoutA(h, win::WM_NULL, 0, 0, win::SMTO_ABORTIFHUNG, timeoutMs, &result);
+  return wm.SendMessageTimeoutA(h, win::kWmNull, 0, 0, win::kSmtoAbortIfHung, timeoutMs, &result);
 }
 
 // The cache is keyed by the handle alone: a window that moved keeps its old

@@ -1,13 +1,14 @@
 // The composition root of wendax.exe: the real backends, the registry module
 // and the main window, wired together; then load, first showing and the
 // message loop until the window is gone.
+#include "app/Texts.h"
 #include "app/frmWendax.h"
+#include "platform/win32/Win32Form.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32WindowManager.h"
+#include "platform/win32/Win32WindowWatch.h"
 #include "settings/basRegistry.h"
-// Last: it brings <windows.h>, whose macros must not meet the seams' names.
-#include "platform/win32/Win32Form.h"
 
 #include <cstdlib>
 
@@ -23,12 +24,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int cmdShow) {
   wendax::Win32Text text;
   wendax::Win32Registry registryApi;
   wendax::Win32WindowManager windows;
+  wendax::Win32WindowWatch watch;
   wendax::basRegistry registry(registryApi, text);
-  wendax::Win32Form form(instance);
-  wendax::frmWendax main(form, windows, registry, text);
+  wendax::Win32Form form(instance, wendax::DesignTexts());
+  wendax::frmWendax main(form, windows, watch, registry, text);
   form.SetEvents(main);
-  // Paused ticks resume when a window appears.
-  windows.OnNewWindow([](void* f) { static_cast<wendax::Win32Form*>(f)->WakeTimer(); }, &form);
   if (!form.Create()) return 1;
   form.Load(cmdShow);
   return form.Run();

@@ -8,6 +8,11 @@
 
 namespace wendax {
 
+// <windows.h> makes MessageBox a macro for MessageBoxW; the member keeps its
+// name whatever was included before.
+#pragma push_macro("MessageBox")
+#undef MessageBox
+
 /// The controls and menu entries the logic addresses, by their names.
 enum class Ctl {
   bMaximiere,    // command button
@@ -22,6 +27,14 @@ enum class Ctl {
 
 enum class WindowState { Normal, Minimized, Maximized };
 
+/// A text a control or menu item is laid out with: the host is created with
+/// one for each of them, and the logic owns what they say.
+struct ControlText {
+  Ctl ctl;
+  const wchar_t* caption;
+  const wchar_t* toolTip;  // nullptr: the control has none
+};
+
 /// What the browser-window object needs of the toolkit.
 class UiServices {
  public:
@@ -29,6 +42,8 @@ class UiServices {
   virtual void Beep() = 0;
   /// Runs every user-interface event waiting for the program, then returns.
   virtual void DoEvents() = 0;
+  /// Lets ms pass; the program's messages wait meanwhile.
+  virtual void Pause(unsigned ms) = 0;
 };
 
 class FormHost : public UiServices {
@@ -57,9 +72,12 @@ class FormHost : public UiServices {
   virtual bool TimerEnabled() const = 0;
   /// Turning the timer on also ends a pause of its ticks.
   virtual void SetTimerEnabled(bool enabled) = 0;
-  /// While the timer is on: whether its ticks may pause until the window
-  /// manager's creation watch notes a new window; the host resumes them then.
+  /// While the timer is on: whether its ticks may pause; TickSoon, or
+  /// turning the timer on, resumes them.
   virtual void SetTimerIdle(bool idle) = 0;
+  /// While the timer is on: the next tick comes soon (after about 250 ms),
+  /// also while its ticks pause; every second again after that one.
+  virtual void TickSoon() = 0;
 
   /// Check marks of the menu items.
   virtual bool Checked(Ctl item) const = 0;
@@ -100,5 +118,7 @@ class FormEvents {
   virtual bool OnCloseRequest() = 0;
   virtual void OnUnload() = 0;
 };
+
+#pragma pop_macro("MessageBox")
 
 }  // namespace wendax

@@ -1,5 +1,7 @@
 // Plain value types and the few platform constants the logic uses, so that the
-// logic never includes <windows.h>.
+// logic never includes <windows.h>. The constants are named after the
+// platform's (kSwShowMaximized for SW_SHOWMAXIMIZED) but not as it names them,
+// so that its macros cannot clash with them, whatever is included first.
 #pragma once
 #include <cstdint>
 
@@ -19,49 +21,49 @@ struct Rect {
 
 namespace win {
 // GetWindow
-constexpr unsigned GW_HWNDNEXT = 2;
-constexpr unsigned GW_CHILD = 5;
+constexpr unsigned kGwHwndNext = 2;
+constexpr unsigned kGwChild = 5;
 // ShowWindow
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_MINIMIZE = 6;
-constexpr int SW_RESTORE = 9;
+constexpr int kSwHide = 0;
+constexpr int kSwShowNormal = 1;
+constexpr int kSwShowMinimized = 2;
+constexpr int kSwShowMaximized = 3;
+constexpr int kSwMinimize = 6;
+constexpr int kSwRestore = 9;
 // SetWindowPos
-constexpr Hwnd HWND_TOP = 0;
-constexpr Hwnd HWND_BOTTOM = 1;
-constexpr Hwnd HWND_TOPMOST = -1;
-constexpr Hwnd HWND_NOTOPMOST = -2;
-constexpr unsigned SWP_NOSIZE = 0x0001;
-constexpr unsigned SWP_NOMOVE = 0x0002;
-constexpr unsigned SWP_NOACTIVATE = 0x0010;
+constexpr Hwnd kHwndTop = 0;
+constexpr Hwnd kHwndBottom = 1;
+constexpr Hwnd kHwndTopmost = -1;
+constexpr Hwnd kHwndNoTopmost = -2;
+constexpr unsigned kSwpNoSize = 0x0001;
+constexpr unsigned kSwpNoMove = 0x0002;
+constexpr unsigned kSwpNoActivate = 0x0010;
 // The call returns at once; the window's own thread carries it out.
-constexpr unsigned SWP_ASYNCWINDOWPOS = 0x4000;
+constexpr unsigned kSwpAsyncWindowPos = 0x4000;
 // GetWindowLong
-constexpr int GWL_HINSTANCE = -6;
+constexpr int kGwlHinstance = -6;
 // Messages
-constexpr unsigned WM_NULL = 0x0000;
-constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned kWmNull = 0x0000;
+constexpr unsigned kWmClose = 0x0010;
 // SendMessageTimeout
-constexpr unsigned SMTO_ABORTIFHUNG = 0x0002;
+constexpr unsigned kSmtoAbortIfHung = 0x0002;
 // GetKeyState
-constexpr int VK_CONTROL = 0x11;
+constexpr int kVkControl = 0x11;
 // Registry
-constexpr long ERROR_SUCCESS = 0;
-constexpr std::int32_t HKEY_CLASSES_ROOT = static_cast<std::int32_t>(0x80000000u);
-constexpr std::int32_t HKEY_CURRENT_USER = static_cast<std::int32_t>(0x80000001u);
-constexpr std::int32_t HKEY_LOCAL_MACHINE = static_cast<std::int32_t>(0x80000002u);
-constexpr std::int32_t HKEY_USERS = static_cast<std::int32_t>(0x80000003u);
-constexpr std::int32_t HKEY_PERFORMANCE_DATA = static_cast<std::int32_t>(0x80000004u);
-constexpr std::int32_t HKEY_CURRENT_CONFIG = static_cast<std::int32_t>(0x80000005u);
-constexpr std::int32_t HKEY_DYN_DATA = static_cast<std::int32_t>(0x80000006u);
-constexpr std::uint32_t KEY_QUERY_VALUE = 0x0001;
-constexpr std::uint32_t KEY_SET_VALUE = 0x0002;
-constexpr std::uint32_t KEY_CREATE_SUB_KEY = 0x0004;
-constexpr std::uint32_t KEY_CREATE_ALL = 0x003F;  // the access the module creates keys with
-constexpr std::uint32_t REG_OPTION_NON_VOLATILE = 0;
-constexpr std::uint32_t REG_SZ = 1;
+constexpr long kErrorSuccess = 0;
+constexpr std::int32_t kHkeyClassesRoot = static_cast<std::int32_t>(0x80000000u);
+constexpr std::int32_t kHkeyCurrentUser = static_cast<std::int32_t>(0x80000001u);
+constexpr std::int32_t kHkeyLocalMachine = static_cast<std::int32_t>(0x80000002u);
+constexpr std::int32_t kHkeyUsers = static_cast<std::int32_t>(0x80000003u);
+constexpr std::int32_t kHkeyPerformanceData = static_cast<std::int32_t>(0x80000004u);
+constexpr std::int32_t kHkeyCurrentConfig = static_cast<std::int32_t>(0x80000005u);
+constexpr std::int32_t kHkeyDynData = static_cast<std::int32_t>(0x80000006u);
+constexpr std::uint32_t kKeyQueryValue = 0x0001;
+constexpr std::uint32_t kKeySetValue = 0x0002;
+constexpr std::uint32_t kKeyCreateSubKey = 0x0004;
+constexpr std::uint32_t kKeyCreateAll = 0x003F;  // the access the module creates keys with
+constexpr std::uint32_t kRegOptionNonVolatile = 0;
+constexpr std::uint32_t kRegSz = 1;
 }  // namespace win
 
 }  // namespace wendax

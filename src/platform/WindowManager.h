@@ -1,10 +1,9 @@
-// Seam over the window manager (user32, ANSI forms) and the two kernel32 calls
-// the window cursor needs. Each member is one platform call with the
+// Seam over the window manager (user32, ANSI forms) and the kernel32 calls
+// the logic needs. Each member is one platform call with the
 // platform's argument shapes; buffer limits and NUL handling stay with the
-// caller, as on Windows. The creation watch at the end is the one exception.
+// caller, as on Windows.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "platform/Types.h"
 
@@ -57,15 +56,6 @@ class WindowManager {
   /// Copies at most size-1 bytes and a NUL; returns the count copied, 0 on failure.
   virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) = 0;
 
-  // The creation watch (an event hook on Windows). Notes the windows created
-  // or given a new parent from now on, by any program; it learns of them
-  // while the own thread handles its messages.
-  /// Starts the watch; false when the platform cannot watch.
-  virtual bool WatchNewWindows() = 0;
-  /// Hands over the windows noted since the last call (some may be gone
-  /// again). False when more were noted than the watch keeps: any window
-  /// may then be new.
-  virtual bool TakeNewWindows(std::vector<Hwnd>* windows) = 0;
 };
 
 #pragma pop_macro("GetWindowLongPtrA")

@@ -35,7 +35,7 @@ class ScopedKey {
 }  // namespace
 
 void basRegistry::RootKey(std::int32_t root) {
-  if (root >= win::HKEY_CLASSES_ROOT && root <= win::HKEY_DYN_DATA) m_RootKey = root;
+  if (root >= win::kHkeyClassesRoot && root <= win::kHkeyDynData) m_RootKey = root;
 }
 
 bool basRegistry::CheckArgs(const std::wstring& keyPath, const std::wstring& valueName) const {
@@ -46,7 +46,7 @@ bool basRegistry::CheckArgs(const std::wstring& keyPath, const std::wstring& val
 RegKey basRegistry::OpenKey(const std::wstring& keyPath, std::uint32_t access) {
   RegKey key = 0;
   if (api_.RegOpenKeyExA(m_RootKey, text_.ToAnsi(keyPath).c_str(), 0, access, &key) !=
-      win::ERROR_SUCCESS) {
+      win::kErrorSuccess) {
     return 0;
   }
   return key;
@@ -61,14 +61,14 @@ std::int32_t basRegistry::LastBackslash(const std::wstring& keyPath) {
 
 bool basRegistry::CreateKey(const std::wstring& parentPath, const std::wstring& childName) {
   if (!CheckArgs(parentPath, childName)) return false;
-  ScopedKey parent(api_, OpenKey(parentPath, win::KEY_CREATE_SUB_KEY));
+  ScopedKey parent(api_, OpenKey(parentPath, win::kKeyCreateSubKey));
   if (!parent) return false;
   const SecurityAttributes security;
   RegKey created = 0;
   std::uint32_t disposition = 0;
   const bool ok = api_.RegCreateKeyExA(parent.get(), text_.ToAnsi(childName).c_str(), 0, "",
-                                       win::REG_OPTION_NON_VOLATILE, win::KEY_CREATE_ALL,
-                                       &security, &created, &disposition) == win::ERROR_SUCCESS;
+                                       win::kRegOptionNonVolatile, win::kKeyCreateAll,
+                                       &security, &created, &disposition) == win::kErrorSuccess;
   ScopedKey child(api_, ok ? created : 0);
   return ok;
 }
@@ -93,7 +93,7 @@ std::wstring basRegistry::QueryString(const std::wstring& keyPath, const std::ws
                                       const std::wstring& defaultText) {
   const std::wstring name = valueName.empty() ? kStandard : valueName;
   if (!CheckArgs(keyPath, name)) return defaultText;
-  ScopedKey key(api_, OpenKey(keyPath, win::KEY_QUERY_VALUE));
+  ScopedKey key(api_, OpenKey(keyPath, win::kKeyQueryValue));
   if (!key) return defaultText;
 
   char buffer[kBufferSize] = {};
@@ -103,12 +103,12 @@ std::wstring basRegistry::QueryString(const std::wstring& keyPath, const std::ws
     std::int32_t size = kBufferSize;
     rc = api_.RegQueryValueA(m_RootKey, text_.ToAnsi(keyPath).c_str(), buffer, &size);
   } else {
-    std::uint32_t type = win::REG_SZ;
+    std::uint32_t type = win::kRegSz;
     std::uint32_t size = kBufferSize;
     rc = api_.RegQueryValueExA(key.get(), text_.ToAnsi(name).c_str(), nullptr, &type,
                                reinterpret_cast<unsigned char*>(buffer), &size);
   }
-  if (rc != win::ERROR_SUCCESS) return defaultText;
+  if (rc != win::kErrorSuccess) return defaultText;
   // A text that fills the buffer has no NUL; it is taken whole.
   const char* end = std::find(buffer, buffer + kBufferSize, '\0');
   return text_.FromAnsi(std::string(buffer, static_cast<std::size_t>(end - buffer)));
@@ -118,8 +118,8 @@ bool basRegistry::SetString(const std::wstring& keyPath, const std::wstring& val
                             const std::wstring& value) {
   const std::wstring name = valueName.empty() ? kStandard : valueName;
   if (!CheckArgs(keyPath, name)) return false;
-  ScopedKey key(api_, OpenKey(keyPath, win::KEY_SET_VALUE));
-  if (!key && CreatePath(keyPath)) key.Reset(OpenKey(keyPath, win::KEY_SET_VALUE));
+  ScopedKey key(api_, OpenKey(keyPath, win::kKeySetValue));
+  if (!key && CreatePath(keyPath)) key.Reset(OpenKey(keyPath, win::kKeySetValue));
   if (!key) return false;
 
   const std::string data = text_.ToAnsi(value);
@@ -128,13 +128,13 @@ bool basRegistry::SetString(const std::wstring& keyPath, const std::wstring& val
   const auto size = static_cast<std::uint32_t>(std::min(value.size(), data.size()));
   long rc;
   if (name == kStandard) {
-    rc = api_.RegSetValueA(m_RootKey, text_.ToAnsi(keyPath).c_str(), win::REG_SZ, data.c_str(),
+    rc = api_.RegSetValueA(m_RootKey, text_.ToAnsi(keyPath).c_str(), win::kRegSz, data.c_str(),
                            size);
   } else {
-    rc = api_.RegSetValueExA(key.get(), text_.ToAnsi(name).c_str(), 0, win::REG_SZ,
+    rc = api_.RegSetValueExA(key.get(), text_.ToAnsi(name).c_str(), 0, win::kRegSz,
                              reinterpret_cast<const unsigned char*>(data.data()), size);
   }
-  return rc == win::ERROR_SUCCESS;
+  return rc == win::kErrorSuccess;
 }
 
 }  // namespace wendax

@@ -10,6 +10,7 @@
 #include "platform/TextApi.h"
 #include "platform/Types.h"
 #include "platform/WindowManager.h"
+#include "platform/WindowWatch.h"
 
 namespace wendax {
 
@@ -26,10 +27,12 @@ class DesktopBackend {
  public:
   virtual ~DesktopBackend() = default;
   virtual WindowManager& Wm() = 0;
+  /// The creation watch over the same desktop.
+  virtual WindowWatch& Watch() = 0;
   virtual const TextApi& Text() = 0;
 
   /// Opens a window of another process at the top of the Z-order.
-  virtual Hwnd Open(const FakeWindow& spec) = 0;
+  virtual Hwnd Open(const FakeWindow& desc) = 0;
   virtual Hwnd OpenChild(Hwnd parent, const std::string& cls, bool visible) = 0;
   /// A window of this process, and the module file name it carries.
   virtual Hwnd OpenOwn() = 0;

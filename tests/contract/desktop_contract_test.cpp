@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DesktopBackend.h"
+#include "app/QuietTicks.h"
 #include "browser/clsWendax.h"
 #include "browser/clsWindowList.h"
 
@@ -85,7 +86,7 @@ class DesktopContract : public ::testing::Test {
     return static_cast<int>(std::find(order.begin(), order.end(), h) - order.begin());
   }
 
-  bool AtBottom(Hwnd h) { return backend->Wm().GetWindow(h, win::GW_HWNDNEXT) == 0; }
+  bool AtBottom(Hwnd h) { return backend->Wm().GetWindow(h, win::kGwHwndNext) == 0; }
 
   /// Whether the window just pushed ends up at the bottom once its thread
   /// has carried out the push. Under load Wine now and then puts such a
@@ -205,7 +206,7 @@ TEST_F(DesktopContract, HungWindowIsMaximizedOnceItRunsAgain) {
   backend->Hang(h);
   wendax.Maximize(false);
   EXPECT_FALSE(backend->IsMaximized(h));
-  EXPECT_EQ(1, wendax.HandledCount());
+  EXPECT_EQ(1, HandledListProbe::Count(wendax));
 
   ASSERT_TRUE(backend->WaitUntilAnswering(h));
   EXPECT_TRUE(backend->IsMaximized(h));
@@ -218,13 +219,15 @@ TEST_F(DesktopContract, HungWindowIsMaximizedOnceItRunsAgain) {
 // The platform tells of new windows: once a pass has nothing left to do, a
 // new window of another program ends the quiet only when it is a browser's.
 TEST_F(DesktopContract, OnlyANewBrowserWindowGivesThePassWorkAgain) {
+  QuietTicks plan(backend->Watch(), backend->Wm(), backend->Text(), wendax);
+  wendax.SetObserver(&plan);
   const Hwnd first = Open("IEFrame", "schon da");
   const Hwnd folded = Open("IEFrame", "zu", FakeWindow::Show::Minimized);
   wendax.Maximize(false);
   wendax.Maximize(false);  // windows made before the watch began get a second walk
   auto quiet = [&] {
     for (int i = 0; i < 50; ++i) {
-      if (!wendax.HasWork()) return true;
+      if (!plan.HasWork()) return true;
       backend->Pump(20);
     }
     return false;
@@ -234,11 +237,11 @@ TEST_F(DesktopContract, OnlyANewBrowserWindowGivesThePassWorkAgain) {
 
   Open("FakeOther", "kein Browser");
   backend->Pump(300);
-  EXPECT_FALSE(wendax.HasWork());
+  EXPECT_FALSE(plan.HasWork());
 
   const Hwnd late = Open("IEFrame", "neu");
   bool work = false;
-  for (int i = 0; i < 250 && !(work = wendax.HasWork()); ++i) backend->Pump(20);
+  for (int i = 0; i < 250 && !(work = plan.HasWork()); ++i) backend->Pump(20);
   EXPECT_TRUE(work);
   wendax.Maximize(false);
   EXPECT_TRUE(backend->IsMaximized(late));
@@ -246,7 +249,7 @@ TEST_F(DesktopContract, OnlyANewBrowserWindowGivesThePassWorkAgain) {
 
   // A minimized one is watched: the user's restore gives work without a walk.
   backend->Restore(folded);
-  EXPECT_TRUE(wendax.HasWork());
+  EXPECT_TRUE(plan.HasWork());
   wendax.Maximize(false);
   EXPECT_TRUE(backend->IsMaximized(folded));
 }

@@ -12,7 +12,7 @@
 namespace wendax {
 namespace {
 
-constexpr RegKey kCurrentUser = win::HKEY_CURRENT_USER;
+constexpr RegKey kCurrentUser = win::kHkeyCurrentUser;
 constexpr long kFileNotFound = 2;
 constexpr long kAccessDenied = 5;
 constexpr long kMoreData = 234;
@@ -23,7 +23,7 @@ class RegistryContract : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(backend->KeyExists(scratch)) << "no scratch key " << scratch;
-    module.RootKey(win::HKEY_CURRENT_USER);
+    module.RootKey(win::kHkeyCurrentUser);
   }
 
   RegKey Open(const std::string& path, std::uint32_t access) {
@@ -45,14 +45,14 @@ class RegistryContract : public ::testing::Test {
 TEST_F(RegistryContract, OpeningAMissingKeyIsFileNotFound) {
   RegKey key = 1234;
   EXPECT_EQ(api.RegOpenKeyExA(kCurrentUser, (scratch + "\\Missing").c_str(), 0,
-                              win::KEY_QUERY_VALUE, &key),
+                              win::kKeyQueryValue, &key),
             kFileNotFound);
   EXPECT_EQ(key, 0);
 }
 
 TEST_F(RegistryContract, QueryValueExFitsTheDataOrRefuses) {
-  ASSERT_TRUE(backend->SeedRaw(scratch, "v", win::REG_SZ, "abcdef"));
-  const RegKey key = Open(scratch, win::KEY_QUERY_VALUE);
+  ASSERT_TRUE(backend->SeedRaw(scratch, "v", win::kRegSz, "abcdef"));
+  const RegKey key = Open(scratch, win::kKeyQueryValue);
 
   unsigned char small[4] = {};
   std::uint32_t size = sizeof small;
@@ -63,7 +63,7 @@ TEST_F(RegistryContract, QueryValueExFitsTheDataOrRefuses) {
   size = sizeof buffer;
   type = 0;
   EXPECT_EQ(api.RegQueryValueExA(key, "v", nullptr, &type, buffer, &size), 0);
-  EXPECT_EQ(type, win::REG_SZ);
+  EXPECT_EQ(type, win::kRegSz);
   EXPECT_EQ(size, 6u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 7), std::string("abcdef\0", 7));
 
@@ -74,9 +74,9 @@ TEST_F(RegistryContract, QueryValueExFitsTheDataOrRefuses) {
 
 TEST_F(RegistryContract, QueryValueReadsTheDefaultValueOfASubkey) {
   const std::string path = scratch + "\\Default";
-  ASSERT_TRUE(backend->SeedRaw(path, "", win::REG_SZ, std::string("dv\0", 3)));
-  ASSERT_TRUE(backend->SeedRaw(scratch + "\\NoDefault", "named", win::REG_SZ, "x"));
-  ASSERT_TRUE(backend->SeedRaw(scratch + "\\Long", "", win::REG_SZ, std::string(300, 'l')));
+  ASSERT_TRUE(backend->SeedRaw(path, "", win::kRegSz, std::string("dv\0", 3)));
+  ASSERT_TRUE(backend->SeedRaw(scratch + "\\NoDefault", "named", win::kRegSz, "x"));
+  ASSERT_TRUE(backend->SeedRaw(scratch + "\\Long", "", win::kRegSz, std::string(300, 'l')));
   struct Case {
     std::string path;
     long result;
@@ -101,11 +101,11 @@ TEST_F(RegistryContract, QueryValueReadsTheDefaultValueOfASubkey) {
 TEST_F(RegistryContract, SetValueCreatesTheKeyAndStoresTheTextWithItsNul) {
   const std::string path = scratch + "\\New\\Sub";
   // The size is not looked at: the text up to its NUL is stored, with the NUL.
-  EXPECT_EQ(api.RegSetValueA(kCurrentUser, path.c_str(), win::REG_SZ, "abc", 1), 0);
+  EXPECT_EQ(api.RegSetValueA(kCurrentUser, path.c_str(), win::kRegSz, "abc", 1), 0);
   EXPECT_TRUE(backend->KeyExists(path));
   const auto stored = backend->ReadRaw(path, "");
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->type, win::REG_SZ);
+  EXPECT_EQ(stored->type, win::kRegSz);
   EXPECT_EQ(stored->bytes, std::string("abc\0", 4));
 }
 
@@ -115,13 +115,13 @@ TEST_F(RegistryContract, SetValueExCountsANulTheCallerLeftOut) {
     const char* data;  // the size covers the first three bytes
     std::string stored;
   } const cases[] = {
-      {win::REG_SZ, "abc", std::string("abc\0", 4)},
-      {win::REG_SZ, "abcd", "abc"},
+      {win::kRegSz, "abc", std::string("abc\0", 4)},
+      {win::kRegSz, "abcd", "abc"},
       {3 /* REG_BINARY */, "abc", "abc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
-    const RegKey key = Open(scratch, win::KEY_SET_VALUE);
+    const RegKey key = Open(scratch, win::kKeySetValue);
     const auto* data = reinterpret_cast<const unsigned char*>(c.data);
     EXPECT_EQ(api.RegSetValueExA(key, "v", 0, c.type, data, 3), 0);
     EXPECT_EQ(api.RegCloseKey(key), 0);
@@ -133,16 +133,16 @@ TEST_F(RegistryContract, SetValueExCountsANulTheCallerLeftOut) {
 }
 
 TEST_F(RegistryContract, HandlesCarryOnlyTheRightsTheyWereOpenedWith) {
-  ASSERT_TRUE(backend->SeedRaw(scratch, "v", win::REG_SZ, "abc"));
+  ASSERT_TRUE(backend->SeedRaw(scratch, "v", win::kRegSz, "abc"));
   const auto* data = reinterpret_cast<const unsigned char*>("x");
   unsigned char buffer[255] = {};
   std::uint32_t size = sizeof buffer;
 
-  const RegKey reader = Open(scratch, win::KEY_QUERY_VALUE);
-  EXPECT_EQ(api.RegSetValueExA(reader, "v", 0, win::REG_SZ, data, 1), kAccessDenied);
+  const RegKey reader = Open(scratch, win::kKeyQueryValue);
+  EXPECT_EQ(api.RegSetValueExA(reader, "v", 0, win::kRegSz, data, 1), kAccessDenied);
   api.RegCloseKey(reader);
 
-  const RegKey writer = Open(scratch, win::KEY_SET_VALUE);
+  const RegKey writer = Open(scratch, win::kKeySetValue);
   EXPECT_EQ(api.RegQueryValueExA(writer, "v", nullptr, nullptr, buffer, &size), kAccessDenied);
   api.RegCloseKey(writer);
 }
@@ -150,9 +150,9 @@ TEST_F(RegistryContract, HandlesCarryOnlyTheRightsTheyWereOpenedWith) {
 TEST_F(RegistryContract, CreatingAKeyDoesNotNeedRightsOnTheParentHandle) {
   const SecurityAttributes security;
   RegKey child = 0;
-  const RegKey reader = Open(scratch, win::KEY_QUERY_VALUE);
-  EXPECT_EQ(api.RegCreateKeyExA(reader, "Child", 0, "", win::REG_OPTION_NON_VOLATILE,
-                                win::KEY_CREATE_ALL, &security, &child, nullptr),
+  const RegKey reader = Open(scratch, win::kKeyQueryValue);
+  EXPECT_EQ(api.RegCreateKeyExA(reader, "Child", 0, "", win::kRegOptionNonVolatile,
+                                win::kKeyCreateAll, &security, &child, nullptr),
             0);
   api.RegCloseKey(child);
   api.RegCloseKey(reader);
@@ -161,13 +161,13 @@ TEST_F(RegistryContract, CreatingAKeyDoesNotNeedRightsOnTheParentHandle) {
 
 TEST_F(RegistryContract, CreateKeyMakesOrOpensTheChild) {
   const SecurityAttributes security;  // all zeros, as the module passes it
-  const RegKey parent = Open(scratch, win::KEY_CREATE_SUB_KEY);
+  const RegKey parent = Open(scratch, win::kKeyCreateSubKey);
   for (const char* name : {"Child", "CHILD"}) {
     SCOPED_TRACE(name);
     RegKey child = 0;
     std::uint32_t disposition = 0;
-    EXPECT_EQ(api.RegCreateKeyExA(parent, name, 0, "", win::REG_OPTION_NON_VOLATILE,
-                                  win::KEY_CREATE_ALL, &security, &child, &disposition),
+    EXPECT_EQ(api.RegCreateKeyExA(parent, name, 0, "", win::kRegOptionNonVolatile,
+                                  win::kKeyCreateAll, &security, &child, &disposition),
               0);
     EXPECT_NE(child, 0);
     EXPECT_EQ(api.RegCloseKey(child), 0);
@@ -177,8 +177,8 @@ TEST_F(RegistryContract, CreateKeyMakesOrOpensTheChild) {
 }
 
 TEST_F(RegistryContract, NamesIgnoreLetterCase) {
-  ASSERT_TRUE(backend->SeedRaw(scratch + "\\CaseKey", "Left", win::REG_SZ, "7"));
-  const RegKey key = Open(scratch + "\\CASEKEY", win::KEY_QUERY_VALUE);
+  ASSERT_TRUE(backend->SeedRaw(scratch + "\\CaseKey", "Left", win::kRegSz, "7"));
+  const RegKey key = Open(scratch + "\\CASEKEY", win::kKeyQueryValue);
   unsigned char buffer[255] = {};
   std::uint32_t size = sizeof buffer;
   EXPECT_EQ(api.RegQueryValueExA(key, "LEFT", nullptr, nullptr, buffer, &size), 0);
@@ -187,7 +187,7 @@ TEST_F(RegistryContract, NamesIgnoreLetterCase) {
 }
 
 TEST_F(RegistryContract, AClosedHandleCannotBeClosedAgain) {
-  const RegKey key = Open(scratch, win::KEY_QUERY_VALUE);
+  const RegKey key = Open(scratch, win::kKeyQueryValue);
   EXPECT_EQ(api.RegCloseKey(key), 0);
   EXPECT_NE(api.RegCloseKey(key), 0);
 }
@@ -203,7 +203,7 @@ TEST_F(RegistryContract, WriteCreatesMissingParentsThenReadsBack) {
   EXPECT_EQ(module.QueryString(path, L"Left", L"dflt"), L"1200");
   const auto stored = backend->ReadRaw(scratch + "\\BELORAN\\Wendax\\Window", "Left");
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->type, win::REG_SZ);
+  EXPECT_EQ(stored->type, win::kRegSz);
   // Written without a NUL; the platform counts the one that follows the text.
   EXPECT_EQ(stored->bytes, std::string("1200\0", 5));
 }
@@ -249,7 +249,7 @@ TEST_F(RegistryContract, ReadBufferOf255Bytes) {
   for (const char* name : {"v", ""}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.label << ", name '" << name << "'");
-      ASSERT_TRUE(backend->SeedRaw(scratch, name, win::REG_SZ, c.bytes));
+      ASSERT_TRUE(backend->SeedRaw(scratch, name, win::kRegSz, c.bytes));
       EXPECT_EQ(module.QueryString(scratchW, Wide(name), L"dflt"), c.expected);
     }
   }
@@ -280,10 +280,10 @@ TEST_F(RegistryContract, TextCrossesInTheAnsiCodePage) {
 TEST_F(RegistryContract, RefusedAccessMakesTheWriteFail) {
   const std::string locked = scratch + "\\Locked";
   const std::string readOnly = scratch + "\\ReadOnly";
-  ASSERT_TRUE(backend->SeedRaw(locked, "v", win::REG_SZ, "old"));
-  ASSERT_TRUE(backend->SeedRaw(readOnly, "v", win::REG_SZ, "old"));
-  if (!backend->Deny(locked, win::KEY_CREATE_SUB_KEY) ||
-      !backend->Deny(readOnly, win::KEY_SET_VALUE)) {
+  ASSERT_TRUE(backend->SeedRaw(locked, "v", win::kRegSz, "old"));
+  ASSERT_TRUE(backend->SeedRaw(readOnly, "v", win::kRegSz, "old"));
+  if (!backend->Deny(locked, win::kKeyCreateSubKey) ||
+      !backend->Deny(readOnly, win::kKeySetValue)) {
     GTEST_SKIP() << "this backend cannot refuse access to a key";
   }
   EXPECT_FALSE(module.SetString(Wide(locked + "\\Child"), L"v", L"x"));

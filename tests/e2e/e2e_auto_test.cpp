@@ -27,8 +27,8 @@ TEST_F(AutomaticMode, TickingMinimizesAndMaximizesTheWaitingWindowsWithinTheClic
   EXPECT_EQ(probe::CheckValue(box), 1);
   EXPECT_TRUE(IsIconic(wendax));
   EXPECT_TRUE(IsWindowVisible(wendax)) << "still on the task bar";
-  EXPECT_TRUE(IsZoomed(a));
-  EXPECT_TRUE(IsZoomed(b));
+  EXPECT_TRUE(probe::Zoomed(a));
+  EXPECT_TRUE(probe::Zoomed(b));
 }
 
 TEST_F(AutomaticMode, LaterWindowIsTakenByALaterCycleUntilTheBoxIsCleared) {
@@ -36,7 +36,7 @@ TEST_F(AutomaticMode, LaterWindowIsTakenByALaterCycleUntilTheBoxIsCleared) {
   HWND box = probe::CheckBox(wendax);
   ASSERT_TRUE(probe::Click(box));
   HWND later = Open(Window("Später", 20));
-  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(later) != 0; }))
+  EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(later) != 0; }))
       << probe::Describe(probe::Inspect(later));
 
   // Posted, as a user's click is: a sent one could be handled inside a cycle
@@ -45,7 +45,7 @@ TEST_F(AutomaticMode, LaterWindowIsTakenByALaterCycleUntilTheBoxIsCleared) {
   ASSERT_TRUE(probe::WaitUntil([&] { return probe::CheckValue(box) == 0; }));
   EXPECT_TRUE(IsIconic(wendax)) << "clearing the box leaves the window as it is";
   HWND after = Open(Window("Danach", 60));
-  EXPECT_FALSE(probe::WaitUntil([&] { return IsZoomed(after) != 0; }, kTwoCycles));
+  EXPECT_FALSE(probe::WaitUntil([&] { return probe::Zoomed(after) != 0; }, kTwoCycles));
 }
 
 // On a quiet desktop the cycles skip their walk, or pause altogether until a
@@ -54,14 +54,14 @@ TEST_F(AutomaticMode, AfterAQuietSpellNewAndRestoredWindowsAreTaken) {
   HWND folded = Open(Window("Zu", 20) + " state=min");
   ASSERT_TRUE(StartWendax(L"auto"));
   probe::Pump(kTwoCycles);
-  EXPECT_FALSE(IsZoomed(folded));
+  EXPECT_FALSE(probe::Zoomed(folded));
   ShowWindow(folded, SW_RESTORE);  // the user brings it back
-  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(folded) != 0; }))
+  EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(folded) != 0; }))
       << probe::Describe(probe::Inspect(folded));
 
   probe::Pump(kTwoCycles);  // nothing left to look at: the ticks pause
   HWND later = Open(Window("Später", 60));
-  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(later) != 0; }))
+  EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(later) != 0; }))
       << probe::Describe(probe::Inspect(later));
 }
 
@@ -90,7 +90,7 @@ TEST_F(AdvertOption, AutomaticCyclesCloseNewAdvertWindowsOnceTheFirstIsHandled) 
   ASSERT_TRUE(probe::ClickMenu(wendax, kGerman.killer));
   ASSERT_TRUE(probe::MenuChecked(wendax, kGerman.killer));
   ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));
-  ASSERT_TRUE(IsZoomed(firstIE)) << "the first window is never judged";
+  ASSERT_TRUE(probe::Zoomed(firstIE)) << "the first window is never judged";
 
   HWND secondIE = StartWineIE(false);  // an advert: it may go at once
   ASSERT_TRUE(secondIE);
@@ -131,11 +131,11 @@ TEST_F(AdvertOption, AutomaticCyclesCloseNewAdvertWindowsOnceTheFirstIsHandled) 
           << probe::Describe(probe::Inspect(h));
       EXPECT_TRUE(ClosedByRequest(h));
     } else {
-      EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(h) != 0; }));
+      EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(h) != 0; }));
       EXPECT_FALSE(ClosedByRequest(h));
     }
   }
-  EXPECT_TRUE(IsZoomed(firstIE));
+  EXPECT_TRUE(probe::Zoomed(firstIE));
 }
 
 TEST_F(AdvertOption, TheButtonMaximizesAnAdvertInsteadOfClosingIt) {
@@ -143,10 +143,10 @@ TEST_F(AdvertOption, TheButtonMaximizesAnAdvertInsteadOfClosingIt) {
   ASSERT_TRUE(StartWendax());
   ASSERT_TRUE(probe::ClickMenu(wendax, kGerman.killer));
   ASSERT_TRUE(probe::Click(probe::Button(wendax)));
-  ASSERT_TRUE(IsZoomed(first));
+  ASSERT_TRUE(probe::Zoomed(first));
   HWND advert = Open(Window("Werbung", 60, 150));
   ASSERT_TRUE(probe::Click(probe::Button(wendax)));
-  EXPECT_TRUE(IsZoomed(advert));
+  EXPECT_TRUE(probe::Zoomed(advert));
   EXPECT_FALSE(ClosedByRequest(advert));
 }
 
@@ -173,9 +173,9 @@ TEST_F(ControlKey, CtrlWhileTickingGoesToTheBackgroundAndKeepsCycling) {
     ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));
   }
   ExpectBackground(wendax);
-  EXPECT_TRUE(IsZoomed(waiting)) << "the first cycle ran within the click";
+  EXPECT_TRUE(probe::Zoomed(waiting)) << "the first cycle ran within the click";
   HWND later = Open(Window("Später", 60));
-  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(later) != 0; }));
+  EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(later) != 0; }));
 }
 
 struct CtrlClose {
@@ -190,7 +190,7 @@ void PrintTo(const CtrlClose& c, std::ostream* os) { *os << c.name; }
 
 int CountZoomed(const std::vector<HWND>& windows) {
   int n = 0;
-  for (HWND h : windows) n += IsZoomed(h) ? 1 : 0;
+  for (HWND h : windows) n += probe::Zoomed(h) ? 1 : 0;
   return n;
 }
 

@@ -162,10 +162,10 @@ HWND WendaxTest::StartWendax(const std::wstring& args) {
   return h;
 }
 
-bool WendaxTest::RunCopyToEnd(const std::wstring& args) {
+bool WendaxTest::RunCopyToEnd(const std::wstring& args, DWORD timeoutMs) {
   auto p = std::make_unique<probe::Process>();
   if (!p->Start(WendaxExe(), args)) return false;
-  bool ended = p->WaitExit(10000);
+  bool ended = p->WaitExit(timeoutMs);
   wendax_.push_back(std::move(p));
   return ended;
 }

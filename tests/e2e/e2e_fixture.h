@@ -53,7 +53,7 @@ class WendaxTest : public testing::Test {
   probe::Process& WendaxProcess(size_t n = 0) { return *wendax_.at(n); }
   /// Starts one more wendax.exe that is expected to end by itself; true when it
   /// ended within the deadline.
-  bool RunCopyToEnd(const std::wstring& args = L"");
+  bool RunCopyToEnd(const std::wstring& args = L"", DWORD timeoutMs = 10000);
 
   /// Opens a window of the fake browser process (started on first use); `args`
   /// as its `open` command takes it, e.g. `class=IEFrame caption="x" w=500 h=400`.

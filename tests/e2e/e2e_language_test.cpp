@@ -124,7 +124,7 @@ TEST_F(InfoBox, TellsVersionCreditAddressAndBrowserTitleInEitherLanguage) {
   }
   HWND waiting = Open("class=IEFrame caption=\"Danach\" x=20 y=40 w=500 h=400");
   ASSERT_TRUE(probe::Click(probe::Button(wendax)));
-  EXPECT_TRUE(IsZoomed(waiting)) << "the window works on after the box";
+  EXPECT_TRUE(probe::Zoomed(waiting)) << "the window works on after the box";
 }
 
 TEST_F(InfoBox, NamesTheStoredBrowserTitleWhichCabinetWindowsAreMatchedWith) {
@@ -133,8 +133,8 @@ TEST_F(InfoBox, NamesTheStoredBrowserTitleWhichCabinetWindowsAreMatchedWith) {
   HWND plain = Open("class=CabinetWClass caption=\"Internet Explorer\" x=60 y=40 w=500 h=400");
   ASSERT_TRUE(StartWendax());
   ASSERT_TRUE(probe::Click(probe::Button(wendax)));
-  EXPECT_TRUE(IsZoomed(titled));
-  EXPECT_FALSE(IsZoomed(plain));
+  EXPECT_TRUE(probe::Zoomed(titled));
+  EXPECT_FALSE(probe::Zoomed(plain));
   CheckInfoBox(wendax, kGermanInfo, L"Mein Browser");
 }
 

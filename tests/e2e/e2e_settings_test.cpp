@@ -100,7 +100,7 @@ TEST_P(StoredGarbage, LeavesAWorkingWindowWithClearOptions) {
     EXPECT_FALSE(m->checked);
   }
   ASSERT_TRUE(probe::Click(probe::Button(wendax)));
-  EXPECT_TRUE(IsZoomed(waiting));
+  EXPECT_TRUE(probe::Zoomed(waiting));
 }
 
 const std::wstring kSpaces(300, L' ');

@@ -48,16 +48,16 @@ TEST_F(MainWindow, HandledWindowIsLeftAloneAndMinimizedOneIsTakenOnceRestored) {
   HWND minimized = Open("class=IEFrame caption=\"Zwei\" x=60 y=40 w=500 h=400 state=min");
   ASSERT_TRUE(StartWendax());
   ASSERT_TRUE(probe::Click(probe::Button(wendax)));
-  ASSERT_TRUE(IsZoomed(taken));
+  ASSERT_TRUE(probe::Zoomed(taken));
   ASSERT_TRUE(IsIconic(minimized));
 
   // The user restores the first and brings the second back.
   ShowWindow(taken, SW_RESTORE);
   ShowWindow(minimized, SW_RESTORE);
-  ASSERT_TRUE(probe::WaitUntil([&] { return !IsZoomed(taken) && !IsIconic(minimized); }));
+  ASSERT_TRUE(probe::WaitUntil([&] { return !probe::Zoomed(taken) && !IsIconic(minimized); }));
   ASSERT_TRUE(probe::Click(probe::Button(wendax)));
-  EXPECT_FALSE(IsZoomed(taken)) << probe::Describe(probe::Inspect(taken));
-  EXPECT_TRUE(IsZoomed(minimized)) << probe::Describe(probe::Inspect(minimized));
+  EXPECT_FALSE(probe::Zoomed(taken)) << probe::Describe(probe::Inspect(taken));
+  EXPECT_TRUE(probe::Zoomed(minimized)) << probe::Describe(probe::Inspect(minimized));
 }
 
 TEST_F(MainWindow, PushToBottomTakesOneWindowPerClickAndLeavesItAtTheBottom) {
@@ -76,7 +76,7 @@ TEST_F(MainWindow, PushToBottomTakesOneWindowPerClickAndLeavesItAtTheBottom) {
     ASSERT_TRUE(probe::Click(probe::Button(wendax)));
     std::vector<HWND> zoomed;
     for (HWND h : windows)
-      if (IsZoomed(h)) zoomed.push_back(h);
+      if (probe::Zoomed(h)) zoomed.push_back(h);
     ASSERT_EQ(zoomed.size(), std::min<size_t>(click, windows.size()));
     for (HWND h : done) EXPECT_NE(std::find(zoomed.begin(), zoomed.end(), h), zoomed.end());
     for (HWND h : zoomed) {
@@ -86,7 +86,7 @@ TEST_F(MainWindow, PushToBottomTakesOneWindowPerClickAndLeavesItAtTheBottom) {
       done.push_back(h);
     }
   }
-  EXPECT_FALSE(IsZoomed(other));
+  EXPECT_FALSE(probe::Zoomed(other));
 }
 
 TEST_F(MainWindow, OnTopMakesTheWindowTopmostAndClearsItAgain) {
@@ -105,10 +105,10 @@ TEST_F(MainWindow, MaximizesWineInternetExplorer) {
   HWND ie = StartWineIE();
   ASSERT_TRUE(ie);
   ShowWindow(ie, SW_RESTORE);
-  ASSERT_TRUE(probe::WaitUntil([&] { return !IsZoomed(ie); }));
+  ASSERT_TRUE(probe::WaitUntil([&] { return !probe::Zoomed(ie); }));
   ASSERT_TRUE(StartWendax());
   ASSERT_TRUE(probe::Click(probe::Button(wendax)));
-  EXPECT_TRUE(probe::WaitUntil([&] { return IsZoomed(ie) != 0; }))
+  EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(ie) != 0; }))
       << probe::Describe(probe::Inspect(ie));
 }
 

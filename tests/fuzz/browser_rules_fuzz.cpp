@@ -109,7 +109,7 @@ struct World {
     const bool emptyList = handled.empty();
     for (const SimCall& call : desktop.Calls()) {
       if (killer && emptyList) Fail("Killer walked with an empty handled list", call.hwnd);
-      if (call.name == "ShowWindowAsync" && call.a == win::SW_SHOWMAXIMIZED) {
+      if (call.name == "ShowWindowAsync" && call.a == win::kSwShowMaximized) {
         if (!handled.insert(call.hwnd).second) Fail("maximized twice", call.hwnd);
       } else if (call.name == "GetWindowRect" || call.name == "PostMessageA") {
         if (handled.count(call.hwnd)) Fail("judged a handled window", call.hwnd);
@@ -118,8 +118,8 @@ struct World {
     }
     desktop.ClearCalls();
     if (desktop.BlockingCalls() != 0) Fail("a call waited on a hung window", 0);
-    if (wendax.HandledCount() != static_cast<std::int32_t>(handled.size()))
-      Fail("handled count differs from the windows maximized", wendax.HandledCount());
+    if (HandledListProbe::Count(wendax) != static_cast<std::int32_t>(handled.size()))
+      Fail("handled count differs from the windows maximized", HandledListProbe::Count(wendax));
   }
 
   bool IsBrowser(Hwnd h) {
@@ -162,8 +162,8 @@ struct World {
         break;
       case 4:  // the user restores, minimizes or maximizes a window
         if (const Hwnd h = AnyWindow()) {
-          const int shows[] = {win::SW_SHOWNORMAL, win::SW_MINIMIZE, win::SW_RESTORE,
-                               win::SW_SHOWMAXIMIZED, win::SW_HIDE};
+          const int shows[] = {win::kSwShowNormal, win::kSwMinimize, win::kSwRestore,
+                               win::kSwShowMaximized, win::kSwHide};
           desktop.Window(h).hung = false;
           desktop.ShowWindow(h, shows[in.ConsumeIntegralInRange(0, 4)]);
           desktop.ClearCalls();
@@ -205,8 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   World world(in);
   if (in.ConsumeBool()) {
-    world.registryApi.SetRaw(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Main",
-                             "Window Title", win::REG_SZ, world.Pick({"Internet Explorer", "Explorer", "x"}));
+    world.registryApi.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main",
+                             "Window Title", win::kRegSz, world.Pick({"Internet Explorer", "Explorer", "x"}));
   }
   world.wendax.init();
   for (int steps = 0; steps < 200 && in.remaining_bytes() > 0; ++steps) world.Step();

@@ -15,7 +15,7 @@
 
 namespace {
 
-using wendax::win::HKEY_CURRENT_USER;
+using wendax::win::kHkeyCurrentUser;
 const char* const kPath = "Software\\BELORAN\\Wendax\\Window";
 const wchar_t* const kWidePath = L"Software\\BELORAN\\Wendax\\Window";
 
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wendax::basRegistry registry(api, text);
   api.AddKey(HKEY_CURRENT_USER, kPath);
   if (present) api.SetRaw(HKEY_CURRENT_USER, kPath, name == "(Standard)" ? "" : name, type, bytes);
-  if (refused) api.Deny(HKEY_CURRENT_USER, kPath, wendax::win::KEY_QUERY_VALUE);
+  if (refused) api.Deny(HKEY_CURRENT_USER, kPath, wendax::win::kKeyQueryValue);
   const auto before = api.Get(HKEY_CURRENT_USER, kPath, name == "(Standard)" ? "" : name);
 
   const std::wstring wideName = text.FromAnsi(name);

@@ -5,13 +5,16 @@
 //
 //   open class=NAME [caption="TEXT"] [x=100 y=100] [w=800 h=600]
 //        [state=normal|min|max|hidden] [refuseclose=1] [vanish=1] [unzoom=1]
+//        [grow=H]
 //                         -> handle of a new top-level window. Each top-level
 //                            window has a thread of its own, so one can hang
 //                            while the others answer. With vanish=1 the window
 //                            destroys itself while it handles WM_NULL, and as
 //                            soon as it has been maximized. With unzoom=1 it
 //                            gives itself its normal size back each time it has
-//                            been maximized, as a quick user would.
+//                            been maximized, as a quick user would. With grow=H
+//                            it takes height H and a visible "WorkerA" child 60 ms
+//                            after it was shown, as a browser finishing its window.
 //   child HWND class=NAME [caption="TEXT"] [visible=1|0] [w=200 h=100]
 //                         -> handle of a new child of HWND (a child of a
 //                            child gives a grandchild)
@@ -53,6 +56,7 @@ enum : UINT {
   kSync,
   kRestore,
 };
+const UINT_PTR kGrowTimer = 1;
 
 struct Info {
   bool refuseClose = false;
@@ -192,6 +196,19 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kRestore:
       ShowWindow(h, SW_RESTORE);
       return 0;
+    case WM_TIMER: {
+      if (wParam != kGrowTimer) break;
+      KillTimer(h, kGrowTimer);
+      RECT r;
+      GetWindowRect(h, &r);
+      const int height = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropA(h, "grow")));
+      SetWindowPos(h, nullptr, 0, 0, r.right - r.left, height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      EnsureClass("WorkerA");
+      CreateWindowExA(0, "WorkerA", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, h, nullptr,
+                      GetModuleHandleA(nullptr), nullptr);
+      return 0;
+    }
     case kHang:
       SetEvent(g_hangStarted);
       Sleep(static_cast<DWORD>(wParam));
@@ -230,6 +247,10 @@ DWORD WINAPI WindowThread(void* param) {
     if (a.Number("refuseclose", 0)) Update(h, [](Info& i) { i.refuseClose = true; });
     if (a.Number("vanish", 0)) Update(h, [](Info& i) { i.vanish = true; });
     if (a.Number("unzoom", 0)) Update(h, [](Info& i) { i.unzoom = true; });
+    if (const int grow = a.Number("grow", 0)) {
+      SetPropA(h, "grow", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(grow)));
+      SetTimer(h, kGrowTimer, 60, nullptr);
+    }
     if (state == "min") ShowWindow(h, SW_SHOWMINIMIZED);
     else if (state == "max") ShowWindow(h, SW_SHOWMAXIMIZED);
     else if (state != "hidden") ShowWindow(h, SW_SHOWNORMAL);

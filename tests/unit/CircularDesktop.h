@@ -9,7 +9,7 @@ class CircularDesktop : public SimDesktop {
  public:
   Hwnd GetWindow(Hwnd hwnd, unsigned cmd) override {
     const Hwnd next = SimDesktop::GetWindow(hwnd, cmd);
-    if (next != 0 || cmd != win::GW_HWNDNEXT) return next;
+    if (next != 0 || cmd != win::kGwHwndNext) return next;
     return SimDesktop::GetWindow(hwnd, 0);  // GW_HWNDFIRST
   }
 };

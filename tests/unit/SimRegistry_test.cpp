@@ -8,23 +8,23 @@
 namespace wendax {
 namespace {
 
-constexpr RegKey kUser = win::HKEY_CURRENT_USER;
+constexpr RegKey kUser = win::kHkeyCurrentUser;
 constexpr long kAccessDenied = 5;
 constexpr long kInvalidHandle = 6;
 
 TEST(SimRegistryTest, DenyRefusesOnlyTheGivenRights) {
   SimRegistry reg;
-  reg.Deny(win::HKEY_CURRENT_USER, "Software\\Locked", win::KEY_SET_VALUE);
-  EXPECT_TRUE(reg.KeyExists(win::HKEY_CURRENT_USER, "Software\\Locked"));
+  reg.Deny(win::kHkeyCurrentUser, "Software\\Locked", win::kKeySetValue);
+  EXPECT_TRUE(reg.KeyExists(win::kHkeyCurrentUser, "Software\\Locked"));
   struct Case {
     std::uint32_t access;
     long result;
   } const cases[] = {
-      {win::KEY_SET_VALUE, kAccessDenied},
-      {win::KEY_QUERY_VALUE | win::KEY_SET_VALUE, kAccessDenied},
-      {win::KEY_CREATE_ALL, kAccessDenied},
-      {win::KEY_QUERY_VALUE, 0},
-      {win::KEY_CREATE_SUB_KEY, 0},
+      {win::kKeySetValue, kAccessDenied},
+      {win::kKeyQueryValue | win::kKeySetValue, kAccessDenied},
+      {win::kKeyCreateAll, kAccessDenied},
+      {win::kKeyQueryValue, 0},
+      {win::kKeyCreateSubKey, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.access);
@@ -38,45 +38,45 @@ TEST(SimRegistryTest, DenyRefusesOnlyTheGivenRights) {
 
 TEST(SimRegistryTest, RefusedCreateSubKeyKeepsNewKeysOut) {
   SimRegistry reg;
-  reg.Deny(win::HKEY_CURRENT_USER, "Software\\Locked", win::KEY_CREATE_SUB_KEY);
+  reg.Deny(win::kHkeyCurrentUser, "Software\\Locked", win::kKeyCreateSubKey);
   RegKey key = 0;
-  EXPECT_EQ(reg.RegCreateKeyExA(kUser, "Software\\Locked\\New", 0, "", 0, win::KEY_QUERY_VALUE,
+  EXPECT_EQ(reg.RegCreateKeyExA(kUser, "Software\\Locked\\New", 0, "", 0, win::kKeyQueryValue,
                                 nullptr, &key, nullptr),
             kAccessDenied);
-  EXPECT_EQ(reg.RegSetValueA(kUser, "Software\\Locked\\New", win::REG_SZ, "x", 1),
+  EXPECT_EQ(reg.RegSetValueA(kUser, "Software\\Locked\\New", win::kRegSz, "x", 1),
             kAccessDenied);
-  EXPECT_FALSE(reg.KeyExists(win::HKEY_CURRENT_USER, "Software\\Locked\\New"));
+  EXPECT_FALSE(reg.KeyExists(win::kHkeyCurrentUser, "Software\\Locked\\New"));
   EXPECT_TRUE(reg.Created().empty());
   EXPECT_EQ(reg.OpenHandleCount(), 0u);
 }
 
 TEST(SimRegistryTest, DenyValueRefusesWritesOfThatValueOnly) {
   SimRegistry reg;
-  reg.DenyValue(win::HKEY_CURRENT_USER, "Software\\W", "Left");
-  reg.DenyValue(win::HKEY_CURRENT_USER, "Software\\W", "");
+  reg.DenyValue(win::kHkeyCurrentUser, "Software\\W", "Left");
+  reg.DenyValue(win::kHkeyCurrentUser, "Software\\W", "");
   RegKey key = 0;
-  ASSERT_EQ(reg.RegOpenKeyExA(kUser, "Software\\W", 0, win::KEY_SET_VALUE, &key), 0);
+  ASSERT_EQ(reg.RegOpenKeyExA(kUser, "Software\\W", 0, win::kKeySetValue, &key), 0);
   const auto* data = reinterpret_cast<const unsigned char*>("1");
-  EXPECT_EQ(reg.RegSetValueExA(key, "LEFT", 0, win::REG_SZ, data, 1), kAccessDenied);
-  EXPECT_EQ(reg.RegSetValueExA(key, "Top", 0, win::REG_SZ, data, 1), 0);
-  EXPECT_EQ(reg.RegSetValueA(kUser, "Software\\W", win::REG_SZ, "1", 1), kAccessDenied);
+  EXPECT_EQ(reg.RegSetValueExA(key, "LEFT", 0, win::kRegSz, data, 1), kAccessDenied);
+  EXPECT_EQ(reg.RegSetValueExA(key, "Top", 0, win::kRegSz, data, 1), 0);
+  EXPECT_EQ(reg.RegSetValueA(kUser, "Software\\W", win::kRegSz, "1", 1), kAccessDenied);
   reg.RegCloseKey(key);
-  EXPECT_FALSE(reg.Get(win::HKEY_CURRENT_USER, "Software\\W", "Left"));
-  EXPECT_FALSE(reg.Get(win::HKEY_CURRENT_USER, "Software\\W", ""));
-  EXPECT_TRUE(reg.Get(win::HKEY_CURRENT_USER, "Software\\W", "Top"));
+  EXPECT_FALSE(reg.Get(win::kHkeyCurrentUser, "Software\\W", "Left"));
+  EXPECT_FALSE(reg.Get(win::kHkeyCurrentUser, "Software\\W", ""));
+  EXPECT_TRUE(reg.Get(win::kHkeyCurrentUser, "Software\\W", "Top"));
 }
 
 TEST(SimRegistryTest, RecordsEachCallOnceWithItsKeyPath) {
   SimRegistry reg;
   RegKey key = 0;
-  reg.RegOpenKeyExA(kUser, "Software", 0, win::KEY_CREATE_SUB_KEY, &key);
+  reg.RegOpenKeyExA(kUser, "Software", 0, win::kKeyCreateSubKey, &key);
   RegKey child = 0;
-  reg.RegCreateKeyExA(key, "New", 0, "", 0, win::KEY_CREATE_ALL, nullptr, &child, nullptr);
-  reg.RegSetValueExA(child, "v", 0, win::REG_SZ, reinterpret_cast<const unsigned char*>("ab"),
+  reg.RegCreateKeyExA(key, "New", 0, "", 0, win::kKeyCreateAll, nullptr, &child, nullptr);
+  reg.RegSetValueExA(child, "v", 0, win::kRegSz, reinterpret_cast<const unsigned char*>("ab"),
                      2);
   reg.RegCloseKey(child);
   reg.RegCloseKey(key);
-  reg.RegSetValueA(kUser, "Software\\New\\Deeper", win::REG_SZ, "d", 1);
+  reg.RegSetValueA(kUser, "Software\\New\\Deeper", win::kRegSz, "d", 1);
   reg.RegCloseKey(key);
 
   struct Expected {
@@ -111,8 +111,8 @@ TEST(SimRegistryTest, RecordsEachCallOnceWithItsKeyPath) {
 TEST(SimRegistryTest, CountsOpenHandlesButNotRoots) {
   SimRegistry reg;
   RegKey a = 0, b = 0;
-  reg.RegOpenKeyExA(kUser, "Software", 0, win::KEY_QUERY_VALUE, &a);
-  reg.RegOpenKeyExA(win::HKEY_LOCAL_MACHINE, "Software", 0, win::KEY_QUERY_VALUE, &b);
+  reg.RegOpenKeyExA(kUser, "Software", 0, win::kKeyQueryValue, &a);
+  reg.RegOpenKeyExA(win::kHkeyLocalMachine, "Software", 0, win::kKeyQueryValue, &b);
   EXPECT_NE(a, b);
   EXPECT_EQ(reg.OpenHandleCount(), 2u);
   EXPECT_EQ(reg.RegCloseKey(kUser), 0);
@@ -125,14 +125,14 @@ TEST(SimRegistryTest, CountsOpenHandlesButNotRoots) {
 
 TEST(SimRegistryTest, RootsWithoutAHiveRefuseEverything) {
   SimRegistry reg;
-  for (const std::int32_t root : {win::HKEY_PERFORMANCE_DATA, win::HKEY_DYN_DATA, 0}) {
+  for (const std::int32_t root : {win::kHkeyPerformanceData, win::kHkeyDynData, 0}) {
     SCOPED_TRACE(root);
     RegKey key = 0;
     char buffer[255] = {};
     std::int32_t size = sizeof buffer;
-    EXPECT_EQ(reg.RegOpenKeyExA(root, "Software", 0, win::KEY_QUERY_VALUE, &key), kInvalidHandle);
+    EXPECT_EQ(reg.RegOpenKeyExA(root, "Software", 0, win::kKeyQueryValue, &key), kInvalidHandle);
     EXPECT_EQ(reg.RegQueryValueA(root, "Software", buffer, &size), kInvalidHandle);
-    EXPECT_EQ(reg.RegSetValueA(root, "Software", win::REG_SZ, "x", 1), kInvalidHandle);
+    EXPECT_EQ(reg.RegSetValueA(root, "Software", win::kRegSz, "x", 1), kInvalidHandle);
   }
   EXPECT_TRUE(reg.Created().empty());
 }

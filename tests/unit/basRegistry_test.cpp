@@ -12,8 +12,8 @@
 namespace wendax {
 namespace {
 
-using win::HKEY_CURRENT_USER;
-using win::HKEY_LOCAL_MACHINE;
+using win::kHkeyCurrentUser;
+using win::kHkeyLocalMachine;
 
 const std::string kWindowKey = "Software\\BELORAN\\Wendax\\Window";
 const std::wstring kWindowKeyW = L"Software\\BELORAN\\Wendax\\Window";
@@ -60,8 +60,8 @@ TEST_F(BasRegistryTest, RootKeyAcceptsExactlyTheSevenRoots) {
 }
 
 TEST_F(BasRegistryTest, WithoutRootNothingReachesThePlatform) {
-  reg.SetRaw(HKEY_CURRENT_USER, kWindowKey, "Left", win::REG_SZ, "100");
-  reg.SetRaw(HKEY_CURRENT_USER, kWindowKey, "", win::REG_SZ, "default");
+  reg.SetRaw(kHkeyCurrentUser, kWindowKey, "Left", win::kRegSz, "100");
+  reg.SetRaw(kHkeyCurrentUser, kWindowKey, "", win::kRegSz, "default");
   EXPECT_EQ(bas.QueryString(kWindowKeyW, L"Left", L"dflt"), L"dflt");
   EXPECT_EQ(bas.QueryString(kWindowKeyW, L"", L"dflt"), L"dflt");
   EXPECT_FALSE(bas.SetString(kWindowKeyW, L"Left", L"5"));
@@ -90,13 +90,13 @@ TEST_F(BasRegistryTest, CheckArgs) {
     SCOPED_TRACE(testing::Message() << c.root << " path length " << c.path.size() << " '"
                                     << std::string(c.name.begin(), c.name.end()) << "'");
     basRegistry module(reg, text);
-    if (c.root) module.RootKey(HKEY_CURRENT_USER);
+    if (c.root) module.RootKey(kHkeyCurrentUser);
     EXPECT_EQ(module.CheckArgs(c.path, c.name), c.expected);
   }
 }
 
 TEST_F(BasRegistryTest, OverlongPathIsRefusedWithoutPlatformCall) {
-  bas.RootKey(HKEY_CURRENT_USER);
+  bas.RootKey(kHkeyCurrentUser);
   const std::wstring path = L"Software\\" + std::wstring(32760, L'k');
   EXPECT_EQ(bas.QueryString(path, L"v", L"dflt"), L"dflt");
   EXPECT_FALSE(bas.SetString(path, L"v", L"x"));
@@ -119,43 +119,43 @@ TEST_F(BasRegistryTest, LastBackslash) {
 }
 
 TEST_F(BasRegistryTest, CreatePathOfASingleNameIsFalse) {
-  bas.RootKey(HKEY_CURRENT_USER);
+  bas.RootKey(kHkeyCurrentUser);
   EXPECT_FALSE(bas.CreatePath(L"NewTop"));
   EXPECT_FALSE(bas.CreatePath(L"Software"));
-  EXPECT_FALSE(reg.KeyExists(HKEY_CURRENT_USER, "NewTop"));
+  EXPECT_FALSE(reg.KeyExists(kHkeyCurrentUser, "NewTop"));
   EXPECT_TRUE(reg.Created().empty());
 }
 
 TEST_F(BasRegistryTest, SetStringCreatesMissingKeysTopDown) {
-  bas.RootKey(HKEY_CURRENT_USER);
+  bas.RootKey(kHkeyCurrentUser);
   EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Left", L"1200"));
   EXPECT_EQ(reg.Created(), (std::vector<std::string>{"Software\\BELORAN",
                                                      "Software\\BELORAN\\Wendax",
                                                      "Software\\BELORAN\\Wendax\\Window"}));
-  const auto value = reg.Get(HKEY_CURRENT_USER, kWindowKey, "Left");
+  const auto value = reg.Get(kHkeyCurrentUser, kWindowKey, "Left");
   ASSERT_TRUE(value);
-  EXPECT_EQ(value->type, win::REG_SZ);
+  EXPECT_EQ(value->type, win::kRegSz);
   EXPECT_EQ(value->bytes.c_str(), std::string("1200"));
-  EXPECT_FALSE(reg.KeyExists(HKEY_LOCAL_MACHINE, "Software\\BELORAN"));
+  EXPECT_FALSE(reg.KeyExists(kHkeyLocalMachine, "Software\\BELORAN"));
 }
 
 TEST_F(BasRegistryTest, CreatedKeysAreUsedOnTheNextWrite) {
-  bas.RootKey(HKEY_CURRENT_USER);
+  bas.RootKey(kHkeyCurrentUser);
   ASSERT_TRUE(bas.SetString(kWindowKeyW, L"Left", L"1"));
   reg.ClearCalls();
   EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Top", L"2"));
   EXPECT_EQ(CountCalls("RegCreateKeyExA", kWindowKey), 0);
-  EXPECT_EQ(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Top")->bytes.c_str(), std::string("2"));
+  EXPECT_EQ(reg.Get(kHkeyCurrentUser, kWindowKey, "Top")->bytes.c_str(), std::string("2"));
 }
 
 TEST_F(BasRegistryTest, MissingTopLevelKeyFailsAndCreatesNothing) {
-  bas.RootKey(HKEY_CURRENT_USER);
+  bas.RootKey(kHkeyCurrentUser);
   const std::wstring paths[] = {L"NoSuch", L"NoSuch\\A", L"NoSuch\\A\\B\\C"};
   for (const std::wstring& path : paths) {
     SCOPED_TRACE(std::string(path.begin(), path.end()));
     EXPECT_FALSE(bas.SetString(path, L"v", L"x"));
     EXPECT_FALSE(bas.SetString(path, L"", L"x"));
-    EXPECT_FALSE(reg.KeyExists(HKEY_CURRENT_USER, "NoSuch"));
+    EXPECT_FALSE(reg.KeyExists(kHkeyCurrentUser, "NoSuch"));
     EXPECT_TRUE(reg.Created().empty());
   }
 }
@@ -178,8 +178,8 @@ TEST_F(BasRegistryTest, DefaultValueNaming) {
     SCOPED_TRACE(std::string(c.writeName.begin(), c.writeName.end()));
     SimRegistry fresh;
     basRegistry module(fresh, text);
-    module.RootKey(HKEY_CURRENT_USER);
-    fresh.AddKey(HKEY_CURRENT_USER, path);
+    module.RootKey(kHkeyCurrentUser);
+    fresh.AddKey(kHkeyCurrentUser, path);
     ASSERT_TRUE(module.SetString(L"Software\\Naming", c.writeName, L"text"));
     const auto write = std::find_if(
         fresh.Calls().begin(), fresh.Calls().end(),
@@ -189,11 +189,11 @@ TEST_F(BasRegistryTest, DefaultValueNaming) {
     EXPECT_EQ(write->path, path);
     EXPECT_EQ(write->value, c.writeOp == "RegSetValueA" ? "" : c.storedAs);
 
-    const auto stored = fresh.Get(HKEY_CURRENT_USER, path, c.storedAs);
+    const auto stored = fresh.Get(kHkeyCurrentUser, path, c.storedAs);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->bytes.substr(0, 4), "text");
     const bool isDefault = c.storedAs.empty();
-    EXPECT_EQ(fresh.Get(HKEY_CURRENT_USER, path, "").has_value(), isDefault);
+    EXPECT_EQ(fresh.Get(kHkeyCurrentUser, path, "").has_value(), isDefault);
 
     // Both names of the default value read it; a named value is read by its own name only.
     const std::wstring expectedDefault = isDefault ? L"text" : L"";
@@ -205,9 +205,9 @@ TEST_F(BasRegistryTest, DefaultValueNaming) {
 }
 
 TEST_F(BasRegistryTest, DefaultValueIsReadThroughRootAndPath) {
-  bas.RootKey(HKEY_LOCAL_MACHINE);
-  reg.SetRaw(HKEY_LOCAL_MACHINE, "Software\\Main", "", win::REG_SZ, std::string("hklm\0", 5));
-  reg.SetRaw(HKEY_CURRENT_USER, "Software\\Main", "", win::REG_SZ, "hkcu");
+  bas.RootKey(kHkeyLocalMachine);
+  reg.SetRaw(kHkeyLocalMachine, "Software\\Main", "", win::kRegSz, std::string("hklm\0", 5));
+  reg.SetRaw(kHkeyCurrentUser, "Software\\Main", "", win::kRegSz, "hkcu");
   EXPECT_EQ(bas.QueryString(L"Software\\Main", L"(Standard)"), L"hklm");
   EXPECT_EQ(CountCalls("RegQueryValueA", "Software\\Main"), 1);
   EXPECT_EQ(CountCalls("RegQueryValueExA", "Software\\Main"), 0);
@@ -220,23 +220,23 @@ TEST_F(BasRegistryTest, StoredBytesAndWhatTheyReadAs) {
     std::string bytes;
     std::wstring expected;
   } const cases[] = {
-      {"empty text", win::REG_SZ, "", L""},
-      {"empty text with NUL", win::REG_SZ, std::string(1, '\0'), L""},
-      {"254 without NUL", win::REG_SZ, std::string(254, 'x'), std::wstring(254, L'x')},
-      {"254 with NUL", win::REG_SZ, std::string(254, 'x') + '\0', std::wstring(254, L'x')},
-      {"255 without NUL", win::REG_SZ, std::string(255, 'x'), std::wstring(255, L'x')},
-      {"255 with NUL", win::REG_SZ, std::string(255, 'x') + '\0', L"dflt"},
-      {"300", win::REG_SZ, std::string(300, 'x'), L"dflt"},
-      {"up to the first NUL", win::REG_SZ, std::string("ab\0cd", 5), L"ab"},
-      {"ANSI", win::REG_SZ, "Gr\xF6\xDF" "e \x80", L"Gr\u00F6\u00DFe \u20AC"},
+      {"empty text", win::kRegSz, "", L""},
+      {"empty text with NUL", win::kRegSz, std::string(1, '\0'), L""},
+      {"254 without NUL", win::kRegSz, std::string(254, 'x'), std::wstring(254, L'x')},
+      {"254 with NUL", win::kRegSz, std::string(254, 'x') + '\0', std::wstring(254, L'x')},
+      {"255 without NUL", win::kRegSz, std::string(255, 'x'), std::wstring(255, L'x')},
+      {"255 with NUL", win::kRegSz, std::string(255, 'x') + '\0', L"dflt"},
+      {"300", win::kRegSz, std::string(300, 'x'), L"dflt"},
+      {"up to the first NUL", win::kRegSz, std::string("ab\0cd", 5), L"ab"},
+      {"ANSI", win::kRegSz, "Gr\xF6\xDF" "e \x80", L"Gr\u00F6\u00DFe \u20AC"},
       {"type not looked at", 2 /* REG_EXPAND_SZ */, "%PATH%", L"%PATH%"},
       {"binary", 4 /* REG_DWORD */, std::string("\x07\x00\x00\x00", 4), L"\x07"},
   };
-  bas.RootKey(HKEY_CURRENT_USER);
+  bas.RootKey(kHkeyCurrentUser);
   for (const char* name : {"Value", ""}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.label << ", name '" << name << "'");
-      reg.SetRaw(HKEY_CURRENT_USER, "Software\\Data", name, c.type, c.bytes);
+      reg.SetRaw(kHkeyCurrentUser, "Software\\Data", name, c.type, c.bytes);
       const std::wstring wname(name, name + std::char_traits<char>::length(name));
       EXPECT_EQ(bas.QueryString(L"Software\\Data", wname, L"dflt"), c.expected);
       EXPECT_EQ(reg.OpenHandleCount(), 0u);
@@ -250,16 +250,16 @@ TEST_F(BasRegistryTest, ReadFailuresGiveTheDefaultAndCloseTheKey) {
     std::int32_t root;
     std::wstring path, name;
   } const cases[] = {
-      {"missing key", HKEY_CURRENT_USER, L"Software\\Missing", L"v"},
-      {"missing key, default value", HKEY_CURRENT_USER, L"Software\\Missing", L""},
-      {"missing named value", HKEY_CURRENT_USER, L"Software\\Data", L"Missing"},
-      {"value of the other hive", HKEY_LOCAL_MACHINE, L"Software\\Data", L"v"},
-      {"no hive", win::HKEY_DYN_DATA, L"Software\\Data", L"v"},
-      {"query refused", HKEY_CURRENT_USER, L"Software\\Locked", L"v"},
+      {"missing key", kHkeyCurrentUser, L"Software\\Missing", L"v"},
+      {"missing key, default value", kHkeyCurrentUser, L"Software\\Missing", L""},
+      {"missing named value", kHkeyCurrentUser, L"Software\\Data", L"Missing"},
+      {"value of the other hive", kHkeyLocalMachine, L"Software\\Data", L"v"},
+      {"no hive", win::kHkeyDynData, L"Software\\Data", L"v"},
+      {"query refused", kHkeyCurrentUser, L"Software\\Locked", L"v"},
   };
-  reg.SetRaw(HKEY_CURRENT_USER, "Software\\Data", "v", win::REG_SZ, "here");
-  reg.SetRaw(HKEY_CURRENT_USER, "Software\\Locked", "v", win::REG_SZ, "here");
-  reg.Deny(HKEY_CURRENT_USER, "Software\\Locked", win::KEY_QUERY_VALUE);
+  reg.SetRaw(kHkeyCurrentUser, "Software\\Data", "v", win::kRegSz, "here");
+  reg.SetRaw(kHkeyCurrentUser, "Software\\Locked", "v", win::kRegSz, "here");
+  reg.Deny(kHkeyCurrentUser, "Software\\Locked", win::kKeyQueryValue);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     bas.RootKey(c.root);
@@ -267,13 +267,13 @@ TEST_F(BasRegistryTest, ReadFailuresGiveTheDefaultAndCloseTheKey) {
     EXPECT_EQ(bas.QueryString(c.path, c.name), L"");
     EXPECT_EQ(reg.OpenHandleCount(), 0u);
   }
-  bas.RootKey(HKEY_CURRENT_USER);
+  bas.RootKey(kHkeyCurrentUser);
   EXPECT_EQ(bas.QueryString(L"Software\\Data", L"v", L"dflt"), L"here");
 }
 
 TEST_F(BasRegistryTest, MissingNamedValueClosesTheOpenedKey) {
-  bas.RootKey(HKEY_CURRENT_USER);
-  reg.AddKey(HKEY_CURRENT_USER, "Software\\Data");
+  bas.RootKey(kHkeyCurrentUser);
+  reg.AddKey(kHkeyCurrentUser, "Software\\Data");
   EXPECT_EQ(bas.QueryString(L"Software\\Data", L"Missing", L"dflt"), L"dflt");
   EXPECT_EQ(CountCalls("RegOpenKeyExA", "Software\\Data"), 1);
   EXPECT_EQ(CountCalls("RegCloseKey", "Software\\Data"), 1);
@@ -292,7 +292,7 @@ TEST_F(BasRegistryTest, SetStringHandsOverTheTextWithoutNul) {
       {L"", L"1200", "1200"},
       {L"(Standard)", L"Gr\u00F6\u00DFe", "Gr\xF6\xDF" "e"},
   };
-  bas.RootKey(HKEY_CURRENT_USER);
+  bas.RootKey(kHkeyCurrentUser);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     reg.ClearCalls();
@@ -302,20 +302,20 @@ TEST_F(BasRegistryTest, SetStringHandsOverTheTextWithoutNul) {
         [](const SimRegistry::Call& call) { return call.op.rfind("RegSetValue", 0) == 0; });
     ASSERT_NE(write, reg.Calls().end());
     EXPECT_EQ(write->data, c.bytes);
-    const auto stored = reg.Get(HKEY_CURRENT_USER, "Software\\Data", write->value);
+    const auto stored = reg.Get(kHkeyCurrentUser, "Software\\Data", write->value);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->type, win::REG_SZ);
+    EXPECT_EQ(stored->type, win::kRegSz);
     EXPECT_EQ(bas.QueryString(L"Software\\Data", c.name, L"dflt"), text.FromAnsi(c.bytes));
   }
 }
 
 TEST_F(BasRegistryTest, RefusedCreateFailsAfterOneMoreAttempt) {
-  bas.RootKey(HKEY_CURRENT_USER);
-  reg.Deny(HKEY_CURRENT_USER, "Software\\BELORAN\\Wendax", win::KEY_CREATE_SUB_KEY);
+  bas.RootKey(kHkeyCurrentUser);
+  reg.Deny(kHkeyCurrentUser, "Software\\BELORAN\\Wendax", win::kKeyCreateSubKey);
   reg.ClearCalls();
   EXPECT_FALSE(bas.SetString(kWindowKeyW, L"Left", L"1"));
   EXPECT_TRUE(reg.Created().empty());
-  EXPECT_FALSE(reg.KeyExists(HKEY_CURRENT_USER, kWindowKey));
+  EXPECT_FALSE(reg.KeyExists(kHkeyCurrentUser, kWindowKey));
   // Once when the parent of "Window" could not be opened, once more after
   // "BELORAN" was ensured; then the write gives up.
   EXPECT_EQ(CountCalls("RegCreateKeyExA", "Software\\BELORAN\\Wendax"), 2);
@@ -323,31 +323,31 @@ TEST_F(BasRegistryTest, RefusedCreateFailsAfterOneMoreAttempt) {
 }
 
 TEST_F(BasRegistryTest, RefusedWriteIsFalseAndOthersStillWork) {
-  bas.RootKey(HKEY_CURRENT_USER);
-  reg.AddKey(HKEY_CURRENT_USER, kWindowKey);
-  reg.DenyValue(HKEY_CURRENT_USER, kWindowKey, "Left");
-  reg.DenyValue(HKEY_CURRENT_USER, kWindowKey, "");
+  bas.RootKey(kHkeyCurrentUser);
+  reg.AddKey(kHkeyCurrentUser, kWindowKey);
+  reg.DenyValue(kHkeyCurrentUser, kWindowKey, "Left");
+  reg.DenyValue(kHkeyCurrentUser, kWindowKey, "");
   EXPECT_FALSE(bas.SetString(kWindowKeyW, L"Left", L"1"));
   EXPECT_FALSE(bas.SetString(kWindowKeyW, L"(Standard)", L"1"));
   EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Top", L"2"));
-  EXPECT_FALSE(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Left"));
-  EXPECT_EQ(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Top")->bytes.c_str(), std::string("2"));
+  EXPECT_FALSE(reg.Get(kHkeyCurrentUser, kWindowKey, "Left"));
+  EXPECT_EQ(reg.Get(kHkeyCurrentUser, kWindowKey, "Top")->bytes.c_str(), std::string("2"));
 }
 
 TEST_F(BasRegistryTest, KeyThatCannotBeOpenedForWritingIsFalse) {
-  bas.RootKey(HKEY_CURRENT_USER);
-  reg.SetRaw(HKEY_CURRENT_USER, kWindowKey, "Left", win::REG_SZ, "7");
-  reg.Deny(HKEY_CURRENT_USER, kWindowKey, win::KEY_SET_VALUE);
+  bas.RootKey(kHkeyCurrentUser);
+  reg.SetRaw(kHkeyCurrentUser, kWindowKey, "Left", win::kRegSz, "7");
+  reg.Deny(kHkeyCurrentUser, kWindowKey, win::kKeySetValue);
   EXPECT_FALSE(bas.SetString(kWindowKeyW, L"Left", L"1"));
-  EXPECT_EQ(reg.Get(HKEY_CURRENT_USER, kWindowKey, "Left")->bytes, "7");
+  EXPECT_EQ(reg.Get(kHkeyCurrentUser, kWindowKey, "Left")->bytes, "7");
   EXPECT_EQ(bas.QueryString(kWindowKeyW, L"Left"), L"7");
 }
 
 TEST_F(BasRegistryTest, EachRootReadsAndWritesItsOwnHive) {
-  const std::int32_t roots[] = {win::HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE,
-                                win::HKEY_USERS, win::HKEY_CURRENT_CONFIG};
+  const std::int32_t roots[] = {win::kHkeyClassesRoot, kHkeyCurrentUser, kHkeyLocalMachine,
+                                win::kHkeyUsers, win::kHkeyCurrentConfig};
   for (const std::int32_t root : roots) {
-    reg.SetRaw(root, "Shared\\Key", "v", win::REG_SZ, std::to_string(root));
+    reg.SetRaw(root, "Shared\\Key", "v", win::kRegSz, std::to_string(root));
   }
   for (const std::int32_t root : roots) {
     SCOPED_TRACE(root);
@@ -366,7 +366,7 @@ TEST_F(BasRegistryTest, EachRootReadsAndWritesItsOwnHive) {
 }
 
 TEST_F(BasRegistryTest, KeyNamesMatchWithoutRegardToCase) {
-  bas.RootKey(HKEY_CURRENT_USER);
+  bas.RootKey(kHkeyCurrentUser);
   ASSERT_TRUE(bas.SetString(L"SOFTWARE\\Beloran\\WENDAX\\window", L"LEFT", L"3"));
   EXPECT_EQ(bas.QueryString(kWindowKeyW, L"Left"), L"3");
   EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Left", L"4"));

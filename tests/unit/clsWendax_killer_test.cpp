@@ -30,7 +30,7 @@ class KillerTest : public ::testing::Test {
     return h;
   }
 
-  int Closes(Hwnd h) { return desk.CallCount("PostMessageA", h, win::WM_CLOSE); }
+  int Closes(Hwnd h) { return desk.CallCount("PostMessageA", h, win::kWmClose); }
 
   SimDesktop desk;
   SimRegistry reg;
@@ -147,11 +147,11 @@ TEST_F(KillerTest, ReadsOnlyWhatTheRuleNeeds) {
   desk.ClearCalls();
   wendax.Killer();
 
-  EXPECT_EQ(0, desk.CallCount("GetWindow", low, win::GW_CHILD));
+  EXPECT_EQ(0, desk.CallCount("GetWindow", low, win::kGwChild));
   EXPECT_EQ(0, desk.CallCount("IsWindowVisible", low));
-  EXPECT_EQ(0, desk.CallCount("GetWindow", word, win::GW_CHILD));
+  EXPECT_EQ(0, desk.CallCount("GetWindow", word, win::kGwChild));
   EXPECT_EQ(1, desk.CallCount("IsWindowVisible", hidden));
-  EXPECT_EQ(1, desk.CallCount("GetWindow", hidden, win::GW_CHILD));
+  EXPECT_EQ(1, desk.CallCount("GetWindow", hidden, win::kGwChild));
   EXPECT_EQ(0, desk.CallCount("IsWindowVisible", bar));
   EXPECT_EQ(1, desk.CallCount("IsWindowVisible", worker));
   EXPECT_EQ(0, Closes(open));
@@ -171,7 +171,7 @@ TEST_F(KillerTest, EachCloseBeepsAndLetsEventsRun) {
   wendax.Killer();
   EXPECT_EQ((std::vector<std::string>{"1/1", "2/2", "3/3"}), seen);
   for (Hwnd h : {a, b, c}) EXPECT_EQ(1, Closes(h));
-  EXPECT_EQ(1, wendax.HandledCount()) << "Killer records nothing";
+  EXPECT_EQ(1, HandledListProbe::Count(wendax)) << "Killer records nothing";
 }
 
 // A click on the button during the events runs a whole pass; the outer walk
@@ -186,8 +186,8 @@ TEST_F(KillerTest, NestedPassDuringEvents) {
   EXPECT_EQ(1, Closes(first));
   EXPECT_EQ(0, Closes(last));
   EXPECT_EQ(1, ui.beeps);
-  EXPECT_EQ(18, wendax.HandledCount());
-  EXPECT_EQ(41, wendax.HandledCapacity());
+  EXPECT_EQ(18, HandledListProbe::Count(wendax));
+  EXPECT_EQ(41, HandledListProbe::Capacity(wendax));
 }
 
 // The walk goes on from the window just asked to close; if it is gone by
@@ -215,7 +215,7 @@ TEST_F(KillerTest, AWindowVanishingUnderTheWalkDoesNotSaveTheAdvertsBelowIt) {
   const Hwnd other = desk.Add(WindowDesc("Notepad"));
   const Hwnd advert = desk.Add(WindowDesc("IEFrame", "Werbung"));
   desk.OnCall([&](const SimCall& call) {
-    if (call.name == "GetWindow" && call.hwnd == other && call.a == win::GW_HWNDNEXT)
+    if (call.name == "GetWindow" && call.hwnd == other && call.a == win::kGwHwndNext)
       desk.Destroy(other);
   });
   wendax.Killer();

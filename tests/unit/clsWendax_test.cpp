@@ -1,5 +1,6 @@
 #include "browser/clsWendax.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(WendaxTest, BrowserWindowRule) {
     const Hwnd h = d.Add(WindowDesc(c.cls, c.caption));
     w.Maximize(false);
     EXPECT_EQ(c.browser, d.Window(h).maximized);
-    EXPECT_EQ(c.browser ? 1 : 0, w.HandledCount());
+    EXPECT_EQ(c.browser ? 1 : 0, HandledListProbe::Count(w));
   }
 }
 
@@ -109,7 +110,7 @@ TEST_F(WendaxTest, MaximizesEachBrowserWindowOnce) {
   EXPECT_TRUE(Maximized(b));
   EXPECT_FALSE(desk.Window(folder).maximized);
   EXPECT_FALSE(desk.Window(tray).maximized);
-  EXPECT_EQ(2, wendax.HandledCount());
+  EXPECT_EQ(2, HandledListProbe::Count(wendax));
 
   // The user restores them; later passes leave them alone.
   Restore(a);
@@ -118,22 +119,22 @@ TEST_F(WendaxTest, MaximizesEachBrowserWindowOnce) {
   wendax.Maximize(true);
   EXPECT_FALSE(desk.Window(a).maximized);
   EXPECT_FALSE(desk.Window(b).maximized);
-  EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", a, win::SW_SHOWMAXIMIZED));
-  EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", b, win::SW_SHOWMAXIMIZED));
+  EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", a, win::kSwShowMaximized));
+  EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", b, win::kSwShowMaximized));
   EXPECT_EQ(0, desk.CallCount("SetWindowPos"));
-  EXPECT_EQ(2, wendax.HandledCount());
+  EXPECT_EQ(2, HandledListProbe::Count(wendax));
 }
 
 TEST_F(WendaxTest, MinimizedWindowIsTakenAfterItIsRestored) {
   const Hwnd h = desk.Add(WindowDesc("IEFrame").Iconic());
   wendax.Maximize(false);
   EXPECT_EQ(0, desk.CallCount("ShowWindowAsync"));
-  EXPECT_EQ(0, wendax.HandledCount());
+  EXPECT_EQ(0, HandledListProbe::Count(wendax));
 
   desk.Window(h).minimized = false;
   wendax.Maximize(false);
   EXPECT_TRUE(Maximized(h));
-  EXPECT_EQ(1, wendax.HandledCount());
+  EXPECT_EQ(1, HandledListProbe::Count(wendax));
 }
 
 TEST_F(WendaxTest, HiddenWindowIsShownMaximized) {
@@ -152,7 +153,7 @@ TEST_F(WendaxTest, ReusedHandleCountsAsHandled) {
   ASSERT_EQ(old, reused);
   wendax.Maximize(false);
   EXPECT_FALSE(desk.Window(reused).maximized);
-  EXPECT_EQ(1, wendax.HandledCount());
+  EXPECT_EQ(1, HandledListProbe::Count(wendax));
 }
 
 // The window pushed to the bottom has nothing below it, so the walk ends
@@ -171,7 +172,7 @@ TEST_F(WendaxTest, PushToBottomTakesOneWindowPerPass) {
   EXPECT_EQ((std::vector<Hwnd>{tray, note, b, c, a}), desk.ZOrder());
   EXPECT_TRUE(Maximized(a));
   EXPECT_FALSE(desk.Window(b).maximized);
-  EXPECT_EQ(1, desk.CallCount("SetWindowPos", a, win::HWND_BOTTOM));
+  EXPECT_EQ(1, desk.CallCount("SetWindowPos", a, win::kHwndBottom));
 
   wendax.Maximize(true);
   desk.Settle();
@@ -180,7 +181,7 @@ TEST_F(WendaxTest, PushToBottomTakesOneWindowPerPass) {
   desk.Settle();
   EXPECT_EQ((std::vector<Hwnd>{tray, note, a, b, c}), desk.ZOrder());
   for (Hwnd h : {a, b, c}) EXPECT_TRUE(Maximized(h));
-  EXPECT_EQ(3, wendax.HandledCount());
+  EXPECT_EQ(3, HandledListProbe::Count(wendax));
 
   wendax.Maximize(true);
   EXPECT_EQ((std::vector<Hwnd>{tray, note, a, b, c}), desk.ZOrder());
@@ -205,14 +206,14 @@ TEST_F(WendaxTest, HungWindowIsMaximizedOnceItRunsAgain) {
   EXPECT_EQ(0, desk.CallCount("SendMessageTimeoutA"));
   EXPECT_TRUE(Maximized(fine));
   EXPECT_FALSE(Maximized(hung));
-  EXPECT_EQ(2, wendax.HandledCount());
+  EXPECT_EQ(2, HandledListProbe::Count(wendax));
 
   desk.Window(hung).hung = false;
   desk.Settle();
   EXPECT_TRUE(Maximized(hung));
   wendax.Maximize(false);
   EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", hung));
-  EXPECT_EQ(2, wendax.HandledCount());
+  EXPECT_EQ(2, HandledListProbe::Count(wendax));
 }
 
 TEST_F(WendaxTest, HandledListGrowsByTheRule) {
@@ -227,8 +228,8 @@ TEST_F(WendaxTest, HandledListGrowsByTheRule) {
     std::vector<Hwnd> windows;
     for (int i = 0; i < c.adds; ++i) windows.push_back(d.Add(WindowDesc("IEFrame")));
     w.Maximize(false);
-    EXPECT_EQ(c.adds, w.HandledCount());
-    EXPECT_EQ(c.capacity, w.HandledCapacity());
+    EXPECT_EQ(c.adds, HandledListProbe::Count(w));
+    EXPECT_EQ(c.capacity, HandledListProbe::Capacity(w));
     // Every entry survives the growth.
     for (Hwnd h : windows) d.Window(h).maximized = false;
     w.Maximize(false);
@@ -245,7 +246,7 @@ TEST_F(WendaxTest, EveryWalkEnds) {
   circle.AddChild(b, WindowDesc("ReBarWindow32"));
   circle.AddChild(b, WindowDesc("WorkerA").Hidden());
   w.Maximize(false);
-  EXPECT_EQ(2, w.HandledCount());
+  EXPECT_EQ(2, HandledListProbe::Count(w));
   const Hwnd advert = circle.Add(WindowDesc("IEFrame", "neu"));
   circle.AddChild(advert, WindowDesc("ReBarWindow32"));
   circle.AddChild(advert, WindowDesc("WorkerA").Hidden());
@@ -253,28 +254,29 @@ TEST_F(WendaxTest, EveryWalkEnds) {
   ui.onEvents = [&] { w.Maximize(false); };
   w.Killer();
   EXPECT_EQ(1, ui.beeps);
-  EXPECT_EQ(3, w.HandledCount());
+  EXPECT_EQ(3, HandledListProbe::Count(w));
   EXPECT_TRUE(circle.Window(a).maximized);
 }
 
-// A walk cut short by the bound may have missed windows, so it leaves work
-// for the next pass, however quiet the desktop is.
-TEST_F(WendaxTest, AWalkCutShortLeavesWork) {
-  CircularDesktop circle;
-  clsWendax w{circle, registry, text, ui};
-  w.m_IE5Titel = L"Internet Explorer";
-  circle.Add(WindowDesc("IEFrame", "a"));
-  for (int pass = 0; pass < 3; ++pass) {
-    w.Maximize(false);
-    EXPECT_TRUE(w.HasWork()) << pass;
+// The index beside the handled list answers as a search of the list would,
+// also for a handle the system gives again to a new window.
+TEST_F(WendaxTest, TheIndexAnswersAsTheList) {
+  std::vector<Hwnd> windows;
+  for (int i = 0; i < 50; ++i) windows.push_back(desk.Add(WindowDesc(i % 3 ? "IEFrame" : "Notepad")));
+  wendax.Maximize(false);
+  const Hwnd reused = windows[1];
+  desk.Destroy(reused);
+  desk.Add(WindowDesc("IEFrame", "neu").Handle(reused));
+  wendax.Maximize(false);
+  EXPECT_FALSE(desk.Window(reused).maximized) << "a handle in the list is left alone";
+  const std::vector<Hwnd>& list = HandledListProbe::List(wendax);
+  const auto end = list.begin() + HandledListProbe::Count(wendax);
+  for (Hwnd h : windows) {
+    for (Hwnd probe : {h, h + 1}) {
+      SCOPED_TRACE(probe);
+      EXPECT_EQ(wendax.IsHandled(probe), std::find(list.begin(), end, probe) != end);
+    }
   }
-  SimDesktop plain;
-  clsWendax quiet{plain, registry, text, ui};
-  plain.Add(WindowDesc("IEFrame", "a"));
-  quiet.Maximize(false);
-  EXPECT_TRUE(quiet.HasWork());  // windows made before the watch started
-  quiet.Maximize(false);
-  EXPECT_FALSE(quiet.HasWork());
 }
 
 TEST_F(WendaxTest, InitReadsTheBrowserTitle) {
@@ -292,22 +294,22 @@ TEST_F(WendaxTest, InitReadsTheBrowserTitle) {
     SCOPED_TRACE(c.bytes);
     SimRegistry sim;
     basRegistry bas{sim, text};
-    bas.RootKey(win::HKEY_CURRENT_USER);
-    if (c.stored) sim.SetRaw(win::HKEY_LOCAL_MACHINE, key, "Window Title", win::REG_SZ, c.bytes);
+    bas.RootKey(win::kHkeyCurrentUser);
+    if (c.stored) sim.SetRaw(win::kHkeyLocalMachine, key, "Window Title", win::kRegSz, c.bytes);
     // The same value below the user's hive must not be the one read.
-    sim.SetRaw(win::HKEY_CURRENT_USER, key, "Window Title", win::REG_SZ, std::string("HKCU\0", 5));
+    sim.SetRaw(win::kHkeyCurrentUser, key, "Window Title", win::kRegSz, std::string("HKCU\0", 5));
     clsWendax w{desk, bas, text, ui};
     EXPECT_EQ(L"", w.Titel());
     w.init();
     EXPECT_EQ(c.titel, w.Titel());
     EXPECT_EQ(c.titel, w.m_IE5Titel);
-    EXPECT_EQ(win::HKEY_LOCAL_MACHINE, bas.RootKey());
+    EXPECT_EQ(win::kHkeyLocalMachine, bas.RootKey());
   }
 }
 
 TEST_F(WendaxTest, StoredTitleIsWhatCaptionsAreSearchedFor) {
-  reg.SetRaw(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Main",
-             "Window Title", win::REG_SZ, std::string("Mein Browser\0", 13));
+  reg.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main",
+             "Window Title", win::kRegSz, std::string("Mein Browser\0", 13));
   wendax.init();
   const Hwnd mine = desk.Add(WindowDesc("CabinetWClass", "Start - MEIN BROWSER"));
   const Hwnd plain = desk.Add(WindowDesc("CabinetWClass", "Start - Internet Explorer"));

@@ -1,7 +1,6 @@
-// The maximize pass and windows whose threads hang, answer late or vanish:
-// a pass never waits on a window it maximizes, waits once at most when it
-// pushes one down, sees what a pass nested in that wait did, and leaves work
-// when a vanishing window cut its walk short.
+// The maximize pass and windows whose threads hang or answer late: a pass
+// never waits on a window it maximizes, waits within one budget when it
+// pushes one down, and sees what a pass nested in that wait did.
 #include <gtest/gtest.h>
 
 #include "FakeUi.h"
@@ -51,7 +50,7 @@ TEST_F(PassWaits, APassWaitsOnNoWindowItMaximizes) {
   EXPECT_EQ(Took(&clsWendax::Maximize, false), 0u);
   EXPECT_EQ(desk.BlockingCalls(), 0);
   EXPECT_EQ(desk.CallCount("SendMessageTimeoutA"), 0);
-  EXPECT_EQ(wendax.HandledCount(), 12);
+  EXPECT_EQ(HandledListProbe::Count(wendax), 12);
   for (Hwnd h : hung) desk.Window(h).hung = false;
   desk.Settle();
   for (Hwnd h : hung) EXPECT_TRUE(Maximized(h));
@@ -65,10 +64,10 @@ TEST_F(PassWaits, PushingDownWaitsOnceWithinTheBudget) {
   EXPECT_EQ(desk.BlockingCalls(), 0);
   for (const SimCall& c : desk.Calls())
     if (c.name == "SendMessageTimeoutA") EXPECT_EQ(c.hwnd, hung[0]);
-  EXPECT_EQ(wendax.HandledCount(), 1);
-  ASSERT_EQ(desk.CallCount("SetWindowPos", hung[0], win::HWND_BOTTOM), 1);
+  EXPECT_EQ(HandledListProbe::Count(wendax), 1);
+  ASSERT_EQ(desk.CallCount("SetWindowPos", hung[0], win::kHwndBottom), 1);
   for (const SimCall& c : desk.Calls())
-    if (c.name == "SetWindowPos") EXPECT_TRUE(c.b & win::SWP_ASYNCWINDOWPOS);
+    if (c.name == "SetWindowPos") EXPECT_TRUE(c.b & win::kSwpAsyncWindowPos);
   desk.Window(hung[0]).hung = false;
   desk.Settle();
   EXPECT_TRUE(Maximized(hung[0]));
@@ -83,14 +82,14 @@ TEST_F(PassWaits, AWindowBackOnTopAfterThePushIsPushedAgain) {
   bool raised = false;
   desk.OnCall([&](const SimCall& call) {
     if (raised || call.name != "SendMessageTimeoutA" ||
-        desk.CallCount("SetWindowPos", h, win::HWND_BOTTOM) != 1)
+        desk.CallCount("SetWindowPos", h, win::kHwndBottom) != 1)
       return;
     raised = true;
-    desk.SetWindowPos(h, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    desk.SetWindowPos(h, win::kHwndTop, 0, 0, 0, 0, win::kSwpNoMove | win::kSwpNoSize);
   });
   EXPECT_LE(Took(&clsWendax::Maximize, true), 250u);
   ASSERT_TRUE(raised);
-  EXPECT_EQ(desk.CallCount("SetWindowPos", h, win::HWND_BOTTOM), 2);
+  EXPECT_EQ(desk.CallCount("SetWindowPos", h, win::kHwndBottom), 2);
   EXPECT_EQ(desk.ZOrder(), (std::vector<Hwnd>{other, h}));
   EXPECT_GT(ui.paused, 0) << "the pass lets the window settle before it looks";
 }
@@ -113,30 +112,9 @@ TEST_F(PassWaits, APassNestedInTheWaitMaximizesNoWindowTwice) {
     });
     w.Maximize(true);
     ASSERT_TRUE(nested);
-    for (Hwnd h : {a, b}) EXPECT_EQ(d.CallCount("ShowWindowAsync", h, win::SW_SHOWMAXIMIZED), 1);
-    EXPECT_EQ(w.HandledCount(), 2);
+    for (Hwnd h : {a, b}) EXPECT_EQ(d.CallCount("ShowWindowAsync", h, win::kSwShowMaximized), 1);
+    EXPECT_EQ(HandledListProbe::Count(w), 2);
   }
-}
-
-// Windows that were there before the watch began are found by walks only:
-// a walk that a vanishing window ended early must leave work for the next.
-TEST_F(PassWaits, AWalkCutShortByAVanishingWindowLeavesWork) {
-  const Hwnd first = desk.Add(WindowDesc("IEFrame", "weg 1"));
-  const Hwnd second = desk.Add(WindowDesc("IEFrame", "weg 2"));
-  const Hwnd below = desk.Add(WindowDesc("IEFrame", "darunter"));
-  desk.OnCall([&](const SimCall& call) {
-    if (call.name == "GetWindow" && call.a == win::GW_HWNDNEXT &&
-        (call.hwnd == first || call.hwnd == second))
-      desk.Destroy(call.hwnd);
-  });
-  wendax.Maximize(false);
-  EXPECT_TRUE(wendax.HasWork());
-  wendax.Maximize(false);
-  EXPECT_FALSE(Maximized(below));
-  EXPECT_TRUE(wendax.HasWork()) << "the second walk ended early too";
-  wendax.Maximize(false);
-  EXPECT_TRUE(Maximized(below));
-  EXPECT_FALSE(wendax.HasWork());
 }
 
 }  // namespace

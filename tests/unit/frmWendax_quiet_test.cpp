@@ -6,7 +6,7 @@
 namespace wendax {
 namespace {
 
-class QuietTicks : public FormTest {
+class QuietTicksTest : public FormTest {
  protected:
   void SetUp() override { form.Load(); }
 
@@ -25,7 +25,7 @@ class QuietTicks : public FormTest {
   }
 };
 
-TEST_F(QuietTicks, NothingNewMeansNoWalkAndTheTimerRunsOn) {
+TEST_F(QuietTicksTest, NothingNewMeansNoWalkAndTheTimerRunsOn) {
   auto windows = AddBrowsers(2);
   desk.Add(WindowDesc("IEFrame", "zu").Iconic());
   GoQuiet();
@@ -41,7 +41,7 @@ TEST_F(QuietTicks, NothingNewMeansNoWalkAndTheTimerRunsOn) {
   EXPECT_EQ(desk.CallCount("SendMessageTimeoutA"), 0);
 }
 
-TEST_F(QuietTicks, WithNothingToWatchTheTicksPauseUntilAWindowIsMade) {
+TEST_F(QuietTicksTest, WithNothingToWatchTheTicksPauseUntilAWindowIsMade) {
   auto windows = AddBrowsers(2);
   GoQuiet();
   EXPECT_TRUE(form.TimerIdle());
@@ -95,7 +95,7 @@ const Change kChanges[] = {
      }},
 };
 
-class QuietTicksChange : public QuietTicks, public ::testing::WithParamInterface<Change> {};
+class QuietTicksChange : public QuietTicksTest, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(QuietTicksChange, NextTickTakesTheWindow) {
   const Hwnd before = GetParam().before(*this);
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Quiet, QuietTicksChange, ::testing::ValuesIn(kChanges),
                            return std::string(info.param.name);
                          });
 
-TEST_F(QuietTicks, OtherNewWindowsAndABrowserGoneAgainMakeNoWalk) {
+TEST_F(QuietTicksTest, OtherNewWindowsAndABrowserGoneAgainMakeNoWalk) {
   GoQuiet();
   desk.Add(WindowDesc("Shell_TrayWnd"));
   desk.Add(WindowDesc("Notepad", "Internet Explorer"));
@@ -129,13 +129,13 @@ TEST_F(QuietTicks, OtherNewWindowsAndABrowserGoneAgainMakeNoWalk) {
 
 // A walk that ends early, below a window that vanished under it, leaves the
 // new windows it did not reach to the next tick.
-TEST_F(QuietTicks, NewWindowsAWalkDidNotReachAreTakenAtTheNextTick) {
+TEST_F(QuietTicksTest, NewWindowsAWalkDidNotReachAreTakenAtTheNextTick) {
   GoQuiet();
   const Hwnd gone = desk.Add(WindowDesc("Shell_TrayWnd"));
   const Hwnd below = AddBrowser();
   // The window goes while the cursor stands on it.
   desk.OnCall([&](const SimCall& call) {
-    if (call.name == "GetWindow" && call.hwnd == gone && call.a == win::GW_HWNDNEXT)
+    if (call.name == "GetWindow" && call.hwnd == gone && call.a == win::kGwHwndNext)
       desk.Destroy(gone);
   });
   EXPECT_TRUE(TickWalks());
@@ -148,7 +148,7 @@ TEST_F(QuietTicks, NewWindowsAWalkDidNotReachAreTakenAtTheNextTick) {
 // The real watch learns of windows while the pass waits for an answer too
 // (before it pushes a window to the bottom); those wake nothing, so the ticks
 // must not pause with them untaken.
-TEST_F(QuietTicks, AWindowNotedWhileThePassWaitsForAnAnswerKeepsTheTicksGoing) {
+TEST_F(QuietTicksTest, AWindowNotedWhileThePassWaitsForAnAnswerKeepsTheTicksGoing) {
   form.ClickMenu(Ctl::oBottom);
   AddBrowsers(1);
   GoQuiet();
@@ -156,8 +156,8 @@ TEST_F(QuietTicks, AWindowNotedWhileThePassWaitsForAnAnswerKeepsTheTicksGoing) {
   desk.OnCall([&](const SimCall& call) {
     if (late != 0 || call.name != "SendMessageTimeoutA") return;
     late = AddBrowser();  // made above the cursor: this walk will not meet it
-    desk.SetWindowPos(late, win::HWND_TOP, 0, 0, 0, 0,
-                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    desk.SetWindowPos(late, win::kHwndTop, 0, 0, 0, 0,
+                      win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate);
   });
   const Hwnd first = AddBrowser();
   EXPECT_TRUE(TickWalks());
@@ -171,7 +171,7 @@ TEST_F(QuietTicks, AWindowNotedWhileThePassWaitsForAnAnswerKeepsTheTicksGoing) {
 
 // Taken at once, without waiting: nothing is left to watch, and the window
 // is maximized when its thread runs again, without another walk.
-TEST_F(QuietTicks, AHungBrowserIsTakenAtOnceAndMaximizedWhenItRuns) {
+TEST_F(QuietTicksTest, AHungBrowserIsTakenAtOnceAndMaximizedWhenItRuns) {
   const Hwnd hung = desk.Add(WindowDesc("IEFrame", "steht").Hung());
   form.ClickCheckBox();
   EXPECT_FALSE(Maximized(hung));
@@ -185,7 +185,7 @@ TEST_F(QuietTicks, AHungBrowserIsTakenAtOnceAndMaximizedWhenItRuns) {
   EXPECT_TRUE(Maximized(hung));
 }
 
-TEST_F(QuietTicks, WithPushToBottomEachTickTakesOneUntilNoneIsLeft) {
+TEST_F(QuietTicksTest, WithPushToBottomEachTickTakesOneUntilNoneIsLeft) {
   form.ClickMenu(Ctl::oBottom);
   auto windows = AddBrowsers(3);
   form.ClickCheckBox();
@@ -197,7 +197,7 @@ TEST_F(QuietTicks, WithPushToBottomEachTickTakesOneUntilNoneIsLeft) {
   EXPECT_FALSE(TickWalks());
 }
 
-TEST_F(QuietTicks, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
+TEST_F(QuietTicksTest, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
   desk.SetWatchAvailable(false);
   form.ClickCheckBox();
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(TickWalks());
@@ -213,12 +213,42 @@ TEST_F(QuietTicks, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
   EXPECT_GT(other.desk.CallCount("GetWindow"), 0);
 }
 
-TEST_F(QuietTicks, TheButtonAlwaysWalks) {
+TEST_F(QuietTicksTest, TheButtonAlwaysWalks) {
   AddBrowsers(1);
   GoQuiet();
   desk.ClearCalls();
   form.ClickButton();
   EXPECT_GT(desk.CallCount("GetWindow"), 0);
+}
+
+// A window noted while the ticks run (a minimized browser is watched) is
+// judged at the next tick, which the note brings forward.
+TEST_F(QuietTicksTest, ANewWindowBringsTheTickForwardWhileTheTicksRun) {
+  desk.Add(WindowDesc("IEFrame", "zu").Iconic());
+  GoQuiet();
+  ASSERT_FALSE(form.TimerIdle());
+  const int before = form.TicksSoon();
+  const Hwnd late = AddBrowser();
+  EXPECT_EQ(form.TicksSoon(), before + 1);
+  EXPECT_TRUE(TickWalks());
+  EXPECT_TRUE(Maximized(late));
+}
+
+// The note only brings the tick forward: nothing judges the window while it
+// is being made. By the tick it has grown to its height and content pane.
+TEST_F(QuietTicksTest, AHalfMadeWindowIsNotJudged) {
+  form.ClickMenu(Ctl::oKiller);
+  AddBrowsers(1);
+  GoQuiet();
+  desk.ClearCalls();
+  const Hwnd growing = desk.Add(WindowDesc("IEFrame", "Seite").Size(800, 100));
+  EXPECT_EQ(desk.CallCount("GetWindowRect"), 0);
+  EXPECT_EQ(desk.CallCount("PostMessageA"), 0);
+  desk.Window(growing).rect.bottom = desk.Window(growing).rect.top + 500;
+  desk.AddChild(growing, WindowDesc("WorkerA"));
+  EXPECT_TRUE(TickWalks());
+  EXPECT_EQ(desk.CallCount("PostMessageA", growing, win::kWmClose), 0);
+  EXPECT_TRUE(Maximized(growing));
 }
 
 }  // namespace

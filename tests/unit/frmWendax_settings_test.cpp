@@ -60,7 +60,7 @@ TEST(RestoreWindowSettings, StoredValuesAndTheirBounds) {
     EXPECT_EQ(w.form.Top(), c.top);
     EXPECT_EQ(w.form.Checked(Ctl::oOnTop), c.onTop);
     EXPECT_EQ(w.form.Topmost(), c.onTop);
-    EXPECT_EQ(w.OnTopCalls(c.onTop ? win::HWND_TOPMOST : win::HWND_NOTOPMOST), 1);
+    EXPECT_EQ(w.OnTopCalls(c.onTop ? win::kHwndTopmost : win::kHwndNoTopmost), 1);
     EXPECT_EQ(w.form.Checked(Ctl::oBottom), c.bottom);
     EXPECT_EQ(w.form.Checked(Ctl::oKiller), c.killer);
     EXPECT_EQ(w.frm.Language(), c.language);
@@ -83,7 +83,7 @@ TEST_F(SettingsTest, DefaultLeftGoesThroughTheNumberText) {
 
 TEST_F(SettingsTest, KillerIsReadBelowTheCurrentUserAfterTheTitleRead) {
   Store("Killer", "1");
-  reg.SetRaw(win::HKEY_LOCAL_MACHINE, kSettingsKey, "Killer", win::REG_SZ, std::string("0", 2));
+  reg.SetRaw(win::kHkeyLocalMachine, kSettingsKey, "Killer", win::kRegSz, std::string("0", 2));
   form.Load();
   EXPECT_TRUE(form.Checked(Ctl::oKiller));
 }
@@ -129,7 +129,7 @@ TEST_F(SettingsTest, UnloadStoresTheStateOfTheRun) {
 
 TEST_F(SettingsTest, SixWritesInOrderEachStandingAlone) {
   form.Load();
-  reg.DenyValue(win::HKEY_CURRENT_USER, kSettingsKey, "onTop");
+  reg.DenyValue(win::kHkeyCurrentUser, kSettingsKey, "onTop");
   Store("onTop", "1");  // what an earlier run left
   reg.ClearCalls();
   form.ClickMenu(Ctl::oBottom);
@@ -148,10 +148,10 @@ TEST_F(SettingsTest, SixWritesInOrderEachStandingAlone) {
 
 TEST_F(SettingsTest, EveryAccessAssignsTheCurrentUserFirst) {
   form.Load();
-  registry.RootKey(win::HKEY_LOCAL_MACHINE);  // as the title read leaves it
+  registry.RootKey(win::kHkeyLocalMachine);  // as the title read leaves it
   form.Close();
   EXPECT_EQ(Stored("Language"), "0");
-  EXPECT_FALSE(reg.KeyExists(win::HKEY_LOCAL_MACHINE, kSettingsKey));
+  EXPECT_FALSE(reg.KeyExists(win::kHkeyLocalMachine, kSettingsKey));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(StartUpCommandLine, ChoosesTheMode) {
 
     form.Load();
 
-    EXPECT_EQ(w.frm.Maximizer().HandledCount(), c.cycles);
+    EXPECT_EQ(HandledListProbe::Count(w.frm.Maximizer()), c.cycles);
     EXPECT_EQ(form.CheckBoxValue(), c.mode == Mode::Manual ? 0 : 1);
     EXPECT_EQ(form.TimerEnabled(), c.mode != Mode::Manual);
     EXPECT_EQ(form.State(), c.mode == Mode::Manual ? WindowState::Normal : WindowState::Minimized);
@@ -64,7 +64,7 @@ TEST_F(StartUpTest, CtrlHeldWithAutoGoesToTheBackground) {
 }
 
 TEST_F(StartUpTest, SearchRunsOnlyWhenAnotherCopyRuns) {
-  Hwnd first = desk.Add(WindowSpec("ThunderRT6FormDC", "Wendax").Iconic().Hidden());
+  Hwnd first = desk.Add(WindowDesc("ThunderRT6FormDC", "Wendax").Iconic().Hidden());
   form.Load();
   EXPECT_FALSE(form.Ended());
   EXPECT_TRUE(desk.Window(first).minimized);
@@ -72,14 +72,14 @@ TEST_F(StartUpTest, SearchRunsOnlyWhenAnotherCopyRuns) {
 }
 
 TEST_F(StartUpTest, SecondCopyRaisesTheFirstWritesItsInitialStateAndEnds) {
-  Hwnd first = desk.Add(WindowSpec("ThunderRT6FormDC", "Wendax").Iconic().Hidden());
+  Hwnd first = desk.Add(WindowDesc("ThunderRT6FormDC", "Wendax").Iconic().Hidden());
   // What the first copy stored earlier, and a browser title this copy never reads.
   Store("Left", "3000");
   Store("onTop", "1");
   Store("Killer", "1");
   Store("Language", "1");
-  reg.SetRaw(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Main",
-             "Window Title", win::REG_SZ, std::string("Browser", 8));
+  reg.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main",
+             "Window Title", win::kRegSz, std::string("Browser", 8));
   form.SetAnotherCopyRunning(true);
   form.SetCommandLine(L"ac");
   Hwnd browser = AddBrowser();
@@ -104,8 +104,37 @@ TEST_F(StartUpTest, SecondCopyRaisesTheFirstWritesItsInitialStateAndEnds) {
   EXPECT_FALSE(Maximized(browser));
 }
 
+// Raising the running copy never waits on its thread: it is asked first
+// whether it answers (within the bound), then raised by requests that
+// return at once; a copy that does not answer is left as it is.
+TEST_F(StartUpTest, SecondCopyRaisesTheFirstOnlyWhenItAnswersAndNeverWaitsOnIt) {
+  for (const bool hung : {false, true}) {
+    SCOPED_TRACE(hung ? "first copy hung" : "first copy answers");
+    FormWorld world;
+    WindowDesc desc("ThunderRT6FormDC", "Wendax");
+    desc.Iconic().Hidden();
+    if (hung) desc.Hung();
+    const Hwnd first = world.desk.Add(desc);
+    world.form.SetAnotherCopyRunning(true);
+    world.form.Load();
+    EXPECT_TRUE(world.form.Ended());
+    EXPECT_EQ(world.desk.BlockingCalls(), 0);
+    EXPECT_EQ(world.desk.CallCount("ShowWindow", first), 0);
+    EXPECT_EQ(world.desk.CallCount("SendMessageTimeoutA", first), 1);
+    int raises = 0;
+    for (const SimCall& c : world.desk.Calls()) {
+      if (c.name != "SetWindowPos" || c.hwnd != first) continue;
+      ++raises;
+      EXPECT_EQ(c.a, win::kHwndTopmost);
+      EXPECT_TRUE(c.b & win::kSwpAsyncWindowPos);
+    }
+    EXPECT_EQ(raises, hung ? 0 : 1);
+    EXPECT_EQ(world.desk.CallCount("ShowWindowAsync", first, win::kSwShowNormal), hung ? 0 : 1);
+  }
+}
+
 TEST_F(StartUpTest, SecondCopyEndsEvenWhenCtrlCancelsItsUnload) {
-  desk.Add(WindowSpec("ThunderRT6FormDC", "Wendax"));
+  desk.Add(WindowDesc("ThunderRT6FormDC", "Wendax"));
   form.SetAnotherCopyRunning(true);
   HoldCtrl(true);
   form.Load();
@@ -138,7 +167,7 @@ TEST(StartUpSearch, RunningCopyIsTheFirstWindowWhoseCaptionBeginsWithWendax) {
     SimForm& form = w.form;
     std::vector<Hwnd> others;
     for (const char* caption : c.captions)
-      others.push_back(desk.Add(WindowSpec("Window", caption).Iconic()));
+      others.push_back(desk.Add(WindowDesc("Window", caption).Iconic()));
     form.SetAnotherCopyRunning(true);
 
     form.Load();
@@ -158,8 +187,8 @@ TEST(StartUpSearch, RunningCopyIsTheFirstWindowWhoseCaptionBeginsWithWendax) {
 
 TEST_F(StartUpTest, LoadRestoresThenReadsTheTitleThenTheAdvertOption) {
   Store("Killer", "1");
-  reg.SetRaw(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Main",
-             "Window Title", win::REG_SZ, std::string("Browser", 8));
+  reg.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main",
+             "Window Title", win::kRegSz, std::string("Browser", 8));
   form.Load();
   std::vector<std::string> reads;
   for (const SimRegistry::Call& call : reg.Calls())
@@ -176,10 +205,10 @@ TEST(StartUpSearch, EndsOnAZOrderThatRunsInACircle) {
   SimRegistry reg;
   SimText text;
   basRegistry registry{reg, text};
-  SimForm form{desk};
-  frmWendax frm{form, desk, registry, text};
+  SimForm form{desk, DesignTexts()};
+  frmWendax frm{form, desk, desk, registry, text};
   form.Attach(frm);
-  desk.Add(WindowSpec("Window", "Notepad"));
+  desk.Add(WindowDesc("Window", "Notepad"));
   form.SetAnotherCopyRunning(true);
 
   form.Load();  // no running copy's window: the start goes on

@@ -38,7 +38,7 @@ TEST_F(CommandsTest, WithBottomTickedEachClickTakesOneWindow) {
     form.ClickButton();
     EXPECT_EQ(MaximizedCount(windows), click);
   }
-  EXPECT_EQ(frm.Maximizer().HandledCount(), 3);
+  EXPECT_EQ(HandledListProbe::Count(frm.Maximizer()), 3);
 }
 
 TEST_F(CommandsTest, BottomAffectsOnlyWindowsMaximizedAfterwards) {
@@ -49,8 +49,8 @@ TEST_F(CommandsTest, BottomAffectsOnlyWindowsMaximizedAfterwards) {
   form.ClickButton();
   form.ClickButton();
   EXPECT_TRUE(Maximized(before) && Maximized(after));
-  EXPECT_EQ(desk.CallCount("SetWindowPos", before, win::HWND_BOTTOM), 0);
-  EXPECT_EQ(desk.CallCount("SetWindowPos", after, win::HWND_BOTTOM), 1);
+  EXPECT_EQ(desk.CallCount("SetWindowPos", before, win::kHwndBottom), 0);
+  EXPECT_EQ(desk.CallCount("SetWindowPos", after, win::kHwndBottom), 1);
   EXPECT_EQ(desk.ZOrder().back(), after);
 }
 
@@ -58,12 +58,12 @@ TEST_F(CommandsTest, OnTopToggleAppliesTheNewState) {
   form.ClickMenu(Ctl::oOnTop);
   EXPECT_TRUE(form.Checked(Ctl::oOnTop));
   EXPECT_TRUE(form.Topmost());
-  EXPECT_EQ(OnTopCalls(win::HWND_TOPMOST), 1);
+  EXPECT_EQ(OnTopCalls(win::kHwndTopmost), 1);
 
   form.ClickMenu(Ctl::oOnTop);
   EXPECT_FALSE(form.Checked(Ctl::oOnTop));
   EXPECT_FALSE(form.Topmost());
-  EXPECT_EQ(OnTopCalls(win::HWND_NOTOPMOST), 2);  // once at start, once now
+  EXPECT_EQ(OnTopCalls(win::kHwndNoTopmost), 2);  // once at start, once now
 }
 
 TEST_F(CommandsTest, BottomAndKillerTogglesOnlyFlipTheirMark) {
@@ -83,7 +83,7 @@ TEST_F(CommandsTest, ControlKeyIsTheKeyDownBit) {
   EXPECT_FALSE(frm.IsControlKeyDown());
   HoldCtrl(true);
   EXPECT_TRUE(frm.IsControlKeyDown());
-  EXPECT_EQ(desk.CallCount("GetKeyState", 0, win::VK_CONTROL), 2);
+  EXPECT_EQ(desk.CallCount("GetKeyState", 0, win::kVkControl), 2);
 }
 
 // --- automatic mode ---------------------------------------------------------
@@ -135,15 +135,15 @@ TEST_F(CommandsTest, CycleClosesAdvertsBeforeMaximizingButTheButtonDoesNot) {
   form.ClickMenu(Ctl::oKiller);
   Hwnd first = AddBrowser();
   form.ClickButton();  // the closer needs a handled window before it acts
-  Hwnd advert = desk.Add(WindowSpec("IEFrame", "Werbung").Size(300, 150));
+  Hwnd advert = desk.Add(WindowDesc("IEFrame", "Werbung").Size(300, 150));
   form.ClickButton();
   EXPECT_TRUE(Maximized(advert));  // the button only maximizes
 
-  Hwnd advert2 = desk.Add(WindowSpec("IEFrame", "Werbung").Size(300, 150));
+  Hwnd advert2 = desk.Add(WindowDesc("IEFrame", "Werbung").Size(300, 150));
   form.ClickCheckBox();
   EXPECT_FALSE(desk.Exists(advert2));
   EXPECT_EQ(form.Beeps(), 1);
-  EXPECT_EQ(frm.Maximizer().HandledCount(), 2);
+  EXPECT_EQ(HandledListProbe::Count(frm.Maximizer()), 2);
   EXPECT_TRUE(Maximized(first));
 }
 
@@ -151,7 +151,7 @@ TEST_F(CommandsTest, CycleRunsWithTheTimerOffEvenInsideEventProcessing) {
   form.ClickMenu(Ctl::oKiller);
   AddBrowser();
   form.ClickCheckBox();  // automatic mode: the timer runs
-  Hwnd advert = desk.Add(WindowSpec("IEFrame", "opodo").Size(300, 150));
+  Hwnd advert = desk.Add(WindowDesc("IEFrame", "opodo").Size(300, 150));
   Hwnd late = 0;
   bool timerDuringEvents = true, nestedTick = true;
   form.Queue([&] {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Texts.h"
 #include "app/frmWendax.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimForm.h"
@@ -21,7 +22,7 @@ struct FormWorld {
 
   /// A browser window below the windows already there.
   Hwnd AddBrowser(const char* caption = "Startseite - Microsoft Internet Explorer") {
-    return desk.Add(WindowSpec("IEFrame", caption));
+    return desk.Add(WindowDesc("IEFrame", caption));
   }
   std::vector<Hwnd> AddBrowsers(int count) {
     std::vector<Hwnd> windows;
@@ -37,25 +38,25 @@ struct FormWorld {
 
   /// A stored window setting, as a REG_SZ with its NUL.
   void Store(const std::string& name, const std::string& text) {
-    reg.SetRaw(win::HKEY_CURRENT_USER, kSettingsKey, name, win::REG_SZ, text + '\0');
+    reg.SetRaw(win::kHkeyCurrentUser, kSettingsKey, name, win::kRegSz, text + '\0');
   }
   /// The stored text (without the NUL), or "<none>".
   std::string Stored(const std::string& name) {
-    auto value = reg.Get(win::HKEY_CURRENT_USER, kSettingsKey, name);
+    auto value = reg.Get(win::kHkeyCurrentUser, kSettingsKey, name);
     if (!value) return "<none>";
     std::string bytes = value->bytes;
     while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
     return bytes;
   }
 
-  void HoldCtrl(bool down) { desk.SetKeyDown(win::VK_CONTROL, down); }
+  void HoldCtrl(bool down) { desk.SetKeyDown(win::kVkControl, down); }
   Hwnd Own() const { return form.WindowHandle(); }
   /// SetWindowPos calls on the own window with that insert-after and flags 3.
   int OnTopCalls(Hwnd insertAfter) {
     int count = 0;
     for (const SimCall& c : desk.Calls())
       count += c.name == "SetWindowPos" && c.hwnd == Own() && c.a == insertAfter &&
-               c.b == (win::SWP_NOMOVE | win::SWP_NOSIZE);
+               c.b == (win::kSwpNoMove | win::kSwpNoSize);
     return count;
   }
 
@@ -63,8 +64,8 @@ struct FormWorld {
   SimRegistry reg;
   SimText text;
   basRegistry registry{reg, text};
-  SimForm form{desk};  // the own window "Wendax" comes first in the Z-order
-  frmWendax frm{form, desk, registry, text};
+  SimForm form{desk, DesignTexts()};  // the own window "Wendax" comes first in the Z-order
+  frmWendax frm{form, desk, desk, registry, text};
 };
 
 class FormTest : public ::testing::Test, public FormWorld {};

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frmWendax_test.h"
-#include "settings/WindowSettings.h"
+#include "settings/NumberText.h"
 
 namespace wendax {
 namespace {
@@ -31,28 +31,28 @@ struct Hostile {
 
 std::vector<Hostile> HostileForms() {
   return {
-      {"empty", win::REG_SZ, std::string(1, '\0'), 0.0f},
-      {"no bytes at all", win::REG_SZ, "", 0.0f},
-      {"300 digits", win::REG_SZ, std::string(300, '1') + '\0', std::nullopt},
-      {"300 letters", win::REG_SZ, std::string(300, 'x'), std::nullopt},
+      {"empty", win::kRegSz, std::string(1, '\0'), 0.0f},
+      {"no bytes at all", win::kRegSz, "", 0.0f},
+      {"300 digits", win::kRegSz, std::string(300, '1') + '\0', std::nullopt},
+      {"300 letters", win::kRegSz, std::string(300, 'x'), std::nullopt},
       // Whole or default: both give the same window.
-      {"255 bytes without NUL", win::REG_SZ, "1" + std::string(254, '0'), kInf},
+      {"255 bytes without NUL", win::kRegSz, "1" + std::string(254, '0'), kInf},
       {"REG_BINARY one", REG_BINARY, "1", 1.0f},
       {"REG_BINARY junk", REG_BINARY, std::string("\xff\x00\x01", 3), 0.0f},
       {"REG_DWORD 1", REG_DWORD, std::string("\x01\x00\x00\x00", 4), 0.0f},
       {"REG_MULTI_SZ", REG_MULTI_SZ, std::string("1\0002\0\0", 5), 1.0f},
-      {"huge", win::REG_SZ, "1e39", kInf},
-      {"huge digits", win::REG_SZ, std::string(41, '9'), kInf},
-      {"huge negative", win::REG_SZ, "-1e39", -kInf},
-      {"tiny", win::REG_SZ, "1e-50", 0.0f},
-      {"NaN", win::REG_SZ, "NaN", 0.0f},
-      {"-0", win::REG_SZ, "-0", -0.0f},
-      {"inf", win::REG_SZ, "inf", 0.0f},
-      {"1.#INF", win::REG_SZ, "1.#INF", 1.0f},
-      {"NUL inside", win::REG_SZ, std::string("1\0005", 3), 1.0f},
-      {"blanks first", win::REG_SZ, " \t\n1", 1.0f},
-      {"high bytes", win::REG_SZ, "\x80\x81\xa0\xff", 0.0f},
-      {"number and junk", win::REG_SZ, "1abc", 1.0f},
+      {"huge", win::kRegSz, "1e39", kInf},
+      {"huge digits", win::kRegSz, std::string(41, '9'), kInf},
+      {"huge negative", win::kRegSz, "-1e39", -kInf},
+      {"tiny", win::kRegSz, "1e-50", 0.0f},
+      {"NaN", win::kRegSz, "NaN", 0.0f},
+      {"-0", win::kRegSz, "-0", -0.0f},
+      {"inf", win::kRegSz, "inf", 0.0f},
+      {"1.#INF", win::kRegSz, "1.#INF", 1.0f},
+      {"NUL inside", win::kRegSz, std::string("1\0005", 3), 1.0f},
+      {"blanks first", win::kRegSz, " \t\n1", 1.0f},
+      {"high bytes", win::kRegSz, "\x80\x81\xa0\xff", 0.0f},
+      {"number and junk", win::kRegSz, "1abc", 1.0f},
   };
 }
 
@@ -68,18 +68,18 @@ void StoreSane(FormWorld& w) {
 
 // Values beside the six that no load or unload may touch.
 void StoreBystanders(FormWorld& w) {
-  w.reg.SetRaw(win::HKEY_CURRENT_USER, kSettingsKey, "Notiz", win::REG_SZ, std::string("bleibt", 7));
-  w.reg.SetRaw(win::HKEY_CURRENT_USER, "Software\\BELORAN\\Wendax", "Left", win::REG_SZ, "-5");
-  w.reg.SetRaw(win::HKEY_LOCAL_MACHINE, kSettingsKey, "Left", win::REG_SZ, "1");
-  w.reg.SetRaw(win::HKEY_LOCAL_MACHINE, kTitleKey, "Window Title", win::REG_SZ,
+  w.reg.SetRaw(win::kHkeyCurrentUser, kSettingsKey, "Notiz", win::kRegSz, std::string("bleibt", 7));
+  w.reg.SetRaw(win::kHkeyCurrentUser, "Software\\BELORAN\\Wendax", "Left", win::kRegSz, "-5");
+  w.reg.SetRaw(win::kHkeyLocalMachine, kSettingsKey, "Left", win::kRegSz, "1");
+  w.reg.SetRaw(win::kHkeyLocalMachine, kTitleKey, "Window Title", win::kRegSz,
                std::string("Internet Explorer", 18));
 }
 
 std::vector<std::optional<SimRegistry::Value>> Bystanders(FormWorld& w) {
-  return {w.reg.Get(win::HKEY_CURRENT_USER, kSettingsKey, "Notiz"),
-          w.reg.Get(win::HKEY_CURRENT_USER, "Software\\BELORAN\\Wendax", "Left"),
-          w.reg.Get(win::HKEY_LOCAL_MACHINE, kSettingsKey, "Left"),
-          w.reg.Get(win::HKEY_LOCAL_MACHINE, kTitleKey, "Window Title")};
+  return {w.reg.Get(win::kHkeyCurrentUser, kSettingsKey, "Notiz"),
+          w.reg.Get(win::kHkeyCurrentUser, "Software\\BELORAN\\Wendax", "Left"),
+          w.reg.Get(win::kHkeyLocalMachine, kSettingsKey, "Left"),
+          w.reg.Get(win::kHkeyLocalMachine, kTitleKey, "Window Title")};
 }
 
 // The number text form with the simulated locale's ".".
@@ -99,7 +99,7 @@ TEST(HostileSettings, EveryValueInEveryFormLeavesAWorkingWindow) {
       FormWorld w;
       StoreSane(w);
       StoreBystanders(w);
-      w.reg.SetRaw(win::HKEY_CURRENT_USER, kSettingsKey, name, form.type, form.bytes);
+      w.reg.SetRaw(win::kHkeyCurrentUser, kSettingsKey, name, form.type, form.bytes);
       const auto bystanders = Bystanders(w);
       const Hwnd browser = w.AddBrowser();
 
@@ -135,7 +135,9 @@ TEST(HostileSettings, EveryValueInEveryFormLeavesAWorkingWindow) {
       }
       w.reg.ClearCalls();
 
-      // Unloading writes the six, in sane form, and nothing else.
+      // Unloading writes the six, in sane form, and nothing else; the place is
+      // read before the window goes, as the unload handler reads it.
+      const double leftAtClose = w.form.Left(), topAtClose = w.form.Top();
       w.form.Close();
       EXPECT_TRUE(w.form.Unloaded());
       EXPECT_TRUE(w.reg.Created().empty());
@@ -146,12 +148,12 @@ TEST(HostileSettings, EveryValueInEveryFormLeavesAWorkingWindow) {
             << call.op << " " << call.value;
       }
       for (const char* six : kSix) {
-        const auto stored = w.reg.Get(win::HKEY_CURRENT_USER, kSettingsKey, six);
+        const auto stored = w.reg.Get(win::kHkeyCurrentUser, kSettingsKey, six);
         ASSERT_TRUE(stored.has_value()) << six;
-        EXPECT_EQ(stored->type, win::REG_SZ) << six;
+        EXPECT_EQ(stored->type, win::kRegSz) << six;
       }
-      EXPECT_EQ(w.Stored("Left"), TextOf(w.form.Left()));
-      EXPECT_EQ(w.Stored("Top"), TextOf(w.form.Top()));
+      EXPECT_EQ(w.Stored("Left"), TextOf(leftAtClose));
+      EXPECT_EQ(w.Stored("Top"), TextOf(topAtClose));
       const auto after = Bystanders(w);
       for (std::size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(Same(after[i], bystanders[i])) << i;
     }

@@ -56,12 +56,13 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
     at = std::find_if(siblings.begin(), siblings.end(),
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
-  if (watching_) {
+  if (watching_ && parent == kDesktop) {
     ++notesMade_;
     if (noted_.size() < kNotedMax)
       noted_.push_back(h);
     else
       notedOverflow_ = true;
+    if (listener_) listener_->OnWindowNoted();
   }
   return h;
 }
@@ -99,7 +100,7 @@ void SimDesktop::DeliverPosted() {
     if (!w) continue;
     if (w->hung) {
       posted_.push_back(message);  // waits until its thread answers again
-    } else if (message.second == win::WM_CLOSE && w->closeOnWmClose) {
+    } else if (message.second == win::kWmClose && w->closeOnWmClose) {
       Destroy(message.first);
     }
   }
@@ -220,14 +221,14 @@ Hwnd SimDesktop::GetWindow(Hwnd hwnd, unsigned cmd) {
   Record("GetWindow", hwnd, cmd);
   SimWindow* w = Find(hwnd);
   if (!w) return 0;
-  if (cmd == win::GW_CHILD) return w->children.empty() ? 0 : w->children.front();
+  if (cmd == win::kGwChild) return w->children.empty() ? 0 : w->children.front();
   if (hwnd == kDesktop) return 0;
   const std::vector<Hwnd>& siblings = windows_[w->parent].children;
   const auto it = std::find(siblings.begin(), siblings.end(), hwnd);
   switch (cmd) {
     case GW_HWNDFIRST: return siblings.front();
     case GW_HWNDLAST: return siblings.back();
-    case win::GW_HWNDNEXT: return it + 1 == siblings.end() ? 0 : *(it + 1);
+    case win::kGwHwndNext: return it + 1 == siblings.end() ? 0 : *(it + 1);
     case GW_HWNDPREV: return it == siblings.begin() ? 0 : *(it - 1);
     default: return 0;
   }
@@ -297,25 +298,25 @@ bool SimDesktop::Show(SimWindow& window, int cmdShow) {
   const bool wasMaximized = w->maximized;
   bool activates = true;
   switch (cmdShow) {
-    case win::SW_HIDE:
+    case win::kSwHide:
       w->visible = false;
       return wasVisible;
-    case win::SW_SHOWNORMAL:
+    case win::kSwShowNormal:
     case SW_SHOWDEFAULT:
       w->minimized = w->maximized = false;
       break;
-    case win::SW_SHOWMAXIMIZED:
+    case win::kSwShowMaximized:
       w->minimized = false;
       w->maximized = true;
       break;
-    case win::SW_SHOWMINIMIZED:
-    case win::SW_MINIMIZE:
+    case win::kSwShowMinimized:
+    case win::kSwMinimize:
     case SW_SHOWMINNOACTIVE:
     case SW_FORCEMINIMIZE:
       w->minimized = true;
       activates = false;
       break;
-    case win::SW_RESTORE:
+    case win::kSwRestore:
       if (w->minimized) w->minimized = false;
       else w->maximized = false;
       break;
@@ -343,7 +344,7 @@ bool SimDesktop::SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx,
   Record("SetWindowPos", hwnd, insertAfter, flags);
   SimWindow* w = Find(hwnd);
   if (!w || hwnd == kDesktop) return false;
-  if (flags & win::SWP_ASYNCWINDOWPOS) {
+  if (flags & win::kSwpAsyncWindowPos) {
     if (w->hung) {
       queued_.push_back(Queued{hwnd, false, static_cast<int>(insertAfter), flags});
       return true;
@@ -360,18 +361,18 @@ bool SimDesktop::Position(SimWindow& window, Hwnd insertAfter, int x, int y, int
   const Hwnd hwnd = w->handle;
   if (!(flags & SWP_NOZORDER)) {
     const bool topLevel = w->parent == kDesktop;
-    if (insertAfter == win::HWND_TOPMOST && topLevel) {
+    if (insertAfter == win::kHwndTopmost && topLevel) {
       w->topmost = true;
       Place(*w, 0);
-    } else if (insertAfter == win::HWND_NOTOPMOST && topLevel) {
+    } else if (insertAfter == win::kHwndNoTopmost && topLevel) {
       if (w->topmost) {
         w->topmost = false;
         Place(*w, -1);
       }
-    } else if (insertAfter == win::HWND_BOTTOM) {
+    } else if (insertAfter == win::kHwndBottom) {
       w->topmost = false;
       Place(*w, static_cast<int>(windows_[w->parent].children.size()));
-    } else if (insertAfter == win::HWND_TOP) {
+    } else if (insertAfter == win::kHwndTop) {
       Place(*w, topLevel ? -1 : 0);
     } else if (SimWindow* after = Find(insertAfter)) {
       if (after->parent == w->parent && after != w) {
@@ -381,13 +382,13 @@ bool SimDesktop::Position(SimWindow& window, Hwnd insertAfter, int x, int y, int
       }
     }
   }
-  if (!(flags & win::SWP_NOMOVE)) {
+  if (!(flags & win::kSwpNoMove)) {
     w->rect.right += x - w->rect.left;
     w->rect.bottom += y - w->rect.top;
     w->rect.left = x;
     w->rect.top = y;
   }
-  if (!(flags & win::SWP_NOSIZE)) {
+  if (!(flags & win::kSwpNoSize)) {
     w->rect.right = w->rect.left + cx;
     w->rect.bottom = w->rect.top + cy;
   }
@@ -395,7 +396,7 @@ bool SimDesktop::Position(SimWindow& window, Hwnd insertAfter, int x, int y, int
   if (flags & SWP_HIDEWINDOW) w->visible = false;
   // Without SWP_NOACTIVATE the window is activated, which brings it to the top
   // of its band whatever insertAfter said.
-  if (!(flags & win::SWP_NOACTIVATE)) Activate(*w);
+  if (!(flags & win::kSwpNoActivate)) Activate(*w);
   return true;
 }
 
@@ -410,14 +411,14 @@ std::uint32_t SimDesktop::GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* pro
 std::intptr_t SimDesktop::GetWindowLongPtrA(Hwnd hwnd, int index) {
   Record("GetWindowLongPtrA", hwnd, index);
   SimWindow* w = Find(hwnd);
-  return w && index == win::GWL_HINSTANCE ? w->instance : 0;
+  return w && index == win::kGwlHinstance ? w->instance : 0;
 }
 
 bool SimDesktop::PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t, std::intptr_t) {
   Record("PostMessageA", hwnd, msg);
   SimWindow* w = Find(hwnd);
   if (!w) return false;
-  if (msg == win::WM_CLOSE) ++w->closeMessages;
+  if (msg == win::kWmClose) ++w->closeMessages;
   posted_.emplace_back(hwnd, msg);
   if (deliverAtOnce_) DeliverPosted();
   return true;
@@ -461,14 +462,14 @@ std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
   return static_cast<std::uint32_t>(CopyText(it->second, buffer, static_cast<int>(size)));
 }
 
-bool SimDesktop::WatchNewWindows() {
-  Record("WatchNewWindows", 0);
+bool SimDesktop::Start() {
+  Record("WatchStart", 0);
   watching_ = watching_ || watchAvailable_;
   return watching_;
 }
 
-bool SimDesktop::TakeNewWindows(std::vector<Hwnd>* windows) {
-  Record("TakeNewWindows", 0);
+bool SimDesktop::Take(std::vector<Hwnd>* windows) {
+  Record("WatchTake", 0);
   *windows = noted_;
   const bool complete = !notedOverflow_;
   noted_.clear();

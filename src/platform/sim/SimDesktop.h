@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/WindowManager.h"
+#include "platform/WindowWatch.h"
 
 namespace wendax {
 
@@ -74,7 +75,7 @@ struct SimCall {
   std::intptr_t a = 0, b = 0;
 };
 
-class SimDesktop : public WindowManager {
+class SimDesktop : public WindowManager, public WindowWatch {
  public:
   static constexpr std::uint32_t kOwnProcess = 1000;
   static constexpr Hwnd kDesktop = 0x10010;
@@ -159,8 +160,11 @@ class SimDesktop : public WindowManager {
   std::uint32_t GetCurrentProcessId() override;
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
-  bool WatchNewWindows() override;
-  bool TakeNewWindows(std::vector<Hwnd>* windows) override;
+
+  // WindowWatch: notes the top-level windows added from its start on.
+  bool Start() override;
+  bool Take(std::vector<Hwnd>* windows) override;
+  void SetListener(Listener* listener) override { listener_ = listener; }
 
  private:
   SimWindow* Find(Hwnd h);
@@ -200,6 +204,7 @@ class SimDesktop : public WindowManager {
   bool deferActivation_ = false;
   bool watchAvailable_ = true;
   bool watching_ = false;
+  Listener* listener_ = nullptr;
   std::vector<Hwnd> noted_;
   bool notedOverflow_ = false;
   std::size_t notesMade_ = 0;

@@ -2,27 +2,31 @@
 
 namespace wendax {
 
-SimForm::SimForm(SimDesktop& desktop) : desktop_(desktop) {
-  handle_ = desktop_.Add(WindowSpec("WendaxForm", "Wendax").Process(SimDesktop::kOwnProcess));
-  // The design texts, as the window is laid out: German.
-  captions_ = {
-      {Ctl::bMaximiere, L"IE Fenster ma&ximieren"},
-      {Ctl::oAutomatisch, L"&automatisch"},
-      {Ctl::zzWendax, L"&Wendax 2.1"},
-      {Ctl::oOnTop, L"&Wendax im Vordergrund"},
-      {Ctl::oBottom, L"&maximierte IE Fenster in den Hintergrund stellen"},
-      {Ctl::oKiller, L"IE &Werbefenster schlie\u00DFen"},
-      {Ctl::oLanguage, L"L&anguage: English"},
-      {Ctl::oUpdates, L"&Updates"},
-  };
-  toolTips_ = {
-      {Ctl::bMaximiere, L"alle MS Internet Explorer Fenster maximieren"},
-      {Ctl::oAutomatisch, L"automatisch alle 1,0 Sek. alle IE Fenster maximieren"},
-  };
+SimForm::SimForm(SimDesktop& desktop, const std::vector<ControlText>& design)
+    : desktop_(desktop) {
+  // Created hidden, as the real window: the load runs before the first showing.
+  handle_ = desktop_.Add(
+      WindowDesc("WendaxForm", "Wendax").Process(SimDesktop::kOwnProcess).Hidden());
+  for (const ControlText& t : design) {
+    captions_[t.ctl] = t.caption;
+    if (t.toolTip) toolTips_[t.ctl] = t.toolTip;
+  }
 }
 
+namespace {
+
+// The items of the menu that carry check marks, and the controls with tool tips.
+bool IsMenuItem(Ctl ctl) { return ctl != Ctl::bMaximiere && ctl != Ctl::oAutomatisch && ctl != Ctl::zzWendax; }
+bool HasToolTip(Ctl ctl) { return ctl == Ctl::bMaximiere || ctl == Ctl::oAutomatisch; }
+
+}  // namespace
+
 void SimForm::Load() {
-  if (Live()) events_->OnLoad();
+  if (!Live()) return;
+  events_->OnLoad();
+  loaded_ = true;
+  SimWindow* own = OwnWindow();
+  if (own && !hiddenByLoad_) own->visible = true;  // in the state the load left
 }
 
 void SimForm::ClickButton() {
@@ -41,8 +45,7 @@ void SimForm::ClickMenu(Ctl item) {
 
 bool SimForm::Tick() {
   if (!Live() || !timerEnabled_) return false;
-  if (timerIdle_ && desktop_.NotesMade() == idleSinceNote_) return false;
-  timerIdle_ = false;
+  if (timerIdle_) return false;
   events_->OnTimer();
   return true;
 }
@@ -56,59 +59,95 @@ void SimForm::DoEvents() {
   for (auto& action : now) action();
 }
 
+void SimForm::Pause(unsigned ms) { desktop_.Advance(ms); }
+
 bool SimForm::Topmost() const {
   const SimWindow* own = OwnWindow();
   return own && own->topmost;
 }
 
+bool SimForm::Hidden() const {
+  const SimWindow* own = OwnWindow();
+  return hidden_ && !(own && own->visible);
+}
+
 SimWindow* SimForm::OwnWindow() const {
-  return desktop_.Exists(handle_) ? &desktop_.Window(handle_) : nullptr;
+  return !unloaded_ && desktop_.Exists(handle_) ? &desktop_.Window(handle_) : nullptr;
 }
 
 void SimForm::Move(double left, double top) {
+  if (unloaded_) return;
   left_ = left;
   top_ = top;
 }
 
+WindowState SimForm::State() const {
+  // Whoever changed the window last, the logic or another program, decides.
+  const SimWindow* own = OwnWindow();
+  if (!own) return state_;
+  if (own->minimized) return WindowState::Minimized;
+  if (own->maximized) return WindowState::Maximized;
+  return WindowState::Normal;
+}
+
 void SimForm::SetState(WindowState state) {
+  SimWindow* own = OwnWindow();
+  if (!own) return;
   state_ = state;
-  if (SimWindow* own = OwnWindow()) {
-    own->minimized = state == WindowState::Minimized;
-    own->maximized = state == WindowState::Maximized;
-  }
+  // Hidden, or before the first showing, the window takes the state and
+  // stays off the screen.
+  own->minimized = state == WindowState::Minimized;
+  own->maximized = state == WindowState::Maximized;
 }
 
 void SimForm::Hide() {
+  SimWindow* own = OwnWindow();
+  if (!own) return;
   hidden_ = true;
-  if (SimWindow* own = OwnWindow()) own->visible = false;
+  if (!loaded_) hiddenByLoad_ = true;  // a background start never shows up
+  own->visible = false;
 }
 
 bool SimForm::Focus() {
   ++focusCalls_;
-  return focusResult_;
+  return OwnWindow() && focusResult_;
 }
 
 void SimForm::Unload() {
-  if (!events_ || unloaded_) return;
-  if (events_->OnCloseRequest()) return;  // cancelled: the window stays loaded
-  events_->OnUnload();
-  unloaded_ = true;
-  desktop_.Destroy(handle_);
+  if (unloaded_ || closing_) return;  // a close while one is being decided is the same close
+  closing_ = true;
+  const bool cancelled = events_ && events_->OnCloseRequest();
+  if (!cancelled && !unloaded_) {
+    state_ = State();
+    if (events_) events_->OnUnload();
+    unloaded_ = true;
+    timerEnabled_ = timerIdle_ = false;
+    desktop_.Destroy(handle_);
+  }
+  closing_ = false;
 }
 
 bool SimForm::Checked(Ctl item) const {
   auto it = checked_.find(item);
-  return it != checked_.end() && it->second;
+  return !unloaded_ && it != checked_.end() && it->second;
+}
+
+void SimForm::SetChecked(Ctl item, bool checked) {
+  if (!unloaded_ && IsMenuItem(item)) checked_[item] = checked;
 }
 
 std::wstring SimForm::Caption(Ctl ctl) const {
   auto it = captions_.find(ctl);
-  return it == captions_.end() ? std::wstring() : it->second;
+  return unloaded_ || it == captions_.end() ? std::wstring() : it->second;
 }
 
 std::wstring SimForm::ToolTip(Ctl ctl) const {
   auto it = toolTips_.find(ctl);
-  return it == toolTips_.end() ? std::wstring() : it->second;
+  return unloaded_ || it == toolTips_.end() ? std::wstring() : it->second;
+}
+
+void SimForm::SetToolTip(Ctl ctl, const std::wstring& text) {
+  if (!unloaded_ && HasToolTip(ctl)) toolTips_[ctl] = text;
 }
 
 void SimForm::MessageBox(const std::wstring& text, const std::wstring& title) {

@@ -1,9 +1,12 @@
 // A simulated form host: keeps every caption, tool tip, check mark, the check
-// box's value, the timer and the own window's place and state, and records
-// what the logic showed (message boxes, beeps, focus requests, the end of the
-// process). The own window is a top-level window "Wendax" of the own process in
-// the SimDesktop, so walks and SetWindowPos see it; its topmost state lives
-// there. Test helpers raise the events a user or the toolkit would raise.
+// box's value, the timer and the own window's place, and records what the
+// logic showed (message boxes, beeps, focus requests, the end of the process).
+// The own window is a top-level window "Wendax" of the own process in the
+// SimDesktop, so walks, ShowWindow and SetWindowPos see it; its visibility,
+// show state and topmost state live there. It behaves as Win32Form does, and
+// the form-host contract tests hold it to that: created hidden, shown after
+// the load as the load left it, one close at a time, defaults once gone.
+// Test helpers raise the events a user or the toolkit would raise.
 #pragma once
 #include <functional>
 #include <map>
@@ -29,14 +32,17 @@ class SimForm : public FormHost {
     std::wstring text, title;
   };
 
-  /// Registers the own window in the desktop, with the German design texts.
-  explicit SimForm(SimDesktop& desktop);
+  /// Registers the own window in the desktop; `design`: the texts the
+  /// controls and menu items are laid out with.
+  SimForm(SimDesktop& desktop, const std::vector<ControlText>& design);
 
   /// The handlers to raise events on (frmWendax).
   void Attach(FormEvents& events) { events_ = &events; }
 
   // Events, as the user or the toolkit raises them. None is raised once the
   // window has unloaded or the process has ended.
+  /// Runs the load handling, then shows the window for the first time as the
+  /// load left it: minimized if it minimized it, not at all if it hid it.
   void Load();
   void ClickButton();
   /// Toggles the value, then raises the click.
@@ -61,7 +67,8 @@ class SimForm : public FormHost {
   void SetAnotherCopyRunning(bool running) { anotherCopy_ = running; }
 
   // Observations.
-  bool Hidden() const { return hidden_; }
+  /// Hidden by the logic and not shown again since.
+  bool Hidden() const;
   bool Topmost() const;
   bool Unloaded() const { return unloaded_; }
   bool Ended() const { return ended_; }
@@ -73,13 +80,14 @@ class SimForm : public FormHost {
   // FormHost
   void Beep() override { ++beeps_; }
   void DoEvents() override;
-  Hwnd WindowHandle() const override { return handle_; }
-  std::wstring WindowCaption() const override { return L"Wendax"; }
-  double Left() const override { return left_; }
-  double Top() const override { return top_; }
-  double Width() const override { return width_; }
+  void Pause(unsigned ms) override;
+  Hwnd WindowHandle() const override { return unloaded_ ? 0 : handle_; }
+  std::wstring WindowCaption() const override { return unloaded_ ? L"" : L"Wendax"; }
+  double Left() const override { return unloaded_ ? 0 : left_; }
+  double Top() const override { return unloaded_ ? 0 : top_; }
+  double Width() const override { return unloaded_ ? 0 : width_; }
   void Move(double left, double top) override;
-  WindowState State() const override { return state_; }
+  WindowState State() const override;
   void SetState(WindowState state) override;
   void Hide() override;
   bool Focus() override;
@@ -88,24 +96,35 @@ class SimForm : public FormHost {
   double ScreenHeight() const override { return screenHeight_; }
   bool TimerEnabled() const override { return timerEnabled_; }
   void SetTimerEnabled(bool enabled) override {
+    if (unloaded_) return;  // the timer went with the window
     if (enabled && !timerEnabled_) timerIdle_ = false;
     timerEnabled_ = enabled;
   }
   void SetTimerIdle(bool idle) override {
-    if (!timerEnabled_) return;
-    timerIdle_ = idle;
-    idleSinceNote_ = desktop_.NotesMade();
+    if (timerEnabled_) timerIdle_ = idle;
   }
-  /// Whether the ticks pause until the desktop notes a new window.
+  void TickSoon() override {
+    if (!timerEnabled_) return;
+    timerIdle_ = false;
+    ++ticksSoon_;
+  }
+  /// Whether the ticks pause until TickSoon.
   bool TimerIdle() const { return timerIdle_; }
+  /// How often the next tick was asked to come soon.
+  int TicksSoon() const { return ticksSoon_; }
   bool Checked(Ctl item) const override;
-  void SetChecked(Ctl item, bool checked) override { checked_[item] = checked; }
-  int CheckBoxValue() const override { return checkBoxValue_; }
-  void SetCheckBoxValue(int value) override { checkBoxValue_ = value; }
+  void SetChecked(Ctl item, bool checked) override;
+  int CheckBoxValue() const override { return unloaded_ ? 0 : checkBoxValue_; }
+  /// A check box is ticked or clear: any value but 0 ticks it.
+  void SetCheckBoxValue(int value) override {
+    if (!unloaded_) checkBoxValue_ = value != 0 ? 1 : 0;
+  }
   std::wstring Caption(Ctl ctl) const override;
-  void SetCaption(Ctl ctl, const std::wstring& text) override { captions_[ctl] = text; }
+  void SetCaption(Ctl ctl, const std::wstring& text) override {
+    if (!unloaded_) captions_[ctl] = text;
+  }
   std::wstring ToolTip(Ctl ctl) const override;
-  void SetToolTip(Ctl ctl, const std::wstring& text) override { toolTips_[ctl] = text; }
+  void SetToolTip(Ctl ctl, const std::wstring& text) override;
   void MessageBox(const std::wstring& text, const std::wstring& title) override;
   std::wstring CommandLine() const override { return commandLine_; }
   bool AnotherCopyRunning() override { return anotherCopy_; }
@@ -122,11 +141,14 @@ class SimForm : public FormHost {
 
   double left_ = kInitialLeft, top_ = kInitialTop, width_ = kInitialWidth;
   double screenWidth_ = kScreenWidth, screenHeight_ = kScreenHeight;
-  WindowState state_ = WindowState::Normal;
+  WindowState state_ = WindowState::Normal;  // once the own window is gone
+  bool loaded_ = false;     // the load handling has run: the window was shown
+  bool hiddenByLoad_ = false;
   bool hidden_ = false;
+  bool closing_ = false;    // a close request is being decided
   bool timerEnabled_ = true;  // on when the window is created
   bool timerIdle_ = false;
-  std::size_t idleSinceNote_ = 0;  // a note after this one ends the pause
+  int ticksSoon_ = 0;
   int checkBoxValue_ = 0;
   std::map<Ctl, bool> checked_;
   std::map<Ctl, std::wstring> captions_;

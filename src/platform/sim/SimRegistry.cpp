@@ -63,11 +63,11 @@ struct SimRegistry::Key {
 };
 
 SimRegistry::SimRegistry() {
-  for (std::int32_t root = win::HKEY_CLASSES_ROOT; root <= win::HKEY_CURRENT_CONFIG; ++root) {
-    if (root != win::HKEY_PERFORMANCE_DATA) hives_[root] = std::make_unique<Key>();
+  for (std::int32_t root = win::kHkeyClassesRoot; root <= win::kHkeyCurrentConfig; ++root) {
+    if (root != win::kHkeyPerformanceData) hives_[root] = std::make_unique<Key>();
   }
-  AddKey(win::HKEY_CURRENT_USER, "Software");
-  AddKey(win::HKEY_LOCAL_MACHINE, "Software");
+  AddKey(win::kHkeyCurrentUser, "Software");
+  AddKey(win::kHkeyLocalMachine, "Software");
 }
 
 SimRegistry::~SimRegistry() = default;
@@ -176,7 +176,7 @@ long SimRegistry::Create(RegKey key, const char* subKey, std::uint32_t samDesire
       at = it->second.get();
       continue;
     }
-    if (at->denied & win::KEY_CREATE_SUB_KEY) return kAccessDenied;
+    if (at->denied & win::kKeyCreateSubKey) return kAccessDenied;
     at = Make(at, name, true);
     created = true;
   }
@@ -208,7 +208,7 @@ long SimRegistry::RegCloseKey(RegKey key) {
 
 long SimRegistry::Query(const Handle& handle, const char* valueName, std::uint32_t* type,
                         unsigned char* data, std::uint32_t* size) const {
-  if (!(handle.access & win::KEY_QUERY_VALUE)) return kAccessDenied;
+  if (!(handle.access & win::kKeyQueryValue)) return kAccessDenied;
   if (data != nullptr && size == nullptr) return kInvalidParameter;
   const auto it = handle.key->values.find(Fold(valueName ? valueName : ""));
   if (it == handle.key->values.end()) return kFileNotFound;
@@ -271,7 +271,7 @@ long SimRegistry::RegQueryValueA(RegKey key, const char* subKey, char* data, std
 
 long SimRegistry::Store(const Handle& handle, const char* valueName, std::uint32_t type,
                         const unsigned char* data, std::uint32_t size) {
-  if (!(handle.access & win::KEY_SET_VALUE)) return kAccessDenied;
+  if (!(handle.access & win::kKeySetValue)) return kAccessDenied;
   const std::string name = Fold(valueName ? valueName : "");
   if (handle.key->deniedValues.count(name)) return kAccessDenied;
   // NT counts a NUL the caller left out of the size when one follows the
@@ -306,7 +306,7 @@ long SimRegistry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t typ
   const char* op = "RegSetValueA";
   std::string path = PathOf(key, subKey);
   std::string passed = data ? std::string(data, size) : "";
-  if (type != win::REG_SZ || data == nullptr) {
+  if (type != win::kRegSz || data == nullptr) {
     return Record(op, path, nullptr, kInvalidParameter, passed);
   }
   Handle rootHandle;
@@ -318,7 +318,7 @@ long SimRegistry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t typ
     return Record(op, path, nullptr, Store(*handle, nullptr, type, bytes, length), passed);
   }
   RegKey sub = 0;
-  long rc = Create(key, subKey, win::KEY_SET_VALUE, &sub, nullptr);
+  long rc = Create(key, subKey, win::kKeySetValue, &sub, nullptr);
   if (rc == 0) {
     rc = Store(handles_[sub], nullptr, type, bytes, length);
     handles_.erase(sub);

@@ -28,16 +28,14 @@ const int kIconId = 1;
 struct MenuItem {
   Ctl item;
   int id;
-  const wchar_t* text;
 };
 const MenuItem kMenuItems[] = {
-    {Ctl::oOnTop, 200, L"&Wendax im Vordergrund"},
-    {Ctl::oBottom, 201, L"&maximierte IE Fenster in den Hintergrund stellen"},
-    {Ctl::oKiller, 202, L"IE &Werbefenster schließen"},
-    {Ctl::oLanguage, 203, L"L&anguage: English"},
-    {Ctl::oUpdates, 204, L"&Updates"},
+    {Ctl::oOnTop, 200}, {Ctl::oBottom, 201}, {Ctl::oKiller, 202},
+    {Ctl::oLanguage, 203}, {Ctl::oUpdates, 204},
 };
 const int kButtonId = 100;
+// For a control the design texts leave out.
+const ControlText kNoText{Ctl::zzWendax, L"", nullptr};
 const int kCheckBoxId = 101;
 
 int MenuId(Ctl item) {
@@ -111,7 +109,14 @@ void SetMenuText(HMENU menu, UINT item, BOOL byPosition, const std::wstring& tex
 
 }  // namespace
 
-Win32Form::Win32Form(HINSTANCE instance) : instance_(instance) {}
+Win32Form::Win32Form(HINSTANCE instance, std::vector<ControlText> design)
+    : instance_(instance), design_(std::move(design)) {}
+
+const ControlText& Win32Form::DesignText(Ctl ctl) const {
+  for (const ControlText& t : design_)
+    if (t.ctl == ctl) return t;
+  return kNoText;
+}
 
 Win32Form::~Win32Form() {
   if (hwnd_) DestroyWindow(hwnd_);
@@ -162,10 +167,8 @@ bool Win32Form::Create() {
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                              instance_, nullptr);
   // Creation order is the tab order.
-  button_ = CreateControl(kButtonId, L"IE Fenster ma&ximieren", BS_PUSHBUTTON,
-                          L"alle MS Internet Explorer Fenster maximieren");
-  checkBox_ = CreateControl(kCheckBoxId, L"&automatisch", BS_AUTOCHECKBOX,
-                            L"automatisch alle 1,0 Sek. alle IE Fenster maximieren");
+  button_ = CreateControl(kButtonId, DesignText(Ctl::bMaximiere), BS_PUSHBUTTON);
+  checkBox_ = CreateControl(kCheckBoxId, DesignText(Ctl::oAutomatisch), BS_AUTOCHECKBOX);
   UpdateFont();
   Layout();
   SetTimerEnabled(true);
@@ -177,20 +180,22 @@ HMENU Win32Form::CreateMenuBar() {
   menu_ = CreatePopupMenu();
   for (const MenuItem& m : kMenuItems) {
     if (m.item == Ctl::oLanguage) AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);  // zzdummy
-    AppendMenuW(menu_, MF_STRING, m.id, m.text);
+    AppendMenuW(menu_, MF_STRING, m.id, DesignText(m.item).caption);
   }
-  AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu_), L"&Wendax 2.1");
+  AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu_),
+              DesignText(Ctl::zzWendax).caption);
   return bar;
 }
 
-HWND Win32Form::CreateControl(int id, const wchar_t* text, DWORD style, const wchar_t* tip) {
-  HWND control = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
+HWND Win32Form::CreateControl(int id, const ControlText& text, DWORD style) {
+  HWND control = CreateWindowExW(0, L"BUTTON", text.caption,
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
                                  0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}),
                                  instance_, nullptr);
   TTTOOLINFOW info;
   FillToolInfo(info, control);
   info.uFlags |= TTF_SUBCLASS;  // the tool tip watches the mouse over the control itself
-  info.lpszText = const_cast<wchar_t*>(tip);
+  info.lpszText = const_cast<wchar_t*>(text.toolTip ? text.toolTip : L"");
   SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   return control;
 }
@@ -269,6 +274,10 @@ void Win32Form::DoEvents() {
   }
 }
 
+// A plain sleep: a wait for messages would count as waiting for input, as
+// if the program were idle, in the middle of a pass.
+void Win32Form::Pause(unsigned ms) { Sleep(ms); }
+
 LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Win32Form* self;
   if (msg == WM_NCCREATE) {
@@ -306,6 +315,10 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:  // close box, system menu, Alt+F4, or another program
       Unload();
       return 0;
+    case WM_WINDOWPOSCHANGING:
+      // A minimize of the hidden window must not show it.
+      if (keepHidden_) reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+      break;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
@@ -429,6 +442,12 @@ void Win32Form::SetState(WindowState state) {
   if (!IsWindowVisible(hwnd_)) {
     // ShowWindow would bring it on screen: before the first showing, or hidden.
     hiddenState_ = state;
+    // Minimized all the same, as other programs see it (a background start).
+    if (state == WindowState::Minimized && !IsIconic(hwnd_)) {
+      keepHidden_ = true;
+      ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+      keepHidden_ = false;
+    }
     return;
   }
   switch (state) {
@@ -491,6 +510,14 @@ void Win32Form::SetTimerIdle(bool idle) {
     KillTimer(hwnd_, kTimerId);
   else
     SetTimer(hwnd_, kTimerId, kWakeDelay, nullptr);
+}
+
+// The early tick is set once; windows noted meanwhile do not push it back.
+void Win32Form::TickSoon() {
+  if (!hwnd_ || !timerEnabled_ || wakeTick_) return;
+  timerIdle_ = false;
+  wakeTick_ = true;
+  SetTimer(hwnd_, kTimerId, kWakeDelay, nullptr);
 }
 
 bool Win32Form::Checked(Ctl item) const {
@@ -589,9 +616,10 @@ bool Win32Form::AnotherCopyRunning() {
     mutexAsked_ = true;
     // Held for the life of the process; the system drops it when the process ends.
     mutex_ = CreateMutexW(nullptr, FALSE, kMutexName);
-    const DWORD error = GetLastError();
-    // A copy started by another account of the session may deny access: it runs too.
-    anotherCopy_ = error == ERROR_ALREADY_EXISTS || (!mutex_ && error == ERROR_ACCESS_DENIED);
+    // Without the guard (another program holds the name as another kind of
+    // object, or a copy of another account denies access) a copy may run:
+    // the search for its window decides.
+    anotherCopy_ = !mutex_ || GetLastError() == ERROR_ALREADY_EXISTS;
   }
   return anotherCopy_;
 }

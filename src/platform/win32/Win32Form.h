@@ -3,13 +3,12 @@
 // handlers only decode messages and hand them to the FormEvents (frmWendax).
 #pragma once
 #include <string>
-
-// The seams first: their constants carry the names that <windows.h> defines as
-// macros, so they must be declared before those macros exist.
-#include "platform/FormHost.h"
+#include <vector>
 
 #include <windows.h>
 #include <commctrl.h>
+
+#include "platform/FormHost.h"
 // FormHost::MessageBox is a member name here, not the A/W macro.
 #undef MessageBox
 
@@ -17,7 +16,8 @@ namespace wendax {
 
 class Win32Form final : public FormHost {
  public:
-  explicit Win32Form(HINSTANCE instance);
+  /// `design`: the texts the controls and menu items are laid out with.
+  Win32Form(HINSTANCE instance, std::vector<ControlText> design);
   ~Win32Form() override;
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;
@@ -58,8 +58,7 @@ class Win32Form final : public FormHost {
   bool TimerEnabled() const override { return timerEnabled_; }
   void SetTimerEnabled(bool enabled) override;
   void SetTimerIdle(bool idle) override;
-  /// Ends a pause of the ticks (the creation watch noted a window).
-  void WakeTimer() { SetTimerIdle(false); }
+  void TickSoon() override;
   bool Checked(Ctl item) const override;
   void SetChecked(Ctl item, bool checked) override;
   int CheckBoxValue() const override;
@@ -74,6 +73,7 @@ class Win32Form final : public FormHost {
   void EndProcess() override;
   void Beep() override;
   void DoEvents() override;
+  void Pause(unsigned ms) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -83,7 +83,8 @@ class Win32Form final : public FormHost {
   void Dispatch(MSG& msg);
 
   HMENU CreateMenuBar();
-  HWND CreateControl(int id, const wchar_t* text, DWORD style, const wchar_t* tip);
+  const ControlText& DesignText(Ctl ctl) const;
+  HWND CreateControl(int id, const ControlText& text, DWORD style);
   /// Sizes the window and places the controls for the window's DPI.
   void Layout();
   void UpdateFont();
@@ -94,6 +95,7 @@ class Win32Form final : public FormHost {
   void FillToolInfo(TTTOOLINFOW& info, HWND control) const;
 
   HINSTANCE instance_;
+  std::vector<ControlText> design_;
   FormEvents* events_ = nullptr;
   HWND hwnd_ = nullptr;
   HWND button_ = nullptr;
@@ -112,6 +114,7 @@ class Win32Form final : public FormHost {
   bool loaded_ = false;
   bool hiddenByLoad_ = false;
   WindowState hiddenState_ = WindowState::Normal;
+  bool keepHidden_ = false;  // changing the state of the hidden window
   bool closing_ = false;
   bool unloaded_ = false;
   HANDLE mutex_ = nullptr;

@@ -32,18 +32,6 @@ class Win32WindowManager : public WindowManager {
   std::uint32_t GetCurrentProcessId() override;
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
-  bool WatchNewWindows() override;
-  bool TakeNewWindows(std::vector<Hwnd>* windows) override;
-  /// Called on the own thread for each window the watch notes.
-  void OnNewWindow(void (*notify)(void* context), void* context);
-
-  Win32WindowManager() = default;
-  Win32WindowManager(const Win32WindowManager&) = delete;
-  Win32WindowManager& operator=(const Win32WindowManager&) = delete;
-  ~Win32WindowManager() override;
-
- private:
-  std::intptr_t hooks_[2] = {};
 };
 
 #pragma pop_macro("GetWindowLongPtrA")

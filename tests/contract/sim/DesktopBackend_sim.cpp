@@ -17,27 +17,28 @@ class SimDesktopBackend : public DesktopBackend {
   }
 
   WindowManager& Wm() override { return desk_; }
+  WindowWatch& Watch() override { return desk_; }
   const TextApi& Text() override { return text_; }
 
-  Hwnd Open(const FakeWindow& spec) override {
-    WindowSpec w(spec.cls, spec.caption);
-    w.Size(spec.width, spec.height);
-    if (spec.show == FakeWindow::Show::Hidden) w.Hidden();
+  Hwnd Open(const FakeWindow& desc) override {
+    WindowDesc w(desc.cls, desc.caption);
+    w.Size(desc.width, desc.height);
+    if (desc.show == FakeWindow::Show::Hidden) w.Hidden();
     const Hwnd h = desk_.Add(w);
-    desk_.SetWindowPos(h, win::HWND_TOP, 0, 0, 0, 0,
-                       win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-    if (spec.show == FakeWindow::Show::Minimized) desk_.ShowWindow(h, win::SW_SHOWMINIMIZED);
+    desk_.SetWindowPos(h, win::kHwndTop, 0, 0, 0, 0,
+                       win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate);
+    if (desc.show == FakeWindow::Show::Minimized) desk_.ShowWindow(h, win::kSwShowMinimized);
     return h;
   }
 
   Hwnd OpenChild(Hwnd parent, const std::string& cls, bool visible) override {
-    WindowSpec w(cls);
+    WindowDesc w(cls);
     if (!visible) w.Hidden();
     return desk_.AddChild(parent, w);
   }
 
   Hwnd OpenOwn() override {
-    return desk_.Add(WindowSpec("WendaxContractOwn").Process(SimDesktop::kOwnProcess)
+    return desk_.Add(WindowDesc("WendaxContractOwn").Process(SimDesktop::kOwnProcess)
                          .Instance(kOwnInstance));
   }
   std::string OwnModule() override { return "C:\\Tests\\wendax_contract.exe"; }
@@ -45,7 +46,7 @@ class SimDesktopBackend : public DesktopBackend {
   bool IsMaximized(Hwnd h) override {
     return desk_.Exists(h) && desk_.Window(h).maximized && !desk_.Window(h).minimized;
   }
-  void Restore(Hwnd h) override { desk_.ShowWindow(h, win::SW_SHOWNORMAL); }
+  void Restore(Hwnd h) override { desk_.ShowWindow(h, win::kSwShowNormal); }
   void Hang(Hwnd h) override { desk_.Window(h).hung = true; }
   bool WaitUntilAnswering(Hwnd h) override {
     desk_.Window(h).hung = false;
@@ -54,7 +55,7 @@ class SimDesktopBackend : public DesktopBackend {
   }
   void Pump(unsigned) override {}
   bool GotClose(Hwnd h) override {
-    return desk_.CallCount("PostMessageA", h, win::WM_CLOSE) > 0;
+    return desk_.CallCount("PostMessageA", h, win::kWmClose) > 0;
   }
   bool WaitUntilGone(Hwnd h) override {
     desk_.Settle();

@@ -9,7 +9,7 @@ namespace {
 
 class SimRegistryBackend : public RegistryBackend {
  public:
-  SimRegistryBackend() { registry_.AddKey(win::HKEY_CURRENT_USER, Scratch()); }
+  SimRegistryBackend() { registry_.AddKey(win::kHkeyCurrentUser, Scratch()); }
 
   RegistryApi& Api() override { return registry_; }
   const TextApi& Text() override { return text_; }
@@ -17,19 +17,19 @@ class SimRegistryBackend : public RegistryBackend {
 
   bool SeedRaw(const std::string& path, const std::string& name, std::uint32_t type,
                const std::string& bytes) override {
-    registry_.SetRaw(win::HKEY_CURRENT_USER, path, name, type, bytes);
+    registry_.SetRaw(win::kHkeyCurrentUser, path, name, type, bytes);
     return true;
   }
   std::optional<Stored> ReadRaw(const std::string& path, const std::string& name) override {
-    const auto value = registry_.Get(win::HKEY_CURRENT_USER, path, name);
+    const auto value = registry_.Get(win::kHkeyCurrentUser, path, name);
     if (!value) return std::nullopt;
     return Stored{value->type, value->bytes};
   }
   bool KeyExists(const std::string& path) override {
-    return registry_.KeyExists(win::HKEY_CURRENT_USER, path);
+    return registry_.KeyExists(win::kHkeyCurrentUser, path);
   }
   bool Deny(const std::string& path, std::uint32_t mask) override {
-    registry_.Deny(win::HKEY_CURRENT_USER, path, mask);
+    registry_.Deny(win::kHkeyCurrentUser, path, mask);
     return true;
   }
 

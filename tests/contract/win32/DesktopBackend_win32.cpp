@@ -13,7 +13,7 @@
 namespace wendax {
 namespace {
 
-HWND H(Hwnd h) { return static_cast<HWND>(LongToHandle(h)); }
+HWND ToHwnd(Hwnd h) { return static_cast<HWND>(LongToHandle(h)); }
 
 // Waits leave this thread's messages alone: the creation watch hears of new
 // windows only when a test pumps.
@@ -91,17 +91,17 @@ class Win32DesktopBackend : public DesktopBackend {
   // pass's requests do not wait for it), or has not answered for 200 ms.
   bool IsMaximized(Hwnd h) override {
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(H(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored);
-    return IsZoomed(H(h)) && !IsIconic(H(h));
+    SendMessageTimeoutA(ToHwnd(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored);
+    return IsZoomed(ToHwnd(h)) && !IsIconic(ToHwnd(h));
   }
-  void Restore(Hwnd h) override { ShowWindow(H(h), SW_SHOWNORMAL); }
+  void Restore(Hwnd h) override { ShowWindow(ToHwnd(h), SW_SHOWNORMAL); }
 
   void Hang(Hwnd h) override { Ask("hang " + std::to_string(h) + " 4000"); }
   bool WaitUntilAnswering(Hwnd h) override {
     return WaitUntil(
         [&] {
           DWORD_PTR ignored = 0;
-          return SendMessageTimeoutA(H(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored) != 0;
+          return SendMessageTimeoutA(ToHwnd(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored) != 0;
         },
         kDeadline, Rest);
   }
@@ -114,7 +114,7 @@ class Win32DesktopBackend : public DesktopBackend {
   }
   bool WaitUntilGone(Hwnd h) override {
     Ask("sync " + std::to_string(h));
-    return WaitUntil([&] { return !IsWindow(H(h)); }, kDeadline, Rest);
+    return WaitUntil([&] { return !IsWindow(ToHwnd(h)); }, kDeadline, Rest);
   }
 
   // Wine's built-in browser: one top-level "IEFrame" window.

@@ -2,6 +2,7 @@
 // the ones it must not, closing from every side, the first showing, and
 // DoEvents leaving WM_QUIT for the message loop.
 #include "platform/win32/Win32Form.h"
+#include "app/Texts.h"
 
 #include <functional>
 #include <memory>
@@ -87,7 +88,7 @@ LRESULT CALLBACK WatchHook(int code, WPARAM wParam, LPARAM lParam) {
 class Win32FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<Win32Form>(GetModuleHandleW(nullptr));
+    form = std::make_unique<Win32Form>(GetModuleHandleW(nullptr), DesignTexts());
     form->SetEvents(events);
     ASSERT_TRUE(form->Create());
     hwnd = form->Handle();
@@ -304,7 +305,7 @@ TEST_F(Win32FormTest, APausedTimerHasNoSystemTimerUntilWoken) {
   form->SetTimerIdle(true);
   EXPECT_TRUE(form->TimerEnabled());
   EXPECT_FALSE(KillTimer(hwnd, 1)) << "the system timer still runs";
-  form->WakeTimer();
+  form->TickSoon();
   events.calls.clear();
   ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
 
@@ -439,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                    f.Hide();
                    f.SetState(WindowState::Minimized);
                  },
-                 false, false}),
+                 false, true}),
     [](const ::testing::TestParamInfo<ShowCase>& info) { return info.param.name; });
 
 TEST_F(Win32FormTest, BackgroundStartKeepsItsMinimizedStateWhileHidden) {
@@ -449,6 +450,7 @@ TEST_F(Win32FormTest, BackgroundStartKeepsItsMinimizedStateWhileHidden) {
   };
   form->Load();
   EXPECT_EQ(form->State(), WindowState::Minimized);
+  EXPECT_TRUE(IsIconic(hwnd)) << "minimized as other programs see it";
   // What a second start does to show the running copy again.
   ShowWindow(hwnd, SW_SHOWNORMAL);
   EXPECT_TRUE(IsWindowVisible(hwnd));
@@ -581,7 +583,7 @@ TEST_F(Win32FormTest, AGoneWindowAnswersWithDefaults) {
 
 TEST_F(Win32FormTest, ASecondWindowOfTheProgramSeesTheFirstRunning) {
   EXPECT_FALSE(form->AnotherCopyRunning());
-  Win32Form second(GetModuleHandleW(nullptr));
+  Win32Form second(GetModuleHandleW(nullptr), DesignTexts());
   EXPECT_TRUE(second.AnotherCopyRunning());
   EXPECT_FALSE(form->AnotherCopyRunning());  // asked once, held for the process
 }

@@ -1,0 +1,37 @@
+// A form host as the contract tests see it: the host, laid out with the
+// program's design texts, the window manager through which other programs see
+// its window, and what the platform does of its own accord (the load and the
+// first showing, a close request from outside, the timer's ticks, the creation
+// watch's wake-up). Implemented once over SimForm and once over the real
+// Win32Form. The frmWendax unit tests stand on SimForm behaving as Win32Form.
+#pragma once
+#include <memory>
+
+#include "platform/FormHost.h"
+#include "platform/WindowManager.h"
+
+namespace wendax {
+
+class FormBackend {
+ public:
+  virtual ~FormBackend() = default;
+  virtual FormHost& Host() = 0;
+  /// Sees the host's window as another program does.
+  virtual WindowManager& Wm() = 0;
+
+  /// The load handling, then the first showing; as at the program's start.
+  virtual void Load() = 0;
+  /// A close request from outside the program (the close box).
+  virtual void RequestClose() = 0;
+  /// Lets time pass until the timer's next tick has reached the handler, and
+  /// says whether it did; false at once when the timer is off or paused.
+  virtual bool TickComes() = 0;
+  /// The creation watch noted a new window: the host is asked for a tick
+  /// soon, and paused ticks resume.
+  virtual void NoteNewWindow() = 0;
+};
+
+/// The backend raises its events on `events`.
+std::unique_ptr<FormBackend> MakeFormBackend(FormEvents& events);
+
+}  // namespace wendax

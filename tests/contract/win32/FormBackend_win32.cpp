@@ -1,0 +1,101 @@
+#include "FormBackend.h"
+
+#include "WaitUntil.h"
+#include "app/Texts.h"
+#include "platform/win32/Win32Form.h"
+#include "platform/win32/Win32WindowManager.h"
+
+namespace wendax {
+namespace {
+
+// The form's one system timer (Win32Form.cpp).
+constexpr UINT_PTR kTimerId = 1;
+
+// Hands every event on, counting the ticks.
+class TickCounter : public FormEvents {
+ public:
+  explicit TickCounter(FormEvents& events) : events_(events) {}
+  void OnLoad() override { events_.OnLoad(); }
+  void OnButtonClick() override { events_.OnButtonClick(); }
+  void OnCheckBoxClick() override { events_.OnCheckBoxClick(); }
+  void OnMenuClick(Ctl item) override { events_.OnMenuClick(item); }
+  void OnTimer() override {
+    ++ticks;
+    events_.OnTimer();
+  }
+  bool OnCloseRequest() override { return events_.OnCloseRequest(); }
+  void OnUnload() override { events_.OnUnload(); }
+  int ticks = 0;
+
+ private:
+  FormEvents& events_;
+};
+
+class Win32FormBackend : public FormBackend {
+ public:
+  explicit Win32FormBackend(FormEvents& events)
+      : counter_(events), form_(GetModuleHandleW(nullptr), DesignTexts()) {
+    form_.SetEvents(counter_);
+    form_.Create();
+  }
+  ~Win32FormBackend() override {
+    if (HWND hwnd = form_.Handle()) DestroyWindow(hwnd);
+    Pump();  // and the WM_QUIT of the destroyed window
+  }
+
+  FormHost& Host() override { return form_; }
+  WindowManager& Wm() override { return wm_; }
+
+  void Load() override {
+    form_.Load(SW_SHOWNORMAL);
+    // The user's start brings the window to the front.
+    if (form_.Handle() && IsWindowVisible(form_.Handle())) SetForegroundWindow(form_.Handle());
+    Pump();
+  }
+
+  void RequestClose() override {
+    if (form_.Handle()) SendMessageW(form_.Handle(), WM_CLOSE, 0, 0);
+  }
+
+  bool TickComes() override {
+    HWND hwnd = form_.Handle();
+    // Off or paused, the form holds no system timer: nothing can wake it.
+    if (!hwnd || !KillTimer(hwnd, kTimerId)) return false;
+    SetTimer(hwnd, kTimerId, 100, nullptr);  // the next tick without the full interval
+    const int before = counter_.ticks;
+    const bool ticked = testwait::WaitUntil([&] { return counter_.ticks > before; }, 5000,
+                                            [this](DWORD ms) { Pump(ms); });
+    // Back to the form's interval, unless the tick stopped the timer.
+    if (form_.Handle() && KillTimer(form_.Handle(), kTimerId))
+      SetTimer(form_.Handle(), kTimerId, 1000, nullptr);
+    return ticked;
+  }
+
+  void NoteNewWindow() override { form_.TickSoon(); }
+
+ private:
+  // The program's message loop for a while, WM_QUIT aside.
+  void Pump(DWORD ms = 0) {
+    if (ms) MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) continue;
+      HWND hwnd = form_.Handle();
+      if (hwnd && IsDialogMessageW(hwnd, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+
+  TickCounter counter_;
+  Win32Form form_;
+  Win32WindowManager wm_;
+};
+
+}  // namespace
+
+std::unique_ptr<FormBackend> MakeFormBackend(FormEvents& events) {
+  return std::make_unique<Win32FormBackend>(events);
+}
+
+}  // namespace wendax

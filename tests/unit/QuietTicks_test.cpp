@@ -1,0 +1,129 @@
+// The planning of automatic mode's ticks against the maximize pass on the
+// simulated desktop: which tick walks, what a walk that ended early leaves,
+// and what the watch of the windows a walk had to leave costs.
+#include "app/QuietTicks.h"
+
+#include <gtest/gtest.h>
+
+#include "CircularDesktop.h"
+#include "FakeUi.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimText.h"
+
+namespace wendax {
+namespace {
+
+/// A browser-window object and the planning that hears of its walks.
+struct Planned {
+  explicit Planned(SimDesktop& d) : desk(d) {
+    wendax.m_IE5Titel = L"Internet Explorer";
+    wendax.SetObserver(&quiet);
+  }
+  SimDesktop& desk;
+  SimRegistry reg;
+  SimText text;
+  basRegistry registry{reg, text};
+  FakeUi ui;
+  clsWendax wendax{desk, registry, text, ui};
+  QuietTicks quiet{desk, desk, text, wendax};
+};
+
+// A walk cut short by the bound may have missed windows, so it leaves work
+// for the next pass, however quiet the desktop is.
+TEST(QuietTicksPlan, AWalkCutShortLeavesWork) {
+  CircularDesktop circle;
+  Planned p(circle);
+  circle.Add(WindowDesc("IEFrame", "a"));
+  for (int pass = 0; pass < 3; ++pass) {
+    p.wendax.Maximize(false);
+    EXPECT_TRUE(p.quiet.HasWork()) << pass;
+  }
+  SimDesktop plain;
+  Planned q(plain);
+  plain.Add(WindowDesc("IEFrame", "a"));
+  q.wendax.Maximize(false);
+  EXPECT_TRUE(q.quiet.HasWork());  // windows made before the watch started
+  q.wendax.Maximize(false);
+  EXPECT_FALSE(q.quiet.HasWork());
+  EXPECT_TRUE(q.quiet.CanSleep());
+}
+
+// Windows that were there before the watch began are found by walks only:
+// a walk that a vanishing window ended early must leave work for the next.
+TEST(QuietTicksPlan, AWalkCutShortByAVanishingWindowLeavesWork) {
+  SimDesktop desk;
+  Planned p(desk);
+  const Hwnd first = desk.Add(WindowDesc("IEFrame", "weg 1"));
+  const Hwnd second = desk.Add(WindowDesc("IEFrame", "weg 2"));
+  const Hwnd below = desk.Add(WindowDesc("IEFrame", "darunter"));
+  desk.OnCall([&](const SimCall& call) {
+    if (call.name == "GetWindow" && call.a == win::kGwHwndNext &&
+        (call.hwnd == first || call.hwnd == second))
+      desk.Destroy(call.hwnd);
+  });
+  p.wendax.Maximize(false);
+  EXPECT_TRUE(p.quiet.HasWork());
+  p.wendax.Maximize(false);
+  EXPECT_FALSE(desk.Window(below).maximized);
+  EXPECT_TRUE(p.quiet.HasWork()) << "the second walk ended early too";
+  EXPECT_FALSE(p.quiet.CanSleep());
+  p.wendax.Maximize(false);
+  EXPECT_TRUE(desk.Window(below).maximized);
+  EXPECT_FALSE(p.quiet.HasWork());
+}
+
+// A watched window's class cannot change while it lives: once watched, a
+// minimized window costs one question per tick, whether it is still minimized.
+TEST(QuietTicksPlan, AWatchedWindowsClassIsReadOnce) {
+  SimDesktop desk;
+  Planned p(desk);
+  const Hwnd folded = desk.Add(WindowDesc("IEFrame", "zu").Iconic());
+  p.wendax.Maximize(false);
+  p.wendax.Maximize(false);
+  desk.ClearCalls();
+  for (int tick = 0; tick < 5; ++tick) EXPECT_FALSE(p.quiet.HasWork());
+  EXPECT_EQ(desk.CallCount("GetClassNameA", folded), 0);
+  EXPECT_EQ(desk.CallCount("GetWindowTextA", folded), 0);
+  EXPECT_EQ(desk.CallCount("IsIconic", folded), 5);
+  EXPECT_FALSE(p.quiet.CanSleep());
+
+  // Restored, it is work; gone, it is forgotten.
+  desk.Window(folded).minimized = false;
+  EXPECT_TRUE(p.quiet.HasWork());
+  desk.Window(folded).minimized = true;
+  EXPECT_FALSE(p.quiet.HasWork());
+  desk.Destroy(folded);
+  EXPECT_FALSE(p.quiet.HasWork());
+  EXPECT_TRUE(p.quiet.CanSleep());
+}
+
+// A new window that takes a watched window's handle is a window of its own:
+// its class is read again from its note.
+TEST(QuietTicksPlan, ANewWindowWithAWatchedHandleIsReadAgain) {
+  SimDesktop desk;
+  Planned p(desk);
+  const Hwnd folded = desk.Add(WindowDesc("IEFrame", "zu").Iconic());
+  p.wendax.Maximize(false);
+  p.wendax.Maximize(false);
+  ASSERT_FALSE(p.quiet.CanSleep());
+  desk.Destroy(folded);
+  desk.Add(WindowDesc("Notepad").Iconic().Handle(folded));
+  EXPECT_FALSE(p.quiet.HasWork());
+  EXPECT_TRUE(p.quiet.CanSleep()) << "nothing is left to watch";
+}
+
+TEST(QuietTicksPlan, EachNotedWindowBringsTheNextTickForward) {
+  SimDesktop desk;
+  Planned p(desk);
+  int wakes = 0;
+  p.quiet.SetWake([&] { ++wakes; });
+  p.wendax.Maximize(false);  // the watch begins with the first walk
+  desk.Add(WindowDesc("IEFrame", "neu"));
+  desk.AddChild(desk.ZOrder().back(), WindowDesc("WorkerA"));  // a child is no new window
+  EXPECT_EQ(wakes, 1);
+  EXPECT_TRUE(p.quiet.HasWork());
+}
+
+}  // namespace
+}  // namespace wendax
