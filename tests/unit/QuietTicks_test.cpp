@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CircularDesktop.h"
-#include "FakeUi.h"
+#include "BrowserWorld.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimRegistry.h"
 #include "platform/sim/SimText.h"
@@ -15,33 +15,23 @@ namespace wendax {
 namespace {
 
 /// A browser-window object and the planning that hears of its walks.
-struct Planned {
-  explicit Planned(SimDesktop& d) : desk(d) {
-    wendax.m_IE5Titel = L"Internet Explorer";
-    wendax.SetObserver(&quiet);
-  }
-  SimDesktop& desk;
-  SimRegistry reg;
-  SimText text;
-  basRegistry registry{reg, text};
-  FakeUi ui;
-  clsWendax wendax{desk, registry, text, ui};
-  QuietTicks quiet{desk, desk, text, wendax};
+template <class Desktop = SimDesktop>
+struct Planned : BrowserWorld<Desktop> {
+  Planned() { this->wendax.SetObserver(&quiet); }
+  QuietTicks quiet{this->desk, this->desk, this->text, this->wendax};
 };
 
 // A walk cut short by the bound may have missed windows, so it leaves work
 // for the next pass, however quiet the desktop is.
 TEST(QuietTicksPlan, AWalkCutShortLeavesWork) {
-  CircularDesktop circle;
-  Planned p(circle);
-  circle.Add(WindowDesc("IEFrame", "a"));
+  Planned<CircularDesktop> p;
+  p.desk.Add(WindowDesc("IEFrame", "a"));
   for (int pass = 0; pass < 3; ++pass) {
     p.wendax.Maximize(false);
     EXPECT_TRUE(p.quiet.HasWork()) << pass;
   }
-  SimDesktop plain;
-  Planned q(plain);
-  plain.Add(WindowDesc("IEFrame", "a"));
+  Planned<> q;
+  q.desk.Add(WindowDesc("IEFrame", "a"));
   q.wendax.Maximize(false);
   EXPECT_TRUE(q.quiet.HasWork());  // windows made before the watch started
   q.wendax.Maximize(false);
@@ -52,8 +42,8 @@ TEST(QuietTicksPlan, AWalkCutShortLeavesWork) {
 // Windows that were there before the watch began are found by walks only:
 // a walk that a vanishing window ended early must leave work for the next.
 TEST(QuietTicksPlan, AWalkCutShortByAVanishingWindowLeavesWork) {
-  SimDesktop desk;
-  Planned p(desk);
+  Planned<> p;
+  SimDesktop& desk = p.desk;
   const Hwnd first = desk.Add(WindowDesc("IEFrame", "weg 1"));
   const Hwnd second = desk.Add(WindowDesc("IEFrame", "weg 2"));
   const Hwnd below = desk.Add(WindowDesc("IEFrame", "darunter"));
@@ -76,8 +66,8 @@ TEST(QuietTicksPlan, AWalkCutShortByAVanishingWindowLeavesWork) {
 // A watched window's class cannot change while it lives: once watched, a
 // minimized window costs one question per tick, whether it is still minimized.
 TEST(QuietTicksPlan, AWatchedWindowsClassIsReadOnce) {
-  SimDesktop desk;
-  Planned p(desk);
+  Planned<> p;
+  SimDesktop& desk = p.desk;
   const Hwnd folded = desk.Add(WindowDesc("IEFrame", "zu").Iconic());
   p.wendax.Maximize(false);
   p.wendax.Maximize(false);
@@ -101,8 +91,8 @@ TEST(QuietTicksPlan, AWatchedWindowsClassIsReadOnce) {
 // A new window that takes a watched window's handle is a window of its own:
 // its class is read again from its note.
 TEST(QuietTicksPlan, ANewWindowWithAWatchedHandleIsReadAgain) {
-  SimDesktop desk;
-  Planned p(desk);
+  Planned<> p;
+  SimDesktop& desk = p.desk;
   const Hwnd folded = desk.Add(WindowDesc("IEFrame", "zu").Iconic());
   p.wendax.Maximize(false);
   p.wendax.Maximize(false);
@@ -114,8 +104,8 @@ TEST(QuietTicksPlan, ANewWindowWithAWatchedHandleIsReadAgain) {
 }
 
 TEST(QuietTicksPlan, EachNotedWindowBringsTheNextTickForward) {
-  SimDesktop desk;
-  Planned p(desk);
+  Planned<> p;
+  SimDesktop& desk = p.desk;
   int wakes = 0;
   p.quiet.SetWake([&] { ++wakes; });
   p.wendax.Maximize(false);  // the watch begins with the first walk

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "browser/clsWendax.h"
-#include "FakeUi.h"
+#include "BrowserWorld.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimRegistry.h"
 #include "platform/sim/SimText.h"
@@ -13,10 +13,9 @@
 namespace wendax {
 namespace {
 
-class KillerTest : public ::testing::Test {
+class KillerTest : public ::testing::Test, public BrowserWorld<> {
  protected:
   KillerTest() {
-    wendax.m_IE5Titel = L"Internet Explorer";
     // Killer works only once a pass has recorded something.
     seed = desk.Add(WindowDesc("IEFrame", "Startseite"));
     wendax.Maximize(false);
@@ -32,12 +31,6 @@ class KillerTest : public ::testing::Test {
 
   int Closes(Hwnd h) { return desk.CallCount("PostMessageA", h, win::kWmClose); }
 
-  SimDesktop desk;
-  SimRegistry reg;
-  SimText text;
-  basRegistry registry{reg, text};
-  FakeUi ui;
-  clsWendax wendax{desk, registry, text, ui};
   Hwnd seed = 0;
 };
 

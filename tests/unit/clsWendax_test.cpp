@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeUi.h"
+#include "BrowserWorld.h"
 #include "CircularDesktop.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimRegistry.h"
@@ -14,20 +14,11 @@
 namespace wendax {
 namespace {
 
-class WendaxTest : public ::testing::Test {
+class WendaxTest : public ::testing::Test, public BrowserWorld<> {
  protected:
-  WendaxTest() { wendax.m_IE5Titel = L"Internet Explorer"; }
-
   bool Maximized(Hwnd h) { return desk.Window(h).maximized && !desk.Window(h).minimized; }
   /// The user gives the window back its normal size.
   void Restore(Hwnd h) { desk.Window(h).maximized = desk.Window(h).minimized = false; }
-
-  SimDesktop desk;
-  SimRegistry reg;
-  SimText text;
-  basRegistry registry{reg, text};
-  FakeUi ui;
-  clsWendax wendax{desk, registry, text, ui};
 };
 
 struct RuleCase {

@@ -3,7 +3,7 @@
 // pushes one down, and sees what a pass nested in that wait did.
 #include <gtest/gtest.h>
 
-#include "FakeUi.h"
+#include "BrowserWorld.h"
 #include "browser/clsWendax.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimRegistry.h"
@@ -12,12 +12,9 @@
 namespace wendax {
 namespace {
 
-class PassWaits : public ::testing::Test {
+class PassWaits : public ::testing::Test, public BrowserWorld<> {
  protected:
-  PassWaits() {
-    wendax.m_IE5Titel = L"Internet Explorer";
-    ui.desk = &desk;
-  }
+  PassWaits() { ui.desk = &desk; }
 
   std::vector<Hwnd> AddBrowsers(int count, bool hung) {
     std::vector<Hwnd> windows;
@@ -37,12 +34,6 @@ class PassWaits : public ::testing::Test {
     return desk.GetTickCount() - start;
   }
 
-  SimDesktop desk;
-  SimRegistry reg;
-  SimText text;
-  basRegistry registry{reg, text};
-  FakeUi ui;
-  clsWendax wendax{desk, registry, text, ui};
 };
 
 TEST_F(PassWaits, APassWaitsOnNoWindowItMaximizes) {
