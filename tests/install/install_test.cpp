@@ -463,6 +463,10 @@ TEST_F(Install, CopyThatDoesNotAnswerStopsInstallerAndUninstallerWithNothingChan
   EXPECT_EQ(ExitCodeOf(process, 0), STILL_ACTIVE) << "the copy was left running";
 
   SetSuspended(ProcessOf(copy), false);
+  // Counted as hung until it takes messages again: SMTO_ABORTIFHUNG (the
+  // installer's, the clean-up's) would give up on it at once.
+  DWORD_PTR answer;
+  EXPECT_TRUE(SendMessageTimeoutW(copy, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer));
   CloseHandle(process);
 }
 
