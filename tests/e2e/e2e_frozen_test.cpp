@@ -3,7 +3,7 @@
 // it lose a window.
 #include "e2e_fixture.h"
 
-#include <tlhelp32.h>
+#include "SuspendProcess.h"
 
 #include <atomic>
 #include <thread>
@@ -129,30 +129,11 @@ INSTANTIATE_TEST_SUITE_P(Both, NeverFrozen, testing::Bool(), Name);
 
 using Hostile = WendaxTest;
 
-/// Suspends (or resumes) every thread of a process, as a stopped process.
-void HoldProcess(DWORD pid, bool hold) {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  ASSERT_NE(snap, INVALID_HANDLE_VALUE);
-  THREADENTRY32 t = {};
-  t.dwSize = sizeof t;
-  for (BOOL more = Thread32First(snap, &t); more; more = Thread32Next(snap, &t)) {
-    if (t.th32OwnerProcessID != pid) continue;
-    if (HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, t.th32ThreadID)) {
-      if (hold)
-        SuspendThread(thread);
-      else
-        ResumeThread(thread);
-      CloseHandle(thread);
-    }
-  }
-  CloseHandle(snap);
-}
-
 TEST_F(Hostile, ASecondStartEndsSoonWhileTheFirstCopyIsStopped) {
   ASSERT_TRUE(StartWendax());
-  HoldProcess(WendaxProcess(0).pid(), true);
+  SetProcessSuspended(WendaxProcess(0).pid(), true);
   const bool ended = RunCopyToEnd(L"", 2000);
-  HoldProcess(WendaxProcess(0).pid(), false);
+  SetProcessSuspended(WendaxProcess(0).pid(), false);
   EXPECT_TRUE(ended) << "the second start waits on the stopped copy";
   EXPECT_TRUE(WendaxProcess(0).Running());
 }

@@ -6,9 +6,10 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
+
+#include "SuspendProcess.h"
 
 #include <cstdio>
 #include <fstream>
@@ -224,24 +225,6 @@ bool Command(HWND hwnd, WPARAM id) {
   return SendMessageTimeoutW(hwnd, WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
 }
 
-// Suspends or resumes every thread of a process: a copy that does not answer.
-void SetSuspended(DWORD pid, bool suspend) {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL ok = Thread32First(snap, &entry); ok; ok = Thread32Next(snap, &entry)) {
-    if (entry.th32OwnerProcessID != pid) continue;
-    if (HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
-      if (suspend)
-        SuspendThread(t);
-      else
-        ResumeThread(t);
-      CloseHandle(t);
-    }
-  }
-  CloseHandle(snap);
-}
-
 // Ends every running copy the way log-off does; killed only if that fails,
 // so that one test's leftovers never spoil the next.
 void EndCopies() {
@@ -451,7 +434,7 @@ TEST_F(Install, CopyThatDoesNotAnswerStopsInstallerAndUninstallerWithNothingChan
   ASSERT_TRUE(process);
   HWND copy = WaitForCopy();
   ASSERT_TRUE(copy);
-  SetSuspended(ProcessOf(copy), true);
+  SetProcessSuspended(ProcessOf(copy), true);
 
   EXPECT_EQ(Setup(kNew, L"/S /STARTATLOGON"), kStopped);
   ExpectInstalled(kOld);
@@ -462,7 +445,7 @@ TEST_F(Install, CopyThatDoesNotAnswerStopsInstallerAndUninstallerWithNothingChan
   EXPECT_TRUE(Exists(Shortcut()));
   EXPECT_EQ(ExitCodeOf(process, 0), STILL_ACTIVE) << "the copy was left running";
 
-  SetSuspended(ProcessOf(copy), false);
+  SetProcessSuspended(ProcessOf(copy), false);
   // Counted as hung until it takes messages again: SMTO_ABORTIFHUNG (the
   // installer's, the clean-up's) would give up on it at once.
   DWORD_PTR answer;
