@@ -16,7 +16,9 @@ SimForm::SimForm(SimDesktop& desktop, const std::vector<ControlText>& design)
 namespace {
 
 // The items of the menu that carry check marks, and the controls with tool tips.
-bool IsMenuItem(Ctl ctl) { return ctl != Ctl::bMaximiere && ctl != Ctl::oAutomatisch && ctl != Ctl::zzWendax; }
+bool IsMenuItem(Ctl ctl) {
+  return ctl != Ctl::bMaximiere && ctl != Ctl::oAutomatisch && ctl != Ctl::zzWendax;
+}
 bool HasToolTip(Ctl ctl) { return ctl == Ctl::bMaximiere || ctl == Ctl::oAutomatisch; }
 
 }  // namespace
