@@ -46,6 +46,8 @@ class UiServices {
   virtual void Pause(unsigned ms) = 0;
 };
 
+// What the logic only sets (the state, the timer, captions and tool tips) the
+// hosts also let tests read back, outside this seam.
 class FormHost : public UiServices {
  public:
   // The own window. Positions and sizes are in twips.
@@ -56,7 +58,6 @@ class FormHost : public UiServices {
   virtual double Width() const = 0;
   /// Moves the window; its size stays.
   virtual void Move(double left, double top) = 0;
-  virtual WindowState State() const = 0;
   virtual void SetState(WindowState state) = 0;
   /// Takes the window off the screen and the task bar.
   virtual void Hide() = 0;
@@ -69,7 +70,6 @@ class FormHost : public UiServices {
   virtual double ScreenWidth() const = 0;
   virtual double ScreenHeight() const = 0;
 
-  virtual bool TimerEnabled() const = 0;
   /// Turning the timer on also ends a pause of its ticks.
   virtual void SetTimerEnabled(bool enabled) = 0;
   /// While the timer is on: whether its ticks may pause; TickSoon, or
@@ -87,9 +87,7 @@ class FormHost : public UiServices {
   virtual int CheckBoxValue() const = 0;
   virtual void SetCheckBoxValue(int value) = 0;
 
-  virtual std::wstring Caption(Ctl ctl) const = 0;
   virtual void SetCaption(Ctl ctl, const std::wstring& text) = 0;
-  virtual std::wstring ToolTip(Ctl ctl) const = 0;
   virtual void SetToolTip(Ctl ctl, const std::wstring& text) = 0;
 
   /// A message box with an OK button; returns when the user closed it.

@@ -6,6 +6,7 @@
 // Win32Form. The frmWendax unit tests stand on SimForm behaving as Win32Form.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/FormHost.h"
 #include "platform/WindowManager.h"
@@ -16,6 +17,11 @@ class FormBackend {
  public:
   virtual ~FormBackend() = default;
   virtual FormHost& Host() = 0;
+  /// What the host was set to, read back.
+  virtual WindowState State() = 0;
+  virtual bool TimerEnabled() = 0;
+  virtual std::wstring Caption(Ctl ctl) = 0;
+  virtual std::wstring ToolTip(Ctl ctl) = 0;
   /// Sees the host's window as another program does.
   virtual WindowManager& Wm() = 0;
 

@@ -64,8 +64,8 @@ TEST_F(FormContract, TheWindowIsLaidOutWithTheDesignTexts) {
   EXPECT_EQ(host.WindowCaption(), L"Wendax");
   for (const ControlText& t : DesignTexts()) {
     SCOPED_TRACE(static_cast<int>(t.ctl));
-    EXPECT_EQ(host.Caption(t.ctl), t.caption);
-    EXPECT_EQ(host.ToolTip(t.ctl), t.toolTip ? t.toolTip : L"");
+    EXPECT_EQ(backend->Caption(t.ctl), t.caption);
+    EXPECT_EQ(backend->ToolTip(t.ctl), t.toolTip ? t.toolTip : L"");
   }
 }
 
@@ -76,11 +76,11 @@ TEST_F(FormContract, CaptionsAndToolTipsReadBackEachOnItsOwn) {
   host.SetToolTip(Ctl::oOnTop, L"menu items have no tool tips");
   for (Ctl c : kAll) {
     SCOPED_TRACE(static_cast<int>(c));
-    EXPECT_EQ(host.Caption(c), L"Text " + std::to_wstring(static_cast<int>(c)));
+    EXPECT_EQ(backend->Caption(c), L"Text " + std::to_wstring(static_cast<int>(c)));
   }
-  EXPECT_EQ(host.ToolTip(Ctl::bMaximiere), L"Tip of the button");
-  EXPECT_EQ(host.ToolTip(Ctl::oAutomatisch), L"Tip of the box");
-  EXPECT_EQ(host.ToolTip(Ctl::oOnTop), L"");
+  EXPECT_EQ(backend->ToolTip(Ctl::bMaximiere), L"Tip of the button");
+  EXPECT_EQ(backend->ToolTip(Ctl::oAutomatisch), L"Tip of the box");
+  EXPECT_EQ(backend->ToolTip(Ctl::oOnTop), L"");
   EXPECT_EQ(host.WindowCaption(), L"Wendax");  // never changes
   EXPECT_TRUE(events.calls.empty());
 }
@@ -134,7 +134,7 @@ TEST_P(FormFirstShowing, ComesAfterTheLoadAndKeepsWhatTheLoadDid) {
   EXPECT_EQ(events.calls, std::vector<std::string>{"load"});
   EXPECT_FALSE(visibleDuringLoad);
   EXPECT_EQ(Visible(), c.visible);
-  EXPECT_EQ(host.State(), c.state);
+  EXPECT_EQ(backend->State(), c.state);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,10 +165,10 @@ TEST_F(FormContract, StateFollowsMinimizeRestoreHideAndAShowFromOutside) {
   backend->Load();
   ASSERT_TRUE(Visible());
   host.SetState(WindowState::Minimized);
-  EXPECT_EQ(host.State(), WindowState::Minimized);
+  EXPECT_EQ(backend->State(), WindowState::Minimized);
   EXPECT_TRUE(backend->Wm().IsIconic(own));
   host.SetState(WindowState::Normal);
-  EXPECT_EQ(host.State(), WindowState::Normal);
+  EXPECT_EQ(backend->State(), WindowState::Normal);
   EXPECT_FALSE(backend->Wm().IsIconic(own));
   EXPECT_TRUE(Visible());
 
@@ -176,38 +176,38 @@ TEST_F(FormContract, StateFollowsMinimizeRestoreHideAndAShowFromOutside) {
   host.SetState(WindowState::Minimized);
   host.Hide();
   EXPECT_FALSE(Visible());
-  EXPECT_EQ(host.State(), WindowState::Minimized);
+  EXPECT_EQ(backend->State(), WindowState::Minimized);
   host.SetState(WindowState::Normal);
   EXPECT_FALSE(Visible());
-  EXPECT_EQ(host.State(), WindowState::Normal);
+  EXPECT_EQ(backend->State(), WindowState::Normal);
   host.SetState(WindowState::Minimized);
   EXPECT_FALSE(Visible());
-  EXPECT_EQ(host.State(), WindowState::Minimized);
+  EXPECT_EQ(backend->State(), WindowState::Minimized);
 
   ShowFromOutside();
   EXPECT_TRUE(Visible());
-  EXPECT_EQ(host.State(), WindowState::Normal);
+  EXPECT_EQ(backend->State(), WindowState::Normal);
   host.Hide();  // and hides again
   EXPECT_FALSE(Visible());
-  EXPECT_EQ(host.State(), WindowState::Normal);
+  EXPECT_EQ(backend->State(), WindowState::Normal);
 }
 
 TEST_F(FormContract, TheTimerTicksWhileOnAndNeitherWhileOffNorWhilePaused) {
   backend->Load();
-  EXPECT_TRUE(host.TimerEnabled());  // on when the window is created
+  EXPECT_TRUE(backend->TimerEnabled());  // on when the window is created
   EXPECT_TRUE(backend->TickComes());
 
   host.SetTimerEnabled(false);
-  EXPECT_FALSE(host.TimerEnabled());
+  EXPECT_FALSE(backend->TimerEnabled());
   EXPECT_FALSE(backend->TickComes());
   host.SetTimerIdle(true);  // no pause for a timer that is off
   host.SetTimerEnabled(true);
-  EXPECT_TRUE(host.TimerEnabled());
+  EXPECT_TRUE(backend->TimerEnabled());
   EXPECT_TRUE(backend->TickComes());
 
   // Paused, it stays on and its ticks wait for a new window.
   host.SetTimerIdle(true);
-  EXPECT_TRUE(host.TimerEnabled());
+  EXPECT_TRUE(backend->TimerEnabled());
   EXPECT_FALSE(backend->TickComes());
   backend->NoteNewWindow();
   EXPECT_TRUE(backend->TickComes());
@@ -281,14 +281,14 @@ TEST_F(FormContract, AGoneWindowAnswersWithDefaultsAndTakesNoOrders) {
   host.Unload();
   ASSERT_EQ(host.WindowHandle(), 0);
   host.SetTimerEnabled(true);
-  EXPECT_FALSE(host.TimerEnabled());
+  EXPECT_FALSE(backend->TimerEnabled());
   EXPECT_FALSE(backend->TickComes());
   host.SetChecked(Ctl::oBottom, true);
   EXPECT_FALSE(host.Checked(Ctl::oOnTop));
   EXPECT_FALSE(host.Checked(Ctl::oBottom));
   host.SetCaption(Ctl::bMaximiere, L"x");
-  EXPECT_EQ(host.Caption(Ctl::bMaximiere), L"");
-  EXPECT_EQ(host.ToolTip(Ctl::bMaximiere), L"");
+  EXPECT_EQ(backend->Caption(Ctl::bMaximiere), L"");
+  EXPECT_EQ(backend->ToolTip(Ctl::bMaximiere), L"");
   EXPECT_EQ(host.WindowCaption(), L"");
   host.SetCheckBoxValue(1);
   EXPECT_EQ(host.CheckBoxValue(), 0);

@@ -46,19 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wendax::SimText text;
   wendax::SimRegistry api;
   wendax::basRegistry registry(api, text);
-  api.AddKey(HKEY_CURRENT_USER, kPath);
-  if (present) api.SetRaw(HKEY_CURRENT_USER, kPath, name == "(Standard)" ? "" : name, type, bytes);
-  if (refused) api.Deny(HKEY_CURRENT_USER, kPath, wendax::win::kKeyQueryValue);
-  const auto before = api.Get(HKEY_CURRENT_USER, kPath, name == "(Standard)" ? "" : name);
+  api.AddKey(kHkeyCurrentUser, kPath);
+  if (present) api.SetRaw(kHkeyCurrentUser, kPath, name == "(Standard)" ? "" : name, type, bytes);
+  if (refused) api.Deny(kHkeyCurrentUser, kPath, wendax::win::kKeyQueryValue);
+  const auto before = api.Get(kHkeyCurrentUser, kPath, name == "(Standard)" ? "" : name);
 
   const std::wstring wideName = text.FromAnsi(name);
   const std::wstring fallback = text.FromAnsi(defaultBytes);
-  registry.RootKey(HKEY_CURRENT_USER);
+  registry.RootKey(kHkeyCurrentUser);
   const std::wstring got = registry.QueryString(kWidePath, wideName, fallback);
 
   if (api.OpenHandleCount() != 0) Fail("a key handle stayed open");
   if (Writes(api)) Fail("a read wrote to the registry");
-  const auto after = api.Get(HKEY_CURRENT_USER, kPath, name == "(Standard)" ? "" : name);
+  const auto after = api.Get(kHkeyCurrentUser, kPath, name == "(Standard)" ? "" : name);
   if (before.has_value() != after.has_value() ||
       (before && (before->type != after->type || before->bytes != after->bytes)))
     Fail("a read changed the stored value");

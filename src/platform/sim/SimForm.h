@@ -87,14 +87,14 @@ class SimForm : public FormHost {
   double Top() const override { return unloaded_ ? 0 : top_; }
   double Width() const override { return unloaded_ ? 0 : width_; }
   void Move(double left, double top) override;
-  WindowState State() const override;
+  WindowState State() const;
   void SetState(WindowState state) override;
   void Hide() override;
   bool Focus() override;
   void Unload() override;
   double ScreenWidth() const override { return screenWidth_; }
   double ScreenHeight() const override { return screenHeight_; }
-  bool TimerEnabled() const override { return timerEnabled_; }
+  bool TimerEnabled() const { return timerEnabled_; }
   void SetTimerEnabled(bool enabled) override {
     if (unloaded_) return;  // the timer went with the window
     if (enabled && !timerEnabled_) timerIdle_ = false;
@@ -119,11 +119,11 @@ class SimForm : public FormHost {
   void SetCheckBoxValue(int value) override {
     if (!unloaded_) checkBoxValue_ = value != 0 ? 1 : 0;
   }
-  std::wstring Caption(Ctl ctl) const override;
+  std::wstring Caption(Ctl ctl) const;
   void SetCaption(Ctl ctl, const std::wstring& text) override {
     if (!unloaded_) captions_[ctl] = text;
   }
-  std::wstring ToolTip(Ctl ctl) const override;
+  std::wstring ToolTip(Ctl ctl) const;
   void SetToolTip(Ctl ctl, const std::wstring& text) override;
   void MessageBox(const std::wstring& text, const std::wstring& title) override;
   std::wstring CommandLine() const override { return commandLine_; }

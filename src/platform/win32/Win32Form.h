@@ -48,14 +48,14 @@ class Win32Form final : public FormHost {
   double Top() const override;
   double Width() const override;
   void Move(double left, double top) override;
-  WindowState State() const override;
+  WindowState State() const;
   void SetState(WindowState state) override;
   void Hide() override;
   bool Focus() override;
   void Unload() override;
   double ScreenWidth() const override;
   double ScreenHeight() const override;
-  bool TimerEnabled() const override { return timerEnabled_; }
+  bool TimerEnabled() const { return timerEnabled_; }
   void SetTimerEnabled(bool enabled) override;
   void SetTimerIdle(bool idle) override;
   void TickSoon() override;
@@ -63,9 +63,9 @@ class Win32Form final : public FormHost {
   void SetChecked(Ctl item, bool checked) override;
   int CheckBoxValue() const override;
   void SetCheckBoxValue(int value) override;
-  std::wstring Caption(Ctl ctl) const override;
+  std::wstring Caption(Ctl ctl) const;
   void SetCaption(Ctl ctl, const std::wstring& text) override;
-  std::wstring ToolTip(Ctl ctl) const override;
+  std::wstring ToolTip(Ctl ctl) const;
   void SetToolTip(Ctl ctl, const std::wstring& text) override;
   void MessageBox(const std::wstring& text, const std::wstring& title) override;
   std::wstring CommandLine() const override;

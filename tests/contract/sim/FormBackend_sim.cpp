@@ -13,6 +13,10 @@ class SimFormBackend : public FormBackend {
   explicit SimFormBackend(FormEvents& events) { form_.Attach(events); }
 
   FormHost& Host() override { return form_; }
+  WindowState State() override { return form_.State(); }
+  bool TimerEnabled() override { return form_.TimerEnabled(); }
+  std::wstring Caption(Ctl ctl) override { return form_.Caption(ctl); }
+  std::wstring ToolTip(Ctl ctl) override { return form_.ToolTip(ctl); }
   WindowManager& Wm() override { return desk_; }
   void Load() override { form_.Load(); }
   void RequestClose() override { form_.Close(); }

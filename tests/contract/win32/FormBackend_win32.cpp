@@ -44,6 +44,10 @@ class Win32FormBackend : public FormBackend {
   }
 
   FormHost& Host() override { return form_; }
+  WindowState State() override { return form_.State(); }
+  bool TimerEnabled() override { return form_.TimerEnabled(); }
+  std::wstring Caption(Ctl ctl) override { return form_.Caption(ctl); }
+  std::wstring ToolTip(Ctl ctl) override { return form_.ToolTip(ctl); }
   WindowManager& Wm() override { return wm_; }
 
   void Load() override {
