@@ -3,10 +3,10 @@
 //
 // Desktops of N top-level windows, one in ten a browser window, with H entries
 // in the handled list. The open browser windows are the newest entries (the
-// stale ones belong to windows closed long ago), so each lookup scans nearly
-// the whole list, as it would in a long run. With H = 0 the browser windows
-// are minimized: they pass the class rule and are skipped before the lookup,
-// which gives the floor of the same walk without any list.
+// stale ones belong to windows closed long ago), so a lookup by a search of
+// the list would scan nearly all of it, as in a long run. With H = 0 the
+// browser windows are minimized: they pass the class rule and are skipped
+// before the lookup, which gives the floor of the same walk without any list.
 //
 // Two desktops: SimDesktop (what the tests use; it records every call and
 // finds the next window by a search of the Z-order, so its walk is quadratic)

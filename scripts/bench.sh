@@ -4,16 +4,30 @@
 #   - native: the steady-state maximize pass over simulated desktops
 #     (bench/maximize_bench, Google Benchmark);
 #   - under Wine (32-bit tree): the pass over real windows of another process
-#     against the physical floor, the idle cost of automatic mode, start-up,
-#     each beside a minimal Win32 program; sizes and imports of the exes.
+#     against the physical floor, the idle cost of automatic mode (also with
+#     minimized browser windows it watches), how soon automatic mode maximizes
+#     a new browser window, start-up, each beside a minimal Win32 program;
+#     sizes and imports of the exes.
 #
-#   scripts/bench.sh            all of it (about five minutes)
+#   scripts/bench.sh              all of it (about fifteen minutes)
+#   scripts/bench.sh --old DIR    the same, and beside the figures of this tree
+#                                 those of the source tree DIR (an earlier
+#                                 version, e.g. `git worktree add DIR COMMIT`):
+#                                 its wendax.exe and its long-run pass, measured
+#                                 in the same run
 #
-# Build trees: build/bench-native and build/bench-x86 (own Wine prefix). Raw
-# output goes to build/bench-*.txt. Benchmarks measure; they never fail a build.
+# Build trees: build/bench-native and build/bench-x86 (own Wine prefix), and
+# DIR/build/bench-native and DIR/build/bench-x86. Raw output goes to
+# build/bench-*.txt. Benchmarks measure; they never fail a build.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 1
+old=
+case "${1:-}" in
+  --old) old=$(cd "${2:?--old needs a source tree}" && pwd) || exit 1 ;;
+  "") ;;
+  *) echo "usage: scripts/bench.sh [--old SRCDIR]"; exit 2 ;;
+esac
 out=docs/performance.md
 native=build/bench-native
 x86=build/bench-x86
@@ -29,12 +43,38 @@ echo "bench: maximize pass on simulated desktops"
 timeout 600 "$native/bench/maximize_bench" --benchmark_min_time=0.3 \
   --benchmark_out=build/bench-native.json --benchmark_out_format=json >build/bench-native.txt 2>&1 ||
   { echo "bench: maximize_bench failed (build/bench-native.txt)"; exit 1; }
+# The long run: the same pass with a short and with a long handled list.
+long_run='BM_MaximizePass_FlatDesktop/windows:10000/handled:(1000|32767)/'
+rm -f build/bench-native-old.json build/bench-old.txt
+if [ -n "$old" ]; then
+  # What "before" is, for the report.
+  git -C "$old" log -1 --format='`%h` (%s)' >build/bench-old.txt 2>/dev/null || echo "\`$old\`" >build/bench-old.txt
+  echo "bench: the long-run pass of $old"
+  cmake -S "$old" -B "$old/build/bench-native" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DWENDAX_TESTS=OFF \
+    >build/bench-native-old-build.log 2>&1 &&
+    cmake --build "$old/build/bench-native" --target maximize_bench >>build/bench-native-old-build.log 2>&1 &&
+    timeout 600 "$old/build/bench-native/bench/maximize_bench" --benchmark_min_time=0.3 \
+      --benchmark_filter="$long_run" --benchmark_out=build/bench-native-old.json \
+      --benchmark_out_format=json >build/bench-native-old.txt 2>&1 ||
+    echo "bench: the old tree's maximize_bench failed (build/bench-native-old-*.txt, -build.log)"
+fi
 
 echo "bench: 32-bit Windows build"
 cmake -S . -B "$x86" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DWENDAX_TESTS=OFF >build/bench-x86-configure.log 2>&1 &&
   cmake --build "$x86" --target wendax wine_pass_bench bench_minimal >build/bench-x86-build.log 2>&1 ||
   { echo "bench: Windows build failed (build/bench-x86-build.log)"; exit 1; }
+old_exe=
+if [ -n "$old" ]; then
+  echo "bench: 32-bit Windows build of $old"
+  if cmake -S "$old" -B "$old/build/bench-x86" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+      -DCMAKE_BUILD_TYPE=MinSizeRel -DWENDAX_TESTS=OFF >build/bench-x86-old-build.log 2>&1 &&
+    cmake --build "$old/build/bench-x86" --target wendax >>build/bench-x86-old-build.log 2>&1; then
+    old_exe=$old/build/bench-x86/wendax.exe
+  else
+    echo "bench: the old tree's Windows build failed (build/bench-x86-old-build.log)"
+  fi
+fi
 
 trap 'scripts/winerun "$x86" --stop >/dev/null 2>&1' EXIT
 winpath() { printf 'Z:%s' "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" | tr / '\\'; }
@@ -43,7 +83,7 @@ minimal_exe=$(winpath "$x86/bench/bench_minimal.exe")
 wine_bench() {
   echo "bench: wine $*"
   WINERUN_TIMEOUT=600 scripts/winerun "$x86" "$x86/bench/wine_pass_bench.exe" "$@" 2>>build/bench-x86-stderr.txt |
-    tr -d '\r' | grep -E '^(pass|idle|startup|error)' | tee -a build/bench-x86.txt
+    tr -d '\r' | grep -E '^(pass|idle|react|startup|error)' | tee -a build/bench-x86.txt
 }
 : >build/bench-x86.txt
 : >build/bench-x86-stderr.txt
@@ -52,13 +92,30 @@ wine_bench pass 200 60
 wine_bench pass 2000 12
 # Three rounds: a few ms of CPU over 30 s is a noisy figure.
 for round in 1 2 3; do wine_bench idle 30 "$wendax_exe" "$minimal_exe"; done
-wine_bench idle 30 "$wendax_exe" "$minimal_exe" watched
+# Old and new side by side: with 1 and 10 minimized browser windows watched,
+# three rounds each, which of the two goes first alternating.
+exes=(new); [ -n "$old_exe" ] && exes=(old new)
+declare -A exe_path=([new]=$wendax_exe)
+[ -n "$old_exe" ] && exe_path[old]=$(winpath "$old_exe")
+for watched in 1 10; do
+  for round in 1 2 3; do
+    order=("${exes[@]}"); [ $round = 2 ] && order=($(printf '%s\n' "${exes[@]}" | tac))
+    for e in "${order[@]}"; do wine_bench idle 30 "${exe_path[$e]}" "$minimal_exe" "$watched" "$e"; done
+  done
+done
+# Reaction: ticks paused (nothing watched) and running (one window watched),
+# with 0 and with 2000 other windows; each exe in turn on the same desktop.
+react_exes=(); for e in "${exes[@]}"; do react_exes+=("$e=${exe_path[$e]}"); done
+for others in 0 2000; do
+  for watched in 0 1; do wine_bench react 20 "$others" "$watched" "${react_exes[@]}"; done
+done
 wine_bench startup 15 "$wendax_exe" "$minimal_exe"
 scripts/winerun "$x86" --stop >/dev/null 2>&1
 trap - EXIT
 
-for exe in "$x86/wendax.exe" "$x86/bench/bench_minimal.exe"; do
-  printf 'size %s bytes=%s imports=%s\n' "$(basename "$exe")" "$(stat -c %s "$exe")" \
+for exe in "$x86/wendax.exe" "$x86/bench/bench_minimal.exe" ${old_exe:+"$old_exe"}; do
+  name=$(basename "$exe"); [ "$exe" = "$old_exe" ] && name="$name,before"
+  printf 'size %s bytes=%s imports=%s\n' "$name" "$(stat -c %s "$exe")" \
     "$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | paste -sd, -)"
 done >build/bench-sizes.txt
 
@@ -79,29 +136,45 @@ wine = sh("wine --version")
 gcc = sh("i686-w64-mingw32-g++-posix --version | head -1")
 date = datetime.date.today().isoformat()
 
-runs = json.load(open("build/bench-native.json"))["benchmarks"]
-def row(name):
-    for r in runs:
-        if r["name"] == name: return r
 def us(r): return r["real_time"] if r["time_unit"] == "us" else r["real_time"] / 1000
-passes = {}
-for r in runs:
-    m = re.match(r'BM_MaximizePass_(\w+)/windows:(\d+)/handled:(\d+)', r["name"])
-    if m: passes[(m.group(1), int(m.group(2)), int(m.group(3)))] = r
+def pass_runs(path):
+    found = {}
+    if not os.path.exists(path): return [], found
+    benchmarks = json.load(open(path))["benchmarks"]
+    for r in benchmarks:
+        m = re.match(r'BM_MaximizePass_(\w+)/windows:(\d+)/handled:(\d+)', r["name"])
+        if m: found[(m.group(1), int(m.group(2)), int(m.group(3)))] = r
+    return benchmarks, found
+runs, passes = pass_runs("build/bench-native.json")
+_, old_passes = pass_runs("build/bench-native-old.json")
+def long_run(found):
+    short, long = found.get(("FlatDesktop", 10000, 1000)), found.get(("FlatDesktop", 10000, 32767))
+    return (short, long, f"{us(long) / us(short):.3f}") if short and long else (short, long, "?")
 
 pass_rows = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("pass ")]
 idle_lines = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("idle ")]
-idles = [i for i in idle_lines if i.get("watched") != "1"]
-watched = [i for i in idle_lines if i.get("watched") == "1"]
+idles = [i for i in idle_lines if i.get("watched", "0") == "0"]
+watched = [i for i in idle_lines if i.get("watched", "0") != "0"]
 def median(values):
     values = sorted(float(v) for v in values)
-    return f"{values[len(values) // 2]:.3f}" if values else "?"
+    n = len(values)
+    return f"{(values[(n - 1) // 2] + values[n // 2]) / 2:.3f}" if values else "?"
 idle = dict(idles[0]) if idles else {}
 for key in ("ratio_timer", "ratio_walk", "ratio_wintimer"):
     idle[key] = median(i.get(key, "0") for i in idles)
+def watched_ratio(exe, n, key="ratio_wintimer"):
+    return median(i.get(key, "0") for i in watched if i.get("exe") == exe and i.get("watched") == str(n))
+reacts = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("react ")]
+def react(exe, others, watched_windows):
+    return next((r for r in reacts if r.get("exe") == exe and r.get("others") == str(others)
+                 and r.get("watched") == str(watched_windows)), {})
+def state_name(others, watched_windows):
+    return (f"ticks {'running (one minimized browser window watched)' if watched_windows else 'paused (nothing watched)'}"
+            f", {others} other windows")
+states = [(o, w) for o in (0, 2000) for w in (0, 1)]
 start = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("startup ")), {})
 errors = [l.strip() for l in open("build/bench-x86.txt") if l.startswith("error")]
-sizes = [kv(l) | {"exe": l.split()[1]} for l in open("build/bench-sizes.txt")]
+sizes = [kv(l) | {"exe": l.split()[1].replace(",before", " (before)")} for l in open("build/bench-sizes.txt")]
 
 def verdict(value, target):
     try: return "met" if float(value) <= target else "**not met**"
@@ -114,20 +187,34 @@ L.append(f"Measured by `scripts/bench.sh` on {date}. Machine: {cpu}, {cores} cor
          "Other work may have shared the machine; ratios are taken within one run, side by side.\n")
 
 L.append("## Targets\n")
-L.append("| What | Figure | Target | |")
-L.append("|---|---|---|---|")
+have_old = any(i.get("exe") == "old" for i in watched) or bool(old_passes)
+before = open("build/bench-old.txt").read().strip() if os.path.exists("build/bench-old.txt") else ""
+L.append("Figure: this tree. Before: " + (f"{before}, measured in the same run, same build type."
+         if have_old and before else "not measured in this run (`scripts/bench.sh --old DIR`).") + "\n")
+L.append("| What | Figure | Before | Target | |")
+L.append("|---|---|---|---|---|")
+def target(what, figure, before, limit, unit=""):
+    L.append(f"| {what} | {figure}{unit if figure != '?' else ''} | {before}{unit if before not in ('?', '') else ''} | "
+             + (f"<= {limit}{unit} | {verdict(figure, float(limit))} |" if limit is not None else " | |"))
 for p in pass_rows:
-    L.append(f"| steady-state pass over {p.get('toplevel')} real windows ({p.get('windows')} of another process), vs the bare loop | "
-             f"{p.get('ratio')} | <= 1.10 | {verdict(p.get('ratio','x'), 1.10)} |")
-L.append(f"| idle CPU, automatic mode, 50 windows, {idle.get('seconds','?')} s, vs a program with only a 1000 ms timer | "
-         f"{idle.get('ratio_timer','?')} | <= 1.5 | {verdict(idle.get('ratio_timer','x'), 1.5)} |")
-L.append(f"| the same, vs a minimized window with a 1000 ms timer | {idle.get('ratio_wintimer','?')} | | |")
-L.append(f"| the same, vs a program that makes the bare walk at each tick | {idle.get('ratio_walk','?')} | | |")
-for w in watched:
-    L.append(f"| the same with one browser window minimized (looked at every second), vs the timer only | {w.get('ratio_timer','?')} | | |")
-    L.append(f"| ... vs a minimized window with a 1000 ms timer | {w.get('ratio_wintimer','?')} | | |")
-L.append(f"| start-up, process start to window shown, vs a minimal window program | {start.get('ratio','?')} | <= 1.3 | {verdict(start.get('ratio','x'), 1.3)} |")
-L.append(f"| the same, vs a minimal window program that also loads comctl32 and makes a button and a tool tip | {start.get('ratio_controls','?')} | | |")
+    target(f"steady-state pass over {p.get('toplevel')} real windows ({p.get('windows')} of another process), vs the bare loop",
+           p.get('ratio', '?'), "", "1.10")
+target(f"idle CPU, automatic mode, 50 windows, {idle.get('seconds','?')} s, vs a program with only a 1000 ms timer",
+       idle.get('ratio_timer', '?'), "", "1.5")
+target("the same, vs a minimized window with a 1000 ms timer", idle.get('ratio_wintimer', '?'), "", None)
+target("the same, vs a program that makes the bare walk at each tick", idle.get('ratio_walk', '?'), "", None)
+for n, limit in ((1, "1.2"), (10, "2.0")):
+    target(f"the same with {n} minimized browser window{'s' if n > 1 else ''} watched, vs a minimized window with a 1000 ms timer",
+           watched_ratio("new", n), watched_ratio("old", n), limit)
+    target("... vs the timer only", watched_ratio("new", n, "ratio_timer"), watched_ratio("old", n, "ratio_timer"), None)
+for others, w in states:
+    target(f"reaction, a new browser window's creation to maximized, p95, {state_name(others, w)}",
+           react("new", others, w).get("p95_ms", "?"), react("old", others, w).get("p95_ms", "?"), "300", " ms")
+target("long run: steady pass at 10 000 windows with 32 767 handled entries, vs the same with 1 000",
+       long_run(passes)[2], long_run(old_passes)[2], "1.3")
+target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.3")
+target("the same, vs a minimal window program that also loads comctl32 and makes a button and a tool tip",
+       start.get('ratio_controls', '?'), "", None)
 L.append("")
 if errors: L.append("Errors: " + "; ".join(errors) + "\n")
 
@@ -145,23 +232,47 @@ if pass_rows:
     L.append(f"\nUnder Wine every one of these calls on another process's window is a round trip to the server "
              f"(about {per:.0f} µs per window here); the logic on top of it is lost in that.\n")
 
+L.append("## Reaction of automatic mode (Wine, 32-bit)\n")
+L.append("From just before another process creates a browser window (`IEFrame`, shown without activation) to "
+         "`IsZoomed` being true for it, seen by that process, which polls every millisecond while it takes its "
+         "messages. `wendax.exe auto` runs on the same desktop; each trial comes 0.3 to 1.3 s after the last one "
+         "(the same pseudo-random moments for each exe), so it falls at any phase of the tick; the window is then "
+         "destroyed. A window not maximized within 3 s counts as 3 s. Before and after in turn on the same desktop, "
+         "which goes first alternating by state.\n")
+L.append("| state | exe | windows on the desktop | trials | not maximized | median | p95 | max | min |")
+L.append("|---|---|---|---|---|---|---|---|---|")
+for others, w in states:
+    for exe in ("old", "new"):
+        r = react(exe, others, w)
+        if r:
+            L.append(f"| {state_name(others, w)} | {'before' if exe == 'old' else 'this tree'} | {r.get('toplevel')} | "
+                     f"{r.get('trials')} | {r.get('missed')} | {r.get('median_ms')} ms | {r.get('p95_ms')} ms | "
+                     f"{r.get('max_ms')} ms | {r.get('min_ms')} ms |")
+L.append("\nA new window is reported by the platform's creation event; the pass then comes after a short wait "
+         "that lets the window finish being made (a half-made window is not judged), whether the ticks were "
+         "paused or running. Before, a report woke paused ticks the same way, but running ticks went on at their "
+         "pace of one a second, so a new window waited for the next one.\n")
+
 L.append("## Idle cost of automatic mode (Wine, 32-bit)\n")
 L.append(f"CPU time over {idle.get('seconds','?')} s, side by side, {idle.get('toplevel','?')} top-level windows "
          f"(50 of another process). Source: {idle.get('source','?')} (Wine gives no times of other processes "
          "through GetProcessTimes, so they are read from /proc).\n")
-L.append("| round | wendax.exe auto | a 1000 ms timer only | a minimized window with a 1000 ms timer | the timer and the bare walk at each tick | wineserver (shared) |")
-L.append("|---|---|---|---|---|---|")
+L.append("| round | exe | minimized browser windows watched | wendax.exe auto | a 1000 ms timer only | a minimized window with a 1000 ms timer | ratio to it | the timer and the bare walk at each tick | wineserver (shared) |")
+L.append("|---|---|---|---|---|---|---|---|---|")
 for n, i in enumerate(idles + watched, 1):
-    L.append(f"| {n}{' (one browser window minimized)' if i.get('watched') == '1' else ''} | {i.get('wendax_cpu_ms','?')} ms | {i.get('timer_cpu_ms','?')} ms | {i.get('wintimer_cpu_ms','?')} ms | "
-             f"{i.get('walk_cpu_ms','?')} ms | {i.get('wineserver_cpu_ms','?')} ms |")
-L.append("\nThe ratios in the targets are the medians of the first rounds. A tick walks the windows only when "
+    L.append(f"| {n} | {'before' if i.get('exe') == 'old' else 'this tree'} | {i.get('watched', '0')} | "
+             f"{i.get('wendax_cpu_ms','?')} ms | {i.get('timer_cpu_ms','?')} ms | {i.get('wintimer_cpu_ms','?')} ms | "
+             f"{i.get('ratio_wintimer','?')} | {i.get('walk_cpu_ms','?')} ms | {i.get('wineserver_cpu_ms','?')} ms |")
+L.append("\nThe ratios in the targets are the medians of the rounds of each kind. "
+         "With watched windows the desktop holds them besides the 50. A tick walks the windows only when "
          "something may have changed: a window of a browser class was made (the platform reports it through "
          "an event hook), or a window the last pass had to leave (minimized, not answering, an Explorer "
          "window not yet named as the browser) now qualifies, or the last pass left windows unseen. With no "
          "such window to look at, the timer pauses until the hook reports a new window, and the process does "
-         "not wake at all. With one (the last round), each tick asks that window for its class, caption and "
-         "minimized state; under Wine a thread with a window also pays for its X connection at every "
-         "wake-up, which a windowless timer does not.\n")
+         "not wake at all. With watched windows the ticks run: each tick asks each of them only whether it is "
+         "still minimized (its class is read once; before, each tick asked class, caption and minimized "
+         "state, three server round trips under Wine); under Wine a thread with a window also pays for its X "
+         "connection at every wake-up, which a windowless timer does not.\n")
 
 L.append("## Start-up (Wine, 32-bit)\n")
 L.append(f"Process start to the first visible window, each of the three first in turn, {start.get('reps','?')} runs each, medians. "
@@ -182,8 +293,9 @@ L.append("")
 
 L.append("## Maximize pass on simulated desktops (native)\n")
 L.append("`bench/maximize_bench`: N top-level windows, one in ten a browser window, H entries in the handled list. "
-         "The open browser windows are the newest entries, so each lookup scans nearly the whole list (as in a long "
-         "run: the stale entries are windows closed long ago). With H = 0 the browser windows are minimized: same "
+         "The open browser windows are the newest entries, so a linear lookup would scan nearly the whole list (as in "
+         "a long run: the stale entries are windows closed long ago); the lookup goes through an index beside the "
+         "list. With H = 0 the browser windows are minimized: same "
          "walk, no lookup. FlatDesktop answers each call in O(1) and records nothing (the logic's own cost); "
          "SimDesktop is the test desktop, which records every call and finds the next window by a search.\n")
 L.append("| desktop | windows | handled | pass | per window | allocations per window |")
@@ -193,23 +305,29 @@ for (desk, n, h), r in sorted(passes.items(), key=lambda kv: (kv[0][0] != 'FlatD
 scan = {int(r["name"].split(":")[1]): r["real_time"] for r in runs if r["name"].startswith("BM_IsHandledScan")}
 index = {int(r["name"].split(":")[1]): r["real_time"] for r in runs if r["name"].startswith("BM_IsHandledIndex")}
 L.append("")
-L.append("| handled | one lookup, linear (as specified) | one lookup, hash index beside the list |")
+L.append("| handled | one lookup, linear search of the list | one lookup, hash index beside the list |")
 L.append("|---|---|---|")
 for h in sorted(scan):
     L.append(f"| {h} | {scan[h]:.0f} ns | {index.get(h, 0):.1f} ns |")
 L.append("")
-f0 = passes.get(("FlatDesktop", 10000, 0)); f1 = passes.get(("FlatDesktop", 10000, 1000)); f3 = passes.get(("FlatDesktop", 10000, 32767))
-if f0 and f3:
-    share = 1 - f0["per_window"] / f3["per_window"]
+f0 = passes.get(("FlatDesktop", 10000, 0))
+f1, f3, ratio = long_run(passes)
+o1, o3, old_ratio = long_run(old_passes)
+if f0 and f1 and f3:
     L.append(f"Growth: per window the pass costs about the same at 100, 1 000 and 10 000 windows (linear in the "
-             f"windows) and grows with the handled list: {f0['per_window']*1e9:.0f} ns with no list, "
-             f"{f1['per_window']*1e9:.0f} ns with 1 000 entries, {f3['per_window']*1e9:.0f} ns with 32 767, where the "
-             f"linear lookup is {share*100:.0f} % of the pass. A hash set beside the list (same answers, the list "
-             "and its order untouched) would take that to a few ns per lookup, at about 30 bytes per entry. In "
-             "absolute terms the worst case here is "
+             f"windows): {f0['per_window']*1e9:.0f} ns with no list, {f1['per_window']*1e9:.0f} ns with 1 000 "
+             f"entries, {f3['per_window']*1e9:.0f} ns with 32 767. In absolute terms the worst case here is "
              f"{us(f3)/1000:.1f} ms per pass for 10 000 windows, once a second; on a desktop of 100 windows it is "
-             f"{us(passes[('FlatDesktop', 100, 32767)]):.0f} µs. Under Wine a pass over 200 windows costs milliseconds "
-             "in platform calls, so the index pays only for runs that have handled tens of thousands of windows.\n")
+             f"{us(passes[('FlatDesktop', 100, 32767)]):.0f} µs.\n")
+    L.append("Long run: the pass at 10 000 windows with a long run's handled list (32 767 entries) against the "
+             "same pass with 1 000 entries, this tree beside the version it is compared with (measured in the same run, "
+             "same build type):\n")
+    L.append("| | 1 000 entries | 32 767 entries | ratio |")
+    L.append("|---|---|---|---|")
+    L.append(f"| this tree (hash index beside the list) | {us(f1):.1f} µs | {us(f3):.1f} µs | {ratio} |")
+    if o1 and o3:
+        L.append(f"| before (linear search of the list) | {us(o1):.1f} µs | {us(o3):.1f} µs | {old_ratio} |")
+    L.append("\nThe list, its order and its growth stay as they are; the index costs about 30 bytes per entry.\n")
 sim = passes.get(("SimDesktop", 10000, 0))
 if sim and f0:
     L.append(f"SimDesktop's per-window cost grows with the window count ({sim['per_window']*1e9:.0f} ns at 10 000 "
