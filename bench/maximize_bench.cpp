@@ -25,6 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BrowserWorld.h"
 #include "browser/clsWendax.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimRegistry.h"
@@ -150,16 +151,10 @@ std::string BrowserCaption(int i) {
 }
 
 // Everything one measured desktop needs, built once per (N, H) and reused by
-// every run of the benchmark; a steady-state pass changes nothing.
+// every run of the benchmark; a steady-state pass changes nothing. The world
+// of the pass's tests, with a toolkit that does nothing.
 template <class Desktop>
-struct Scene {
-  Desktop desktop;
-  SimText text;
-  SimRegistry registryApi;
-  basRegistry registry{registryApi, text};
-  QuietUi ui;
-  clsWendax wendax{desktop, registry, text, ui};
-};
+using Scene = BrowserWorld<Desktop, QuietUi>;
 
 // Handle values of the windows that were closed long ago: outside every range
 // either desktop hands out.
@@ -180,10 +175,10 @@ std::unique_ptr<Scene<SimDesktop>> BuildSim(int n, int handled) {
   for (int i = 0; i < stale; ++i) fill.push_back(kStaleBase + 2 * i);
   if (handled > 0) fill.insert(fill.end(), browserHandles.begin(), browserHandles.end());
   for (Hwnd h : fill) {
-    s->desktop.Add(WindowDesc("IEFrame", "x").Handle(h));
+    s->desk.Add(WindowDesc("IEFrame", "x").Handle(h));
     s->wendax.Maximize(true);
-    s->desktop.Destroy(h);
-    s->desktop.ClearCalls();
+    s->desk.Destroy(h);
+    s->desk.ClearCalls();
   }
   int b = 0;
   for (int i = 0; i < n; ++i) {
@@ -191,12 +186,12 @@ std::unique_ptr<Scene<SimDesktop>> BuildSim(int n, int handled) {
       WindowDesc desc("IEFrame", BrowserCaption(i));
       desc.Handle(browserHandles[b++]);
       if (handled > 0) desc.Zoomed(); else desc.Iconic();
-      s->desktop.Add(desc);
+      s->desk.Add(desc);
     } else {
-      s->desktop.Add(WindowDesc(kOtherClasses[i % 7], kOtherCaptions[i % 7]));
+      s->desk.Add(WindowDesc(kOtherClasses[i % 7], kOtherCaptions[i % 7]));
     }
   }
-  s->desktop.ClearCalls();
+  s->desk.ClearCalls();
   return s;
 }
 
@@ -210,20 +205,20 @@ std::unique_ptr<Scene<FlatDesktop>> BuildFlat(int n, int handled) {
     FlatDesktop::Win w{browser ? "IEFrame" : kOtherClasses[i % 7],
                        browser ? BrowserCaption(i) : kOtherCaptions[i % 7], false};
     w.minimized = browser && handled == 0;
-    order.push_back(s->desktop.Add(w));
+    order.push_back(s->desk.Add(w));
     if (browser) browserHandles.push_back(order.back());
   }
   // The stale entries are windows of this desktop that no walk reaches.
   const int stale = handled > 0 ? handled - browsers : 0;
   std::vector<Hwnd> fill;
-  for (int i = 0; i < stale; ++i) fill.push_back(s->desktop.Add({"IEFrame", "x", false}));
+  for (int i = 0; i < stale; ++i) fill.push_back(s->desk.Add({"IEFrame", "x", false}));
   if (handled > 0) fill.insert(fill.end(), browserHandles.begin(), browserHandles.end());
   for (Hwnd h : fill) {
-    s->desktop.SetOrder({h});
+    s->desk.SetOrder({h});
     s->wendax.Maximize(true);
   }
-  s->desktop.SetOrder(order);
-  s->desktop.shows = 0;
+  s->desk.SetOrder(order);
+  s->desk.shows = 0;
   return s;
 }
 
@@ -246,10 +241,10 @@ void RunPasses(benchmark::State& state, Scene<Desktop>& s) {
   const long long allocationsBefore = g_allocations.load();
   for (auto _ : state) {
     s.wendax.Maximize(false);
-    if constexpr (std::is_same_v<Desktop, SimDesktop>) s.desktop.ClearCalls();
+    if constexpr (std::is_same_v<Desktop, SimDesktop>) s.desk.ClearCalls();
   }
   const long long allocations = g_allocations.load() - allocationsBefore;
-  if (HandledListProbe::Count(s.wendax) != before || Shows(s.desktop) != 0) {
+  if (HandledListProbe::Count(s.wendax) != before || Shows(s.desk) != 0) {
     state.SkipWithError("not a steady state: the pass maximized a window");
     return;
   }
