@@ -18,6 +18,14 @@ namespace {
 template <class Desktop = SimDesktop>
 struct Planned : BrowserWorld<Desktop> {
   Planned() { this->wendax.SetObserver(&quiet); }
+  /// A minimized browser window, watched since the walks (the first two, as
+  /// windows made before the watch get a second walk) had to leave it.
+  Hwnd WatchedMinimized() {
+    const Hwnd h = this->desk.Add(WindowDesc("IEFrame", "zu").Iconic());
+    this->wendax.Maximize(false);
+    this->wendax.Maximize(false);
+    return h;
+  }
   QuietTicks quiet{this->desk, this->desk, this->text, this->wendax};
 };
 
@@ -68,9 +76,7 @@ TEST(QuietTicksPlan, AWalkCutShortByAVanishingWindowLeavesWork) {
 TEST(QuietTicksPlan, AWatchedWindowsClassIsReadOnce) {
   Planned<> p;
   SimDesktop& desk = p.desk;
-  const Hwnd folded = desk.Add(WindowDesc("IEFrame", "zu").Iconic());
-  p.wendax.Maximize(false);
-  p.wendax.Maximize(false);
+  const Hwnd folded = p.WatchedMinimized();
   desk.ClearCalls();
   for (int tick = 0; tick < 5; ++tick) EXPECT_FALSE(p.quiet.HasWork());
   EXPECT_EQ(desk.CallCount("GetClassNameA", folded), 0);
@@ -93,9 +99,7 @@ TEST(QuietTicksPlan, AWatchedWindowsClassIsReadOnce) {
 TEST(QuietTicksPlan, ANewWindowWithAWatchedHandleIsReadAgain) {
   Planned<> p;
   SimDesktop& desk = p.desk;
-  const Hwnd folded = desk.Add(WindowDesc("IEFrame", "zu").Iconic());
-  p.wendax.Maximize(false);
-  p.wendax.Maximize(false);
+  const Hwnd folded = p.WatchedMinimized();
   ASSERT_FALSE(p.quiet.CanSleep());
   desk.Destroy(folded);
   desk.Add(WindowDesc("Notepad").Iconic().Handle(folded));
