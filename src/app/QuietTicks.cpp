@@ -14,11 +14,6 @@ QuietTicks::QuietTicks(WindowWatch& watch, WindowManager& wm, const TextApi& tex
 
 QuietTicks::~QuietTicks() { watch_.SetListener(nullptr); }
 
-bool QuietTicks::Tick(const std::function<void()>& cycle) {
-  if (HasWork()) cycle();
-  return CanSleep();
-}
-
 bool QuietTicks::HasWork() {
   if (!watching_ || pending_ || !TakeNotes()) return true;
   return CheckWatched();
@@ -57,7 +52,7 @@ void QuietTicks::WalkEnded(bool complete) {
 // Whatever the tick phase, a window made now is judged after a short wait
 // that lets it finish being made, not a whole second later.
 void QuietTicks::OnWindowNoted() {
-  if (wake_) wake_();
+  if (wake_) wake_(wakeContext_);
 }
 
 // A new window of a browser class is watched from its note until a pass takes

@@ -10,7 +10,6 @@
 // brings the next tick forward, whether the timer sleeps or runs. Without
 // the watch every tick walks.
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "browser/BrowserRule.h"
@@ -30,9 +29,17 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
 
   /// One tick: runs the cycle when a pass may find work. True when the timer
   /// may then sleep, as only a new window can bring work.
-  bool Tick(const std::function<void()>& cycle);
-  /// What brings the next tick forward; called for each window noted.
-  void SetWake(std::function<void()> wake) { wake_ = std::move(wake); }
+  template <class Cycle>
+  bool Tick(Cycle&& cycle) {
+    if (HasWork()) cycle();
+    return CanSleep();
+  }
+  /// What brings the next tick forward; called with context for each window
+  /// noted.
+  void SetWake(void (*wake)(void* context), void* context) {
+    wake_ = wake;
+    wakeContext_ = context;
+  }
 
   /// False only when a pass now would find nothing to do.
   bool HasWork();
@@ -65,7 +72,8 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   WindowManager& wm_;
   const TextApi& text_;
   const clsWendax& wendax_;
-  std::function<void()> wake_;
+  void (*wake_)(void*) = nullptr;
+  void* wakeContext_ = nullptr;
   bool watching_ = false;
   bool firstWalk_ = false;  // windows made before the watch began are unseen
   bool pending_ = false;    // the last walk left windows unseen

@@ -19,7 +19,7 @@ clsWendax& frmWendax::Maximizer() {
   if (!m_Maximizer) {
     m_Maximizer = std::make_unique<clsWendax>(wm_, registry_, text_, host_);
     m_Quiet = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
-    m_Quiet->SetWake([this] { host_.TickSoon(); });
+    m_Quiet->SetWake([](void* host) { static_cast<FormHost*>(host)->TickSoon(); }, &host_);
     m_Maximizer->SetObserver(m_Quiet.get());
   }
   return *m_Maximizer;

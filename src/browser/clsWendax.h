@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "browser/BrowserRule.h"
@@ -75,8 +74,9 @@ class clsWendax {
   std::int32_t m_HandledCount = 0;
   std::int32_t m_HandledCapacity = 0;
   std::vector<Hwnd> m_Handled;
-  // The same handles, for the look-up of every walk.
-  std::unordered_set<Hwnd> m_HandledIndex;
+  // The same handles, sorted, for the look-up of every walk. (A hash set
+  // would bring the library's exception runtime into the program.)
+  std::vector<Hwnd> m_HandledIndex;
 };
 
 /// Read access to the handled list, for tests and benchmarks only.

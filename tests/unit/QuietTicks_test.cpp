@@ -111,7 +111,7 @@ TEST(QuietTicksPlan, EachNotedWindowBringsTheNextTickForward) {
   Planned<> p;
   SimDesktop& desk = p.desk;
   int wakes = 0;
-  p.quiet.SetWake([&] { ++wakes; });
+  p.quiet.SetWake([](void* count) { ++*static_cast<int*>(count); }, &wakes);
   p.wendax.Maximize(false);  // the watch begins with the first walk
   desk.Add(WindowDesc("IEFrame", "neu"));
   desk.AddChild(desk.ZOrder().back(), WindowDesc("WorkerA"));  // a child is no new window
