@@ -22,7 +22,6 @@
 #include <new>
 #include <string>
 #include <tuple>
-#include <unordered_set>
 #include <vector>
 
 #include "BrowserWorld.h"
@@ -285,18 +284,17 @@ void BM_IsHandledScan(benchmark::State& state) {
   }
 }
 
+// The program's own look-up, through the index beside a list filled by passes.
 void BM_IsHandledIndex(benchmark::State& state) {
   const int handled = static_cast<int>(state.range(0));
-  std::unordered_set<Hwnd> index;
-  for (int i = 0; i < handled; ++i) index.insert(kStaleBase + 2 * i);
-  Hwnd probe = kStaleBase + 2 * (handled - 1);
+  Scene<SimDesktop>& s = Cached(100, handled, BuildSim);
+  const Hwnd probe = HandledListProbe::List(s.wendax)[HandledListProbe::Count(s.wendax) - 1];
   for (auto _ : state) {
-    bool found = index.count(probe) != 0;
+    bool found = s.wendax.IsHandled(probe);
     benchmark::DoNotOptimize(found);
     benchmark::ClobberMemory();
   }
-  state.counters["index_bytes_est"] = handled * (sizeof(Hwnd) + 2 * sizeof(void*)) +
-                                      index.bucket_count() * sizeof(void*);
+  state.counters["index_bytes"] = static_cast<double>(handled) * sizeof(Hwnd);
 }
 
 void PassArgs(benchmark::internal::Benchmark* b) {

@@ -305,7 +305,7 @@ for (desk, n, h), r in sorted(passes.items(), key=lambda kv: (kv[0][0] != 'FlatD
 scan = {int(r["name"].split(":")[1]): r["real_time"] for r in runs if r["name"].startswith("BM_IsHandledScan")}
 index = {int(r["name"].split(":")[1]): r["real_time"] for r in runs if r["name"].startswith("BM_IsHandledIndex")}
 L.append("")
-L.append("| handled | one lookup, linear search of the list | one lookup, hash index beside the list |")
+L.append("| handled | one lookup, linear search of the list | one lookup, the sorted index beside the list |")
 L.append("|---|---|---|")
 for h in sorted(scan):
     L.append(f"| {h} | {scan[h]:.0f} ns | {index.get(h, 0):.1f} ns |")
@@ -324,10 +324,10 @@ if f0 and f1 and f3:
              "same build type):\n")
     L.append("| | 1 000 entries | 32 767 entries | ratio |")
     L.append("|---|---|---|---|")
-    L.append(f"| this tree (hash index beside the list) | {us(f1):.1f} µs | {us(f3):.1f} µs | {ratio} |")
+    L.append(f"| this tree (sorted index beside the list) | {us(f1):.1f} µs | {us(f3):.1f} µs | {ratio} |")
     if o1 and o3:
         L.append(f"| before (linear search of the list) | {us(o1):.1f} µs | {us(o3):.1f} µs | {old_ratio} |")
-    L.append("\nThe list, its order and its growth stay as they are; the index costs about 30 bytes per entry.\n")
+    L.append("\nThe list, its order and its growth stay as they are; the index costs 4 bytes per entry.\n")
 sim = passes.get(("SimDesktop", 10000, 0))
 if sim and f0:
     L.append(f"SimDesktop's per-window cost grows with the window count ({sim['per_window']*1e9:.0f} ns at 10 000 "
