@@ -57,7 +57,6 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
   if (watching_ && parent == kDesktop) {
-    ++notesMade_;
     if (noted_.size() < kNotedMax)
       noted_.push_back(h);
     else

@@ -109,15 +109,11 @@ class SimDesktop : public WindowManager, public WindowWatch {
   void SetActivationDeferred(bool deferred) { deferActivation_ = deferred; }
   /// Lets every window's thread finish what it was asked to do.
   void Settle();
-  /// Asynchronous calls a hung window has not carried out yet.
-  std::size_t QueuedCalls() const { return queued_.size(); }
 
   /// The creation watch: whether it can start, and how many windows it keeps
   /// before it reports an overflow.
   void SetWatchAvailable(bool available) { watchAvailable_ = available; }
   static constexpr std::size_t kNotedMax = 64;
-  /// How many windows the watch has noted so far (taken or not).
-  std::size_t NotesMade() const { return notesMade_; }
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
   void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
@@ -207,7 +203,6 @@ class SimDesktop : public WindowManager, public WindowWatch {
   Listener* listener_ = nullptr;
   std::vector<Hwnd> noted_;
   bool notedOverflow_ = false;
-  std::size_t notesMade_ = 0;
 };
 
 }  // namespace wendax

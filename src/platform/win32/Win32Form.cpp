@@ -504,12 +504,13 @@ void Win32Form::SetTimerEnabled(bool enabled) {
 // Paused, no system timer runs: a program with nothing to do is never woken.
 void Win32Form::SetTimerIdle(bool idle) {
   if (!hwnd_ || !timerEnabled_ || idle == timerIdle_) return;
-  timerIdle_ = idle;
-  wakeTick_ = !idle;
-  if (idle)
-    KillTimer(hwnd_, kTimerId);
-  else
-    SetTimer(hwnd_, kTimerId, kWakeDelay, nullptr);
+  if (!idle) {
+    TickSoon();  // the first tick after a pause comes soon
+    return;
+  }
+  timerIdle_ = true;
+  wakeTick_ = false;
+  KillTimer(hwnd_, kTimerId);
 }
 
 // The early tick is set once; windows noted meanwhile do not push it back.
