@@ -425,6 +425,35 @@ TEST_P(HostileMessages, NeitherEndNorBreakWendax) {
               delivered, group.cases.size(), failed);
 }
 
+// The window's destroy messages come while Wendax handles a close or an
+// end of session that another program sent: real ones, which end it.
+using ClosedByAnotherProgram = WendaxTest;
+
+TEST_F(ClosedByAnotherProgram, ASentCloseOrEndOfSessionStillEndsWendax) {
+  const struct {
+    const char* name;
+    bool (*send)(HWND);
+  } closes[] = {
+      {"WM_CLOSE", probe::SendClose},
+      {"SC_CLOSE", probe::SendSysClose},
+      {"WM_QUERYENDSESSION, WM_ENDSESSION", [](HWND h) {  // as the installer ends it
+         DWORD_PTR answer = 0;
+         return SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_NORMAL,
+                                    5000, &answer) &&
+                SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_NORMAL,
+                                    5000, &answer);
+       }},
+  };
+  size_t n = 0;
+  for (const auto& c : closes) {
+    SCOPED_TRACE(c.name);
+    HWND h = StartWendax();
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(c.send(h));
+    EXPECT_TRUE(WendaxProcess(n++).WaitExit(10000)) << "Wendax still runs";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(FromAnotherProgram, HostileMessages, testing::ValuesIn(Groups()),
                          [](const testing::TestParamInfo<Group>& info) { return info.param.name; });
 

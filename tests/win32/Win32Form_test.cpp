@@ -87,6 +87,23 @@ LRESULT CALLBACK WatchHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// A message sent to the window from another thread, as another program's is.
+struct ForeignSend {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::atomic<bool> done{false};
+};
+
+DWORD WINAPI SendFromThread(void* arg) {
+  auto* f = static_cast<ForeignSend*>(arg);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(f->hwnd, f->msg, f->wParam, f->lParam, SMTO_NORMAL, 5000, &result);
+  f->done = true;
+  return 0;
+}
+
 class Win32FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,6 +150,16 @@ class Win32FormTest : public ::testing::Test {
     return child;
   }
   HMENU Popup() const { return GetSubMenu(GetMenu(hwnd), 0); }
+
+  // Sends from a thread of its own and runs this thread's messages meanwhile.
+  void SendFromAnotherThread(UINT msg, WPARAM wParam, LPARAM lParam) {
+    ForeignSend send{hwnd, msg, wParam, lParam};
+    HANDLE thread = CreateThread(nullptr, 0, SendFromThread, &send, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return send.done.load(); }));
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+  }
 
   Recorder events;
   std::unique_ptr<Win32Form> form;
@@ -487,21 +514,6 @@ TEST_F(Win32FormTest, ADpiChangeWithABadDpiOrRectangleNeitherCrashesNorMisplaces
   }
 }
 
-struct ForgedSend {
-  HWND hwnd;
-  UINT msg;
-  LPARAM lParam;
-  std::atomic<bool> done{false};
-};
-
-DWORD WINAPI SendForged(void* arg) {
-  auto* f = static_cast<ForgedSend*>(arg);
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(f->hwnd, f->msg, 0, f->lParam, SMTO_NORMAL, 5000, &result);
-  f->done = true;
-  return 0;
-}
-
 // Only the system makes and destroys the window, from inside CreateWindowEx
 // and DestroyWindow. Sent from another thread, or posted, these are forged:
 // the window stays bound to its form, whole and working.
@@ -530,12 +542,7 @@ TEST_F(Win32FormTest, ForgedCreateAndDestroyMessagesLeaveTheWindowWhole) {
         PostMessageW(hwnd, f.msg, 0, f.lParam);
         form->DoEvents();  // through the program's own dispatch
       } else {
-        ForgedSend send{hwnd, f.msg, f.lParam};
-        HANDLE thread = CreateThread(nullptr, 0, SendForged, &send, 0, nullptr);
-        ASSERT_NE(thread, nullptr);
-        EXPECT_TRUE(PumpUntil([&] { return send.done.load(); }));
-        WaitForSingleObject(thread, 5000);
-        CloseHandle(thread);
+        SendFromAnotherThread(f.msg, 0, f.lParam);
       }
       MSG quit;
       EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
@@ -549,6 +556,27 @@ TEST_F(Win32FormTest, ForgedCreateAndDestroyMessagesLeaveTheWindowWhole) {
   }
   EXPECT_EQ(events.Count("close"), 0);
 }
+
+// The program's own DestroyWindow may run inside a message another program
+// sent: its destroy messages are the real ones.
+class Win32FormForeignCloseTest : public Win32FormTest,
+                                  public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(Win32FormForeignCloseTest, SentFromAnotherThreadItEndsAllTheSame) {
+  SendFromAnotherThread(GetParam().msg, GetParam().wParam, ENDSESSION_CLOSEAPP);
+  Pump();
+  EXPECT_EQ(events.Count("unload"), 1);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(form->Handle(), nullptr);
+  EXPECT_EQ(quitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromAnotherThread, Win32FormForeignCloseTest,
+    ::testing::Values(CloseCase{"WmClose", WM_CLOSE, 0},
+                      CloseCase{"SystemMenuOrAltF4", WM_SYSCOMMAND, SC_CLOSE},
+                      CloseCase{"EndOfSession", WM_ENDSESSION, TRUE}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 // A forged command or tick is taken for a real one only when it names one
 // the window has; then it does what the real one does.

@@ -164,6 +164,7 @@ const ControlText& Win32Form::DesignText(Ctl ctl) const {
 }
 
 Win32Form::~Win32Form() {
+  destroying_ = true;
   if (hwnd_) DestroyWindow(hwnd_);
   if (font_) DeleteObject(font_);
   if (mutex_) CloseHandle(mutex_);
@@ -332,15 +333,17 @@ void Win32Form::DoEvents() {
 void Win32Form::Pause(unsigned ms) { Sleep(ms); }
 
 LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  // Sent from another thread or process.
-  if (IsCreateOrDestroy(msg) && InSendMessageEx(nullptr) != ISMEX_NOSEND) return 0;
-  Win32Form* self;
+  Win32Form* self = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  // Sent from another thread or process: forged, unless the program is
+  // destroying the window while it handles a close or an end of session
+  // that another program sent.
+  if (IsCreateOrDestroy(msg) && InSendMessageEx(nullptr) != ISMEX_NOSEND &&
+      !(self && self->destroying_))
+    return 0;
   if (msg == WM_NCCREATE) {
     self = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->hwnd_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   }
   if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
@@ -544,7 +547,9 @@ void Win32Form::Unload() {
   if (!cancelled && hwnd_) {
     unloaded_ = true;
     if (events_) events_->OnUnload();
+    destroying_ = true;
     if (hwnd_) DestroyWindow(hwnd_);  // the only window: WM_DESTROY ends the loop
+    destroying_ = false;
   }
   closing_ = false;
 }
