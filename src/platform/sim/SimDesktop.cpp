@@ -272,13 +272,6 @@ bool SimDesktop::IsWindowVisible(Hwnd hwnd) {
   return false;
 }
 
-bool SimDesktop::ShowWindow(Hwnd hwnd, int cmdShow) {
-  Record("ShowWindow", hwnd, cmdShow);
-  SimWindow* w = Find(hwnd);
-  if (!w || Blocks(hwnd)) return false;
-  return Show(*w, cmdShow);
-}
-
 bool SimDesktop::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   Record("ShowWindowAsync", hwnd, cmdShow);
   SimWindow* w = Find(hwnd);

@@ -2,7 +2,7 @@
 // box's value, the timer and the own window's place, and records what the
 // logic showed (message boxes, beeps, focus requests, the end of the process).
 // The own window is a top-level window "Wendax" of the own process in the
-// SimDesktop, so walks, ShowWindow and SetWindowPos see it; its visibility,
+// SimDesktop, so walks, ShowWindowAsync and SetWindowPos see it; its visibility,
 // show state and topmost state live there. It behaves as Win32Form does, and
 // the form-host contract tests hold it to that: created hidden, shown after
 // the load as the load left it, one close at a time, defaults once gone.

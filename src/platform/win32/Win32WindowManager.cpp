@@ -44,10 +44,6 @@ bool Win32WindowManager::IsIconic(Hwnd hwnd) { return ::IsIconic(ToHwnd(hwnd)) !
 
 bool Win32WindowManager::IsWindowVisible(Hwnd hwnd) { return ::IsWindowVisible(ToHwnd(hwnd)) != 0; }
 
-bool Win32WindowManager::ShowWindow(Hwnd hwnd, int cmdShow) {
-  return ::ShowWindow(ToHwnd(hwnd), cmdShow) != 0;
-}
-
 bool Win32WindowManager::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   return ::ShowWindowAsync(ToHwnd(hwnd), cmdShow) != 0;
 }
