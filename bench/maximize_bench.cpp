@@ -104,7 +104,7 @@ class FlatDesktop : public WindowManager {
     if (pid) *pid = 2000;
     return 8000;
   }
-  std::intptr_t GetWindowLongPtrA(Hwnd, int) override { return 0x400000; }
+  std::intptr_t GetWindowLongA(Hwnd, int) override { return 0x400000; }
   bool PostMessageA(Hwnd h, unsigned, std::uintptr_t, std::intptr_t) override { return Valid(h); }
   bool SendMessageTimeoutA(Hwnd h, unsigned, std::uintptr_t, std::intptr_t, unsigned, unsigned,
                            std::uintptr_t* result) override {

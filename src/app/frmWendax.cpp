@@ -114,6 +114,8 @@ bool frmWendax::OnCloseRequest() {
   if (host_.CheckBoxValue() != 0) {
     host_.SetState(WindowState::Minimized);
   } else {
+    // Two cycles on purpose: setting the value runs the box's handling once
+    // and the call runs it again, as the design has it; the tests count them.
     SetAutomatisch(1);
     oAutomatisch_Click();
   }
@@ -146,6 +148,9 @@ void frmWendax::StartUp() {
   } else {
     SetAutomatisch(0);
   }
+  // After "auto" or "ac" this runs the handling a second time on purpose
+  // (setting the value ran it once), as the design has it; the start-up
+  // tests count the cycles.
   oAutomatisch_Click();  // leaves the timer off, or running in automatic mode
 }
 

@@ -27,6 +27,10 @@ enum class Ctl {
 
 enum class WindowState { Normal, Minimized, Maximized };
 
+/// Where the own window is laid out, in twips, before the stored place moves it.
+constexpr int kDesignLeft = 750;
+constexpr int kDesignTop = 1320;
+
 /// A text a control or menu item is laid out with: the host is created with
 /// one for each of them, and the logic owns what they say.
 struct ControlText {

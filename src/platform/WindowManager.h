@@ -9,11 +9,6 @@
 
 namespace wendax {
 
-// <windows.h> makes GetWindowLongPtrA a macro for GetWindowLongA on 32-bit
-// Windows; the member keeps its name whatever was included before.
-#pragma push_macro("GetWindowLongPtrA")
-#undef GetWindowLongPtrA
-
 class WindowManager {
  public:
   virtual ~WindowManager() = default;
@@ -52,12 +47,11 @@ class WindowManager {
   /// Returns the thread id; stores the process id when processId is not null.
   virtual std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) = 0;
   virtual std::uint32_t GetCurrentProcessId() = 0;
-  /// GetWindowLongPtrA; only GWL_HINSTANCE is used. 0 on failure.
-  virtual std::intptr_t GetWindowLongPtrA(Hwnd hwnd, int index) = 0;
+  /// Pointer-wide, as GetWindowLongPtrA, so that an instance handle fits on
+  /// 64-bit Windows; only GWL_HINSTANCE is used. 0 on failure.
+  virtual std::intptr_t GetWindowLongA(Hwnd hwnd, int index) = 0;
   /// Copies at most size-1 bytes and a NUL; returns the count copied, 0 on failure.
   virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) = 0;
 };
-
-#pragma pop_macro("GetWindowLongPtrA")
 
 }  // namespace wendax

@@ -17,6 +17,9 @@ class WindowWatch {
     virtual void OnWindowNoted() = 0;
   };
 
+  /// How many windows a watch keeps between two Take calls.
+  static constexpr int kNotedMax = 64;
+
   virtual ~WindowWatch() = default;
   /// Starts noting windows from now on; false when the platform cannot.
   virtual bool Start() = 0;

@@ -120,7 +120,7 @@ TEST_F(WindowListTest, ModuleOnlyForWindowsOfTheOwnProcess) {
   EXPECT_EQ(1, desk.CallCount("GetModuleFileNameA"));
   cursor.hWnd(other);
   EXPECT_EQ(L"", cursor.Module());
-  EXPECT_EQ(0, desk.CallCount("GetWindowLongPtrA", other));
+  EXPECT_EQ(0, desk.CallCount("GetWindowLongA", other));
   EXPECT_EQ(1, desk.CallCount("GetModuleFileNameA"));
 }
 

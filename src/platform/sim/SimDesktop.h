@@ -110,10 +110,8 @@ class SimDesktop : public WindowManager, public WindowWatch {
   /// Lets every window's thread finish what it was asked to do.
   void Settle();
 
-  /// The creation watch: whether it can start, and how many windows it keeps
-  /// before it reports an overflow.
+  /// Whether the creation watch can start.
   void SetWatchAvailable(bool available) { watchAvailable_ = available; }
-  static constexpr std::size_t kNotedMax = 64;
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
   void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
@@ -147,7 +145,7 @@ class SimDesktop : public WindowManager, public WindowWatch {
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;
   std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) override;
-  std::intptr_t GetWindowLongPtrA(Hwnd hwnd, int index) override;
+  std::intptr_t GetWindowLongA(Hwnd hwnd, int index) override;
   bool PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
   bool SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
                            unsigned flags, unsigned timeoutMs, std::uintptr_t* result) override;

@@ -20,10 +20,8 @@ namespace wendax {
 
 class SimForm : public FormHost {
  public:
-  // The window's design place and outer width in twips (1024 x 768 pixels at
-  // 15 twips per pixel for the screen).
-  static constexpr double kInitialLeft = 750;
-  static constexpr double kInitialTop = 1320;
+  // The window's outer width in twips, and the screen's (1024 x 768 pixels
+  // at 15 twips per pixel).
   static constexpr double kInitialWidth = 2145;
   static constexpr double kScreenWidth = 15360;
   static constexpr double kScreenHeight = 11520;
@@ -139,7 +137,7 @@ class SimForm : public FormHost {
   FormEvents* events_ = nullptr;
   Hwnd handle_ = 0;
 
-  double left_ = kInitialLeft, top_ = kInitialTop, width_ = kInitialWidth;
+  double left_ = kDesignLeft, top_ = kDesignTop, width_ = kInitialWidth;
   double screenWidth_ = kScreenWidth, screenHeight_ = kScreenHeight;
   WindowState state_ = WindowState::Normal;  // once the own window is gone
   bool loaded_ = false;     // the load handling has run: the window was shown

@@ -5,11 +5,6 @@
 
 namespace wendax {
 
-// <windows.h> makes GetWindowLongPtrA a macro for GetWindowLongA on 32-bit
-// Windows; the member keeps its name whatever was included before.
-#pragma push_macro("GetWindowLongPtrA")
-#undef GetWindowLongPtrA
-
 class Win32WindowManager : public WindowManager {
  public:
   Hwnd GetDesktopWindow() override;
@@ -23,7 +18,7 @@ class Win32WindowManager : public WindowManager {
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;
   std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) override;
-  std::intptr_t GetWindowLongPtrA(Hwnd hwnd, int index) override;
+  std::intptr_t GetWindowLongA(Hwnd hwnd, int index) override;
   bool PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
   bool SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
                            unsigned flags, unsigned timeoutMs, std::uintptr_t* result) override;
@@ -32,7 +27,5 @@ class Win32WindowManager : public WindowManager {
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
 };
-
-#pragma pop_macro("GetWindowLongPtrA")
 
 }  // namespace wendax

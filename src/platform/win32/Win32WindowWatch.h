@@ -19,9 +19,6 @@ class Win32WindowWatch : public WindowWatch {
   bool Take(std::vector<Hwnd>* windows) override;
   void SetListener(Listener* listener) override { listener_ = listener; }
 
-  /// How many windows are kept between two Take calls.
-  static constexpr int kNotedMax = 64;
-
   /// Called by the hook for each top-level window it reports.
   void Noted(Hwnd h);
 
