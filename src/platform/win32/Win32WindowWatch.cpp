@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace wendax {
 
 namespace {
@@ -10,16 +12,22 @@ namespace {
 // process is reached through this pointer, set while its hooks are in place.
 Win32WindowWatch* g_watch = nullptr;
 
-void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG idChild, DWORD,
-                            DWORD) {
+void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
+                            DWORD, DWORD) {
   if (!hwnd || idObject != OBJID_WINDOW || idChild != CHILDID_SELF || !g_watch) return;
   // Only windows of the desktop's level can be browser windows.
   if (GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow()) return;
-  g_watch->Noted(static_cast<Hwnd>(HandleToLong(hwnd)));
+  g_watch->Noted(static_cast<Hwnd>(HandleToLong(hwnd)), event == EVENT_OBJECT_PARENTCHANGE);
+}
+
+BOOL CALLBACK AddWindow(HWND hwnd, LPARAM list) {
+  reinterpret_cast<std::vector<Hwnd>*>(list)->push_back(static_cast<Hwnd>(HandleToLong(hwnd)));
+  return TRUE;
 }
 }  // namespace
 
-// Wine 8 reports creations only, not re-parenting.
+// Windows reports re-parenting; Wine 8 reports creations only. Which one
+// this is shows when the probe's move is heard, or not.
 bool Win32WindowWatch::Start() {
   g_watch = this;
   const DWORD events[2] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_PARENTCHANGE};
@@ -28,7 +36,39 @@ bool Win32WindowWatch::Start() {
     hooks_[i] = reinterpret_cast<std::intptr_t>(SetWinEventHook(
         events[i], events[i], nullptr, OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT));
   }
-  return hooks_[0] != 0 && hooks_[1] != 0;
+  const bool started = hooks_[0] != 0 && hooks_[1] != 0;
+  if (started && !probe_ && !reparentingReported_) {
+    swept_ = TopLevel();
+    HWND probe = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    if (probe) {
+      probe_ = reinterpret_cast<std::intptr_t>(probe);
+      probeSince_ = GetTickCount();
+      SetParent(probe, GetDesktopWindow());
+    }
+  }
+  return started;
+}
+
+std::vector<Hwnd> Win32WindowWatch::TopLevel() {
+  std::vector<Hwnd> windows;
+  EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&windows));
+  std::sort(windows.begin(), windows.end());
+  return windows;
+}
+
+// One call lists every top-level window (a single round trip to Wine's
+// server), so a sweep costs far less than a walk that reads each window.
+void Win32WindowWatch::Sweep() {
+  std::vector<Hwnd> now = TopLevel();
+  for (Hwnd h : now)
+    if (!std::binary_search(swept_.begin(), swept_.end(), h)) Note(h);
+  swept_.swap(now);
+  // The events of its move arrive with the messages handled since.
+  if (probe_ && GetTickCount() - probeSince_ >= kProbeMs) {
+    DestroyWindow(reinterpret_cast<HWND>(probe_));
+    probe_ = 0;
+  }
 }
 
 bool Win32WindowWatch::Take(std::vector<Hwnd>* windows) {
@@ -39,17 +79,27 @@ bool Win32WindowWatch::Take(std::vector<Hwnd>* windows) {
   return complete;
 }
 
-void Win32WindowWatch::Noted(Hwnd h) {
+void Win32WindowWatch::Noted(Hwnd h, bool reparented) {
+  if (probe_ && h == static_cast<Hwnd>(HandleToLong(reinterpret_cast<HWND>(probe_)))) {
+    // Its creation is reported too, once it already stands on the desktop.
+    if (reparented) reparentingReported_ = true;
+    return;
+  }
+  Note(h);
+  if (listener_) listener_->OnWindowNoted();
+}
+
+void Win32WindowWatch::Note(Hwnd h) {
   if (notedCount_ < kNotedMax)
     noted_[notedCount_++] = h;
   else
     overflow_ = true;
-  if (listener_) listener_->OnWindowNoted();
 }
 
 Win32WindowWatch::~Win32WindowWatch() {
   for (std::intptr_t hook : hooks_)
     if (hook) UnhookWinEvent(reinterpret_cast<HWINEVENTHOOK>(hook));
+  if (probe_) DestroyWindow(reinterpret_cast<HWND>(probe_));
   if (g_watch == this) g_watch = nullptr;
 }
 
