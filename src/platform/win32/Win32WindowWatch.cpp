@@ -15,9 +15,15 @@ Win32WindowWatch* g_watch = nullptr;
 void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
                             DWORD, DWORD) {
   if (!hwnd || idObject != OBJID_WINDOW || idChild != CHILDID_SELF || !g_watch) return;
+  const Hwnd h = static_cast<Hwnd>(HandleToLong(hwnd));
+  if (g_watch->IsProbe(h)) {
+    // Its creation is reported too, under the message-only parent.
+    if (event == EVENT_OBJECT_PARENTCHANGE) g_watch->ReparentingReported();
+    return;
+  }
   // Only windows of the desktop's level can be browser windows.
   if (GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow()) return;
-  g_watch->Noted(static_cast<Hwnd>(HandleToLong(hwnd)), event == EVENT_OBJECT_PARENTCHANGE);
+  g_watch->Noted(h);
 }
 
 BOOL CALLBACK AddWindow(HWND hwnd, LPARAM list) {
@@ -39,12 +45,15 @@ bool Win32WindowWatch::Start() {
   const bool started = hooks_[0] != 0 && hooks_[1] != 0;
   if (started && !probe_ && !reparentingReported_) {
     swept_ = TopLevel();
+    // Gone again at once: the events of its move arrive later all the same,
+    // and no window of ours is left over.
     HWND probe = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
     if (probe) {
-      probe_ = reinterpret_cast<std::intptr_t>(probe);
+      probe_ = static_cast<Hwnd>(HandleToLong(probe));
       probeSince_ = GetTickCount();
       SetParent(probe, GetDesktopWindow());
+      DestroyWindow(probe);
     }
   }
   return started;
@@ -65,10 +74,7 @@ void Win32WindowWatch::Sweep() {
     if (!std::binary_search(swept_.begin(), swept_.end(), h)) Note(h);
   swept_.swap(now);
   // The events of its move arrive with the messages handled since.
-  if (probe_ && GetTickCount() - probeSince_ >= kProbeMs) {
-    DestroyWindow(reinterpret_cast<HWND>(probe_));
-    probe_ = 0;
-  }
+  if (probe_ && GetTickCount() - probeSince_ >= kProbeMs) probe_ = 0;
 }
 
 bool Win32WindowWatch::Take(std::vector<Hwnd>* windows) {
@@ -79,12 +85,7 @@ bool Win32WindowWatch::Take(std::vector<Hwnd>* windows) {
   return complete;
 }
 
-void Win32WindowWatch::Noted(Hwnd h, bool reparented) {
-  if (probe_ && h == static_cast<Hwnd>(HandleToLong(reinterpret_cast<HWND>(probe_)))) {
-    // Its creation is reported too, once it already stands on the desktop.
-    if (reparented) reparentingReported_ = true;
-    return;
-  }
+void Win32WindowWatch::Noted(Hwnd h) {
   Note(h);
   if (listener_) listener_->OnWindowNoted();
 }
@@ -99,7 +100,6 @@ void Win32WindowWatch::Note(Hwnd h) {
 Win32WindowWatch::~Win32WindowWatch() {
   for (std::intptr_t hook : hooks_)
     if (hook) UnhookWinEvent(reinterpret_cast<HWINEVENTHOOK>(hook));
-  if (probe_) DestroyWindow(reinterpret_cast<HWND>(probe_));
   if (g_watch == this) g_watch = nullptr;
 }
 

@@ -27,7 +27,9 @@ class Win32WindowWatch : public WindowWatch {
 
   /// Called by the hook for each top-level window it reports, made or given
   /// a new parent.
-  void Noted(Hwnd h, bool reparented);
+  void Noted(Hwnd h);
+  bool IsProbe(Hwnd h) const { return probe_ != 0 && h == probe_; }
+  void ReparentingReported() { reparentingReported_ = true; }
 
  private:
   void Note(Hwnd h);
@@ -39,10 +41,10 @@ class Win32WindowWatch : public WindowWatch {
   Hwnd noted_[kNotedMax] = {};
   int notedCount_ = 0;
   bool overflow_ = false;
-  // A hidden window of our own, moved from the message-only parent onto the
-  // desktop at the start: the platform reports re-parenting when the hook
-  // hears of that.
-  std::intptr_t probe_ = 0;
+  // A window of our own, moved from the message-only parent onto the desktop
+  // at the start: the platform reports re-parenting when the hook hears of
+  // that. Listened for during kProbeMs.
+  Hwnd probe_ = 0;
   std::uint32_t probeSince_ = 0;
   static constexpr std::uint32_t kProbeMs = 1000;
   bool reparentingReported_ = false;
