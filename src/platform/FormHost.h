@@ -31,6 +31,12 @@ enum class WindowState { Normal, Minimized, Maximized };
 constexpr int kDesignLeft = 750;
 constexpr int kDesignTop = 1320;
 
+/// How often the ticks of the running timer come.
+enum class TimerPace {
+  Steady,  // a tick every 1000 ms
+  Paused,  // no tick until TickSoon, or until the pace or the timer changes
+};
+
 /// A text a control or menu item is laid out with: the host is created with
 /// one for each of them, and the logic owns what they say.
 struct ControlText {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 
 namespace wendax {
@@ -24,6 +25,11 @@ SimDesktop::SimDesktop() {
   desktop.pid = 4;
   desktop.handle = kDesktop;
   windows_[kDesktop] = desktop;
+  SimWindow messageParent;
+  messageParent.cls = "Message";
+  messageParent.visible = false;
+  messageParent.handle = kMessageParent;
+  windows_[kMessageParent] = messageParent;
   modules_[0] = "C:\\Program Files\\Wendax\\wendax.exe";
   modules_[0x400000] = modules_[0];
 }
@@ -58,18 +64,57 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
   if (watching_ && parent == kDesktop) {
-    if (noted_.size() < static_cast<std::size_t>(kNotedMax))
-      noted_.push_back(h);
-    else
-      notedOverflow_ = true;
+    Note(h);
     if (listener_) listener_->OnWindowNoted();
+  } else if (watching_) {
+    KeepAnEye(h);
   }
   return h;
 }
 
+void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
+  SimWindow& w = Window(h);
+  if (h == kDesktop || h == kMessageParent || !Find(parent) || w.parent == parent) return;
+  std::vector<Hwnd>& old = windows_[w.parent].children;
+  old.erase(std::remove(old.begin(), old.end(), h), old.end());
+  w.parent = parent;
+  if (parent != kDesktop) w.topmost = false;
+  std::vector<Hwnd>& siblings = windows_[parent].children;
+  siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
+  if (!watching_ || !reportsReparenting_) return;
+  if (parent == kDesktop) {
+    Note(h);
+    if (listener_) listener_->OnWindowNoted();
+  } else {
+    KeepAnEye(h);
+  }
+}
+
+void SimDesktop::KeepAnEye(Hwnd h) {
+  const std::string& cls = Window(h).cls;
+  const auto named = [&](const std::string& c) {
+    return c.size() == cls.size() &&
+           std::equal(c.begin(), c.end(), cls.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  if (std::none_of(watchClasses_.begin(), watchClasses_.end(), named)) return;
+  if (std::find(below_.begin(), below_.end(), h) != below_.end()) return;
+  below_.push_back(h);
+  if (listener_) listener_->OnWindowNoted();
+}
+
+void SimDesktop::Note(Hwnd h) {
+  if (noted_.size() < static_cast<std::size_t>(kNotedMax))
+    noted_.push_back(h);
+  else
+    notedOverflow_ = true;
+}
+
 void SimDesktop::Destroy(Hwnd h) {
   SimWindow* w = Find(h);
-  if (!w || h == kDesktop) return;
+  if (!w || h == kDesktop || h == kMessageParent) return;
   const std::vector<Hwnd> children = w->children;
   for (Hwnd c : children) Destroy(c);
   std::vector<Hwnd>& siblings = windows_[w->parent].children;
@@ -455,14 +500,33 @@ std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
   return static_cast<std::uint32_t>(CopyText(it->second, buffer, static_cast<int>(size)));
 }
 
-bool SimDesktop::Start() {
+bool SimDesktop::Start(const std::vector<std::string>& classes) {
   Record("WatchStart", 0);
-  watching_ = watching_ || watchAvailable_;
+  if (!watching_ && watchAvailable_) {
+    watching_ = true;
+    watchClasses_ = classes;
+    // What stands below the message-only parent or right below a top-level
+    // window now.
+    for (Hwnd h : windows_.at(kMessageParent).children) KeepAnEye(h);
+    for (Hwnd top : ZOrder())
+      for (Hwnd h : windows_.at(top).children) KeepAnEye(h);
+  }
   return watching_;
 }
 
 bool SimDesktop::Take(std::vector<Hwnd>* windows) {
   Record("WatchTake", 0);
+  std::size_t kept = 0;
+  for (Hwnd h : below_) {
+    const SimWindow* w = Find(h);
+    if (!w) continue;  // gone
+    if (w->parent == kDesktop) {
+      if (std::find(noted_.begin(), noted_.end(), h) == noted_.end()) Note(h);
+    } else {
+      below_[kept++] = h;
+    }
+  }
+  below_.resize(kept);
   *windows = noted_;
   const bool complete = !notedOverflow_;
   noted_.clear();
