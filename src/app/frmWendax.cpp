@@ -68,15 +68,16 @@ void frmWendax::OnMenuClick(Ctl item) {
 // Whether the tick walks, and whether the timer sleeps after it: QuietTicks.
 void frmWendax::OnTimer() {
   Maximizer();
-  host_.SetTimerPace(m_Quiet->Tick([this] { RunPass(); }) ? TimerPace::Paused : TimerPace::Steady);
+  host_.SetTimerPace(m_Quiet->Tick([this] { RunPass(); }));
 }
 
 void frmWendax::RunPass() {
   // The timer stays off while the cycle runs, so the advert closer's event
   // processing cannot start a cycle inside this one.
   host_.SetTimerEnabled(false);
-  if (host_.Checked(Ctl::oKiller)) Maximizer().Killer();
-  Maximizer().Maximize(host_.Checked(Ctl::oBottom));
+  CycleNotes cycle;
+  if (host_.Checked(Ctl::oKiller)) Maximizer().Killer(&cycle);
+  Maximizer().Maximize(host_.Checked(Ctl::oBottom), &cycle);
   host_.SetTimerEnabled(true);
 }
 

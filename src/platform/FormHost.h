@@ -27,7 +27,7 @@ enum class Ctl {
 
 enum class WindowState { Normal, Minimized, Maximized };
 
-/// How often the timer ticks while it is on.
+/// How often the ticks of the running timer come.
 enum class TimerPace {
   Steady,  // a tick every 1000 ms
   Paused,  // no tick until TickSoon, or until the pace or the timer changes
