@@ -68,7 +68,7 @@ void frmWendax::OnMenuClick(Ctl item) {
 // Whether the tick walks, and whether the timer sleeps after it: QuietTicks.
 void frmWendax::OnTimer() {
   Maximizer();
-  host_.SetTimerIdle(m_Quiet->Tick([this] { RunPass(); }) == TimerPace::Paused);
+  host_.SetTimerPace(m_Quiet->Tick([this] { RunPass(); }));
 }
 
 void frmWendax::RunPass() {

@@ -227,9 +227,10 @@ TEST_F(QuietTicksTest, ANewWindowBringsTheTickForwardWhileTheTicksRun) {
   desk.Add(WindowDesc("IEFrame", "zu").Iconic());
   GoQuiet();
   ASSERT_FALSE(form.TimerIdle());
-  const int before = form.TicksSoon();
+  form.RunFor(400);  // well into the second
+  ASSERT_GT(form.NextTickIn(), TimerPlan::kSoonMs);
   const Hwnd late = AddBrowser();
-  EXPECT_EQ(form.TicksSoon(), before + 1);
+  EXPECT_EQ(form.NextTickIn(), TimerPlan::kSoonMs);
   EXPECT_TRUE(TickWalks());
   EXPECT_TRUE(Maximized(late));
 }

@@ -140,6 +140,8 @@ class SimDesktop : public WindowManager, public WindowWatch {
   /// The clock: time passes only when a caller waits (an answer that does
   /// not come costs its whole timeout) or a test lets it pass.
   void Advance(unsigned ms) { now_ += ms; }
+  /// What GetTickCount would say, without recording a call.
+  std::uint32_t Now() const { return now_; }
 
   // WindowManager
   Hwnd GetDesktopWindow() override;
