@@ -8,10 +8,10 @@
 
 #include "app/Texts.h"
 #include "app/frmWendax.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimForm.h"
-#include "platform/sim/SimRegistry.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimDesktop.h"
+#include "sim/SimForm.h"
+#include "sim/SimRegistry.h"
+#include "sim/SimText.h"
 
 namespace wendax {
 
