@@ -36,6 +36,8 @@
 
 #include <windows.h>
 
+#include "ChildProcess.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -172,25 +174,7 @@ struct Child {
   HANDLE in = nullptr, out = nullptr;
 
   bool Start(const std::string& commandLine, bool pipes) {
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    HANDLE childIn = nullptr, childOut = nullptr;
-    if (pipes) {
-      SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-      if (!CreatePipe(&childIn, &in, &sa, 0) || !CreatePipe(&out, &childOut, &sa, 0)) return false;
-      SetHandleInformation(in, HANDLE_FLAG_INHERIT, 0);
-      SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
-      si.dwFlags = STARTF_USESTDHANDLES;
-      si.hStdInput = childIn;
-      si.hStdOutput = childOut;
-      si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    }
-    std::string line = commandLine;
-    const BOOL ok = CreateProcessA(nullptr, &line[0], nullptr, nullptr, pipes, 0, nullptr, nullptr,
-                                   &si, &pi);
-    if (childIn) CloseHandle(childIn);
-    if (childOut) CloseHandle(childOut);
-    return ok != 0;
+    return testproc::StartChild<char>(nullptr, commandLine, pipes, &pi, &in, &out);
   }
   /// Waits for one line of output starting with word; it goes to *found.
   bool Expect(const char* word, std::string* found = nullptr) {

@@ -27,6 +27,10 @@ enum class Ctl {
 
 enum class WindowState { Normal, Minimized, Maximized };
 
+/// Where the own window is laid out, in twips, before the stored place moves it.
+constexpr int kDesignLeft = 750;
+constexpr int kDesignTop = 1320;
+
 /// How often the ticks of the running timer come.
 enum class TimerPace {
   Steady,  // a tick every 1000 ms

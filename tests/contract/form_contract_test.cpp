@@ -52,7 +52,7 @@ class FormContract : public ::testing::Test {
 
   bool Visible() { return backend->Wm().IsWindowVisible(own); }
   /// What a second start does to bring the running copy's window back.
-  void ShowFromOutside() { backend->Wm().ShowWindow(own, win::kSwShowNormal); }
+  void ShowFromOutside() { backend->Wm().ShowWindowAsync(own, win::kSwShowNormal); }
 
   Recorder events;
   std::unique_ptr<FormBackend> backend;

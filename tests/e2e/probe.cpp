@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ChildProcess.h"
 #include "probeagent.h"
 
 namespace probe {
@@ -367,27 +368,9 @@ bool FileExists(const std::wstring& path) {
 
 bool Process::Start(const std::wstring& exe, const std::wstring& args, bool pipes) {
   Kill();
-  std::wstring cmd = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  HANDLE childIn = nullptr, childOut = nullptr;
-  if (pipes) {
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    if (!CreatePipe(&childIn, &stdinWrite_, &sa, 0) || !CreatePipe(&stdoutRead_, &childOut, &sa, 0))
-      return false;
-    SetHandleInformation(stdinWrite_, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(stdoutRead_, HANDLE_FLAG_INHERIT, 0);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = childIn;
-    si.hStdOutput = childOut;
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  }
+  const std::wstring cmd = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
   PROCESS_INFORMATION pi = {};
-  BOOL ok = CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, pipes, 0, nullptr, nullptr,
-                           &si, &pi);
-  if (childIn) CloseHandle(childIn);
-  if (childOut) CloseHandle(childOut);
-  if (!ok) return false;
+  if (!testproc::StartChild(exe.c_str(), cmd, pipes, &pi, &stdinWrite_, &stdoutRead_)) return false;
   CloseHandle(pi.hThread);
   process_ = pi.hProcess;
   pid_ = pi.dwProcessId;

@@ -148,8 +148,8 @@ bool Win32Form::Create() {
   HMENU bar = CreateMenuBar();
   const int dpi = SystemDpi();
   // Created hidden: the load handling runs before the first showing.
-  if (!CreateWindowExW(kExStyle, kClassName, L"Wendax", kStyle, MulDiv(750, dpi, 1440),
-                       MulDiv(1320, dpi, 1440), 0, 0, nullptr, bar, instance_, this)) {
+  if (!CreateWindowExW(kExStyle, kClassName, L"Wendax", kStyle, MulDiv(kDesignLeft, dpi, 1440),
+                       MulDiv(kDesignTop, dpi, 1440), 0, 0, nullptr, bar, instance_, this)) {
     DestroyMenu(bar);
     return false;
   }
