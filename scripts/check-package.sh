@@ -11,9 +11,10 @@
 #
 # Prints one line, "package NAME: ok" or what is wrong; exit code 0 when ok.
 set -u
-cd "$(dirname "$0")/.." || exit 1
 tree=${1:?usage: scripts/check-package.sh <windows build tree>}
 [ -f "$tree/CMakeCache.txt" ] || { echo "package: $tree is not a build tree"; exit 1; }
+tree=$(cd "$tree" && pwd)
+cd "$(dirname "$0")/.." || exit 1
 
 if ! cmake --build "$tree" --target package >"$tree/package.log" 2>&1; then
   echo "package: the package did not build ($tree/package.log)"
