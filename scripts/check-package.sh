@@ -134,15 +134,15 @@ fi
 signed=$tree/signed-package
 rm -rf "$signed"
 if ! (cd "$tree" && WENDAX_SIGN_PFX=$keys/sign.pfx WENDAX_SIGN_PASSWORD_FILE=$keys/password \
-        cpack --config CPackConfig.cmake -B "$PWD/signed-package") >>"$tree/signing.log" 2>&1; then
+        cpack --config CPackConfig.cmake -B "$signed") >>"$tree/signing.log" 2>&1; then
   fail "the signed package did not build ($tree/signing.log)"
 fi
 grep -qF "$password" "$tree/signing.log" && fail "the certificate's password shows in the packaging's output"
 
-version=$(sed -nE 's/^CMAKE_PROJECT_VERSION:\w+=(.*)$/\1/p' "$tree/CMakeCache.txt")
 base=${name%.zip}
 mkdir -p "$keys/zip"
-unzip -q -o "$signed/$name" wendax.exe -d "$keys/zip" || fail "no wendax.exe in the signed zip"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extract("wendax.exe", sys.argv[2])' \
+  "$signed/$name" "$keys/zip" 2>/dev/null || fail "no wendax.exe in the signed zip"
 to_check=("$keys/zip/wendax.exe" "$signed/$base-setup.exe" "$signed/installer-stage/uninstall.exe")
 for msi in "$signed"/wendax-*.msi; do
   [ -f "$msi" ] && to_check+=("$msi")
