@@ -68,7 +68,6 @@ void frmWendax::OnMenuClick(Ctl item) {
 // Whether the tick walks, and whether the timer sleeps after it: QuietTicks.
 void frmWendax::OnTimer() {
   Maximizer();
-  // Until the host sweeps at a pace of its own, a sweeping timer ticks steadily.
   host_.SetTimerIdle(m_Quiet->Tick([this] { RunPass(); }) == TimerPace::Paused);
 }
 

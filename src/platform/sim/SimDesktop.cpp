@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 
 namespace wendax {
@@ -64,6 +65,8 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
   if (watching_ && parent == kDesktop) {
     Note(h);
     if (listener_) listener_->OnWindowNoted();
+  } else if (watching_) {
+    KeepAnEye(h);
   }
   return h;
 }
@@ -77,10 +80,28 @@ void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
   if (parent != kDesktop) w.topmost = false;
   std::vector<Hwnd>& siblings = windows_[parent].children;
   siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
-  if (watching_ && parent == kDesktop && reportsReparenting_) {
+  if (!watching_ || !reportsReparenting_) return;
+  if (parent == kDesktop) {
     Note(h);
     if (listener_) listener_->OnWindowNoted();
+  } else {
+    KeepAnEye(h);
   }
+}
+
+void SimDesktop::KeepAnEye(Hwnd h) {
+  const std::string& cls = Window(h).cls;
+  const auto named = [&](const std::string& c) {
+    return c.size() == cls.size() &&
+           std::equal(c.begin(), c.end(), cls.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  if (std::none_of(watchClasses_.begin(), watchClasses_.end(), named)) return;
+  if (std::find(below_.begin(), below_.end(), h) != below_.end()) return;
+  below_.push_back(h);
+  if (listener_) listener_->OnWindowNoted();
 }
 
 void SimDesktop::Note(Hwnd h) {
@@ -485,27 +506,33 @@ std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
   return static_cast<std::uint32_t>(CopyText(it->second, buffer, static_cast<int>(size)));
 }
 
-bool SimDesktop::Start() {
+bool SimDesktop::Start(const std::vector<std::string>& classes) {
   Record("WatchStart", 0);
   if (!watching_ && watchAvailable_) {
     watching_ = true;
-    swept_ = ZOrder();
-    std::sort(swept_.begin(), swept_.end());
+    watchClasses_ = classes;
+    // What stands below the message-only parent or right below a top-level
+    // window now.
+    for (Hwnd h : windows_.at(kMessageParent).children) KeepAnEye(h);
+    for (Hwnd top : ZOrder())
+      for (Hwnd h : windows_.at(top).children) KeepAnEye(h);
   }
   return watching_;
 }
 
-void SimDesktop::Sweep() {
-  Record("WatchSweep", 0);
-  std::vector<Hwnd> now = ZOrder();
-  std::sort(now.begin(), now.end());
-  for (Hwnd h : now)
-    if (!std::binary_search(swept_.begin(), swept_.end(), h)) Note(h);
-  swept_.swap(now);
-}
-
 bool SimDesktop::Take(std::vector<Hwnd>* windows) {
   Record("WatchTake", 0);
+  std::size_t kept = 0;
+  for (Hwnd h : below_) {
+    const SimWindow* w = Find(h);
+    if (!w) continue;  // gone
+    if (w->parent == kDesktop) {
+      if (std::find(noted_.begin(), noted_.end(), h) == noted_.end()) Note(h);
+    } else {
+      below_[kept++] = h;
+    }
+  }
+  below_.resize(kept);
   *windows = noted_;
   const bool complete = !notedOverflow_;
   noted_.clear();

@@ -165,15 +165,16 @@ class SimDesktop : public WindowManager, public WindowWatch {
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
 
-  // WindowWatch: notes the top-level windows added from its start on.
-  bool Start() override;
+  // WindowWatch: notes the top-level windows added from its start on, and
+  // keeps an eye on the windows of its classes below other parents.
+  bool Start(const std::vector<std::string>& classes) override;
   bool Take(std::vector<Hwnd>* windows) override;
+  bool Expecting() override { return !below_.empty(); }
   void SetListener(Listener* listener) override { listener_ = listener; }
-  bool MissesWindows() override { return !reportsReparenting_; }
-  void Sweep() override;
 
  private:
   void Note(Hwnd h);
+  void KeepAnEye(Hwnd h);
   SimWindow* Find(Hwnd h);
   void Record(const char* name, Hwnd h, std::intptr_t a = 0, std::intptr_t b = 0);
   /// True when a cross-thread call to h would wait on its hung thread.
@@ -212,7 +213,8 @@ class SimDesktop : public WindowManager, public WindowWatch {
   bool watchAvailable_ = true;
   bool reportsReparenting_ = true;
   bool watching_ = false;
-  std::vector<Hwnd> swept_;  // the top-level windows at the last sweep, sorted
+  std::vector<std::string> watchClasses_;
+  std::vector<Hwnd> below_;
   Listener* listener_ = nullptr;
   std::vector<Hwnd> noted_;
   bool notedOverflow_ = false;
