@@ -46,7 +46,7 @@ extern const wchar_t* const kMenuCaption;    // zzWendax
 extern const wchar_t* const kUpdatesCaption;  // oUpdates
 extern const wchar_t* const kInfoVersion;  // info box, line 1
 extern const wchar_t* const kInfoHomepage;  // line 4, before the address
-extern const wchar_t* const kHomepage;
+extern const wchar_t* const kHomepage;  // the build setting WENDAX_RELEASE_URL
 extern const wchar_t* const kInfoTitle;  // the info box's title
 
 /// What the main window is laid out with: every control's and menu item's text
