@@ -78,8 +78,8 @@ bool QuietTicks::Holding() const {
 // A new window of a browser class is watched from its note until a pass takes
 // it, so a walk that ends early cannot lose it; it is held from its note on.
 // A note for a handle already watched may be a new window that reuses the
-// handle: its class is read again. (A sweep notes again what was noted at its
-// creation; the hold runs on from the first note.)
+// handle: its class is read again. A window noted again with the same class
+// is the same window (its hold runs on from the first note).
 bool QuietTicks::TakeNotes() {
   std::vector<Hwnd> made;
   const bool complete = watch_.Take(&made);

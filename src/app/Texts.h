@@ -1,11 +1,7 @@
 // Every text of the main window that changes with the language, one column per
 // language, and the few that never change. The forms are laid out with these;
-// they hold no texts of their own.
-//
-// A third language touches this table only: one more column in kLanguages
-// (Texts.cpp), and the language item of the column before it naming the new
-// one. Its number is its place in the table; m_Language, the stored
-// "Language" value and the language switch all go by that number.
+// they hold no texts of their own. A language is its place in the table
+// (docs/design-notes.md: what a third one touches).
 #pragma once
 #include <cstdint>
 #include <vector>

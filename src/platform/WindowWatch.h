@@ -21,6 +21,9 @@ class WindowWatch {
     virtual void OnWindowNoted() = 0;
   };
 
+  /// How many windows a watch keeps between two Take calls.
+  static constexpr int kNotedMax = 64;
+
   virtual ~WindowWatch() = default;
   /// Starts noting windows from now on: each top-level window made or given
   /// a new parent, and each window of one of `classes` (ANSI names, any

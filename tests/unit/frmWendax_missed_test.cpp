@@ -118,12 +118,11 @@ TEST_F(MissedTest, ANewHiddenWindowIsHeldUntilItShowsAndThenTaken) {
   const Hwnd late = desk.Add(WindowDesc("IEFrame", "lädt").Hidden());
   const Hwnd shown = AddBrowser();  // made with it: this tick walks
   desk.Advance(250);
-  const int soon = form.TicksSoon();
   EXPECT_TRUE(TickWalks());
   EXPECT_EQ(Maximizes(shown), 1);
   EXPECT_EQ(Maximizes(late), 0);
   EXPECT_FALSE(desk.Window(late).visible) << "left as its program made it";
-  EXPECT_GT(form.TicksSoon(), soon) << "held: looked at again soon";
+  EXPECT_EQ(form.NextTickIn(), TimerPlan::kSoonMs) << "held: looked at again soon";
   desk.Advance(250);
   desk.ClearCalls();
   EXPECT_TRUE(form.Tick());

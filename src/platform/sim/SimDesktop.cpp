@@ -8,13 +8,14 @@
 
 namespace wendax {
 
+// What the simulation serves beyond the constants the logic uses (Types.h).
 namespace {
-constexpr unsigned SWP_NOZORDER = 0x0004;
-constexpr unsigned SWP_SHOWWINDOW = 0x0040;
-constexpr unsigned SWP_HIDEWINDOW = 0x0080;
-constexpr unsigned GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDPREV = 3;
-constexpr int SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_SHOWMINNOACTIVE = 7, SW_SHOWNA = 8,
-              SW_SHOWDEFAULT = 10, SW_FORCEMINIMIZE = 11;
+constexpr unsigned kSwpNoZOrder = 0x0004;
+constexpr unsigned kSwpShowWindow = 0x0040;
+constexpr unsigned kSwpHideWindow = 0x0080;
+constexpr unsigned kGwHwndFirst = 0, kGwHwndLast = 1, kGwHwndPrev = 3;
+constexpr int kSwShowNoActivate = 4, kSwShow = 5, kSwShowMinNoActive = 7, kSwShowNa = 8,
+              kSwShowDefault = 10, kSwForceMinimize = 11;
 }  // namespace
 
 SimDesktop::SimDesktop() {
@@ -105,7 +106,7 @@ void SimDesktop::KeepAnEye(Hwnd h) {
 }
 
 void SimDesktop::Note(Hwnd h) {
-  if (noted_.size() < kNotedMax)
+  if (noted_.size() < static_cast<std::size_t>(kNotedMax))
     noted_.push_back(h);
   else
     notedOverflow_ = true;
@@ -270,10 +271,10 @@ Hwnd SimDesktop::GetWindow(Hwnd hwnd, unsigned cmd) {
   const std::vector<Hwnd>& siblings = windows_[w->parent].children;
   const auto it = std::find(siblings.begin(), siblings.end(), hwnd);
   switch (cmd) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
+    case kGwHwndFirst: return siblings.front();
+    case kGwHwndLast: return siblings.back();
     case win::kGwHwndNext: return it + 1 == siblings.end() ? 0 : *(it + 1);
-    case GW_HWNDPREV: return it == siblings.begin() ? 0 : *(it - 1);
+    case kGwHwndPrev: return it == siblings.begin() ? 0 : *(it - 1);
     default: return 0;
   }
 }
@@ -317,13 +318,6 @@ bool SimDesktop::IsWindowVisible(Hwnd hwnd) {
   return false;
 }
 
-bool SimDesktop::ShowWindow(Hwnd hwnd, int cmdShow) {
-  Record("ShowWindow", hwnd, cmdShow);
-  SimWindow* w = Find(hwnd);
-  if (!w || Blocks(hwnd)) return false;
-  return Show(*w, cmdShow);
-}
-
 bool SimDesktop::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   Record("ShowWindowAsync", hwnd, cmdShow);
   SimWindow* w = Find(hwnd);
@@ -346,7 +340,7 @@ bool SimDesktop::Show(SimWindow& window, int cmdShow) {
       w->visible = false;
       return wasVisible;
     case win::kSwShowNormal:
-    case SW_SHOWDEFAULT:
+    case kSwShowDefault:
       w->minimized = w->maximized = false;
       break;
     case win::kSwShowMaximized:
@@ -355,8 +349,8 @@ bool SimDesktop::Show(SimWindow& window, int cmdShow) {
       break;
     case win::kSwShowMinimized:
     case win::kSwMinimize:
-    case SW_SHOWMINNOACTIVE:
-    case SW_FORCEMINIMIZE:
+    case kSwShowMinNoActive:
+    case kSwForceMinimize:
       w->minimized = true;
       activates = false;
       break;
@@ -364,11 +358,11 @@ bool SimDesktop::Show(SimWindow& window, int cmdShow) {
       if (w->minimized) w->minimized = false;
       else w->maximized = false;
       break;
-    case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA:
+    case kSwShowNoActivate:
+    case kSwShowNa:
       activates = false;
       break;
-    case SW_SHOW:
+    case kSwShow:
     default:
       break;
   }
@@ -403,7 +397,7 @@ bool SimDesktop::Position(SimWindow& window, Hwnd insertAfter, int x, int y, int
                           unsigned flags) {
   SimWindow* w = &window;
   const Hwnd hwnd = w->handle;
-  if (!(flags & SWP_NOZORDER)) {
+  if (!(flags & kSwpNoZOrder)) {
     const bool topLevel = w->parent == kDesktop;
     if (insertAfter == win::kHwndTopmost && topLevel) {
       w->topmost = true;
@@ -436,8 +430,8 @@ bool SimDesktop::Position(SimWindow& window, Hwnd insertAfter, int x, int y, int
     w->rect.right = w->rect.left + cx;
     w->rect.bottom = w->rect.top + cy;
   }
-  if (flags & SWP_SHOWWINDOW) w->visible = true;
-  if (flags & SWP_HIDEWINDOW) w->visible = false;
+  if (flags & kSwpShowWindow) w->visible = true;
+  if (flags & kSwpHideWindow) w->visible = false;
   // Without SWP_NOACTIVATE the window is activated, which brings it to the top
   // of its band whatever insertAfter said.
   if (!(flags & win::kSwpNoActivate)) Activate(*w);
@@ -452,8 +446,8 @@ std::uint32_t SimDesktop::GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* pro
   return w->tid ? w->tid : w->pid * 4;
 }
 
-std::intptr_t SimDesktop::GetWindowLongPtrA(Hwnd hwnd, int index) {
-  Record("GetWindowLongPtrA", hwnd, index);
+std::intptr_t SimDesktop::GetWindowLongA(Hwnd hwnd, int index) {
+  Record("GetWindowLongA", hwnd, index);
   SimWindow* w = Find(hwnd);
   return w && index == win::kGwlHinstance ? w->instance : 0;
 }

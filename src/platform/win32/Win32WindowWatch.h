@@ -22,9 +22,6 @@ class Win32WindowWatch : public WindowWatch {
   bool Expecting() override { return !below_.empty(); }
   void SetListener(Listener* listener) override { listener_ = listener; }
 
-  /// How many windows are kept between two Take calls.
-  static constexpr int kNotedMax = 64;
-
   /// Called by the hook for each window it reports, made or given a new
   /// parent.
   void Reported(Hwnd h);
