@@ -27,12 +27,14 @@ enum class Ctl {
 
 enum class WindowState { Normal, Minimized, Maximized };
 
+/// Where the own window is laid out, in twips, before the stored place moves it.
+constexpr int kDesignLeft = 750;
+constexpr int kDesignTop = 1320;
+
 /// How often the ticks of the running timer come.
 enum class TimerPace {
   Steady,  // a tick every 1000 ms
   Paused,  // no tick until TickSoon, or until the pace or the timer changes
-  Sweep,   // a tick every 1750 ms: the ticks rest, but the creation watch
-           // needs a look now and then (a platform that misses some windows)
 };
 
 /// A text a control or menu item is laid out with: the host is created with
@@ -82,7 +84,7 @@ class FormHost : public UiServices {
   /// Turning it on: Steady, no early tick pending. A tick already queued when
   /// it stopped is dropped.
   virtual void SetTimerEnabled(bool enabled) = 0;
-  /// While it is on. Going from Paused or Sweep to Steady brings the next
+  /// While it is on. Going from Paused to Steady brings the next
   /// tick forward (it comes after 250 ms); pausing drops an early tick.
   virtual void SetTimerPace(TimerPace pace) = 0;
   /// While it is on: the next tick comes 250 ms after the first request,

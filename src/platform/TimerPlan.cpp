@@ -7,7 +7,6 @@ unsigned TimerPlan::Interval() const {
   if (soon_) return kSoonMs;
   switch (pace_) {
     case TimerPace::Steady: return kSteadyMs;
-    case TimerPace::Sweep: return kSweepMs;
     case TimerPace::Paused: break;
   }
   return 0;  // paused: no system timer, nothing wakes the program

@@ -11,7 +11,6 @@ namespace wendax {
 class TimerPlan {
  public:
   static constexpr unsigned kSteadyMs = 1000;
-  static constexpr unsigned kSweepMs = 1750;
   // The early tick: a new window has time to finish being made, and on
   // average waits no longer than it would for a timer that never rested.
   static constexpr unsigned kSoonMs = 250;
@@ -28,7 +27,7 @@ class TimerPlan {
 
   /// Turning it on: Steady, no early tick pending.
   bool SetEnabled(bool enabled);
-  /// While on. Leaving Paused or Sweep for Steady brings the next tick
+  /// While on. Leaving Paused for Steady brings the next tick
   /// forward. Pausing drops a pending early tick.
   bool SetPace(TimerPace pace);
   /// While on: the next tick comes kSoonMs after the first request, asked

@@ -52,7 +52,7 @@ class FormContract : public ::testing::Test {
 
   bool Visible() { return backend->Wm().IsWindowVisible(own); }
   /// What a second start does to bring the running copy's window back.
-  void ShowFromOutside() { backend->Wm().ShowWindow(own, win::kSwShowNormal); }
+  void ShowFromOutside() { backend->Wm().ShowWindowAsync(own, win::kSwShowNormal); }
 
   Recorder events;
   std::unique_ptr<FormBackend> backend;
@@ -230,7 +230,6 @@ TEST_F(FormContract, TheTimerTicksWhileOnAndNeitherWhileOffNorWhilePaused) {
 // enough for it, and still tell the intervals apart.
 constexpr std::uint32_t kSoonMin = 200, kSoonMax = 700;       // 250 ms
 constexpr std::uint32_t kSteadyMin = 900, kSteadyMax = 1600;  // 1000 ms
-constexpr std::uint32_t kSweepMin = 1650, kSweepMax = 2500;   // 1750 ms
 
 std::string Times(const std::vector<std::uint32_t>& ticks, std::uint32_t from) {
   std::string text = "ticks at";
@@ -282,11 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         Wake{"NewWindowWhilePaused", [](FormHost& h) { h.SetTimerPace(TimerPace::Paused); },
              [](FormHost&, FormBackend& b) { b.NoteNewWindow(); }},
         Wake{"SteadyAfterAPause", [](FormHost& h) { h.SetTimerPace(TimerPace::Paused); },
-             [](FormHost& h, FormBackend&) { h.SetTimerPace(TimerPace::Steady); }},
-        Wake{"SteadyAfterSweep", [](FormHost& h) { h.SetTimerPace(TimerPace::Sweep); },
-             [](FormHost& h, FormBackend&) { h.SetTimerPace(TimerPace::Steady); }},
-        Wake{"NewWindowWhileSweeping", [](FormHost& h) { h.SetTimerPace(TimerPace::Sweep); },
-             [](FormHost&, FormBackend& b) { b.NoteNewWindow(); }}),
+             [](FormHost& h, FormBackend&) { h.SetTimerPace(TimerPace::Steady); }}),
     [](const ::testing::TestParamInfo<Wake>& info) { return info.param.name; });
 
 TEST_F(FormContract, TheTimerTurnedOnTicksEverySecond) {
@@ -300,16 +295,6 @@ TEST_F(FormContract, TheTimerTurnedOnTicksEverySecond) {
   EXPECT_LE(ticks[0] - from, kSteadyMax) << Times(ticks, from);
   EXPECT_GE(ticks[1] - ticks[0], kSteadyMin) << Times(ticks, from);
   EXPECT_LE(ticks[1] - ticks[0], kSteadyMax) << Times(ticks, from);
-}
-
-TEST_F(FormContract, SweepTicksAtItsLongerInterval) {
-  backend->Load();
-  const std::uint32_t from = backend->Now();
-  host.SetTimerPace(TimerPace::Sweep);
-  const auto ticks = backend->RunFor(kSweepMax + 100);
-  ASSERT_EQ(ticks.size(), 1u) << Times(ticks, from);
-  EXPECT_GE(ticks[0] - from, kSweepMin) << Times(ticks, from);
-  EXPECT_LE(ticks[0] - from, kSweepMax) << Times(ticks, from);
 }
 
 // Neither while the timer is off nor once it is on again: the request is gone.

@@ -18,7 +18,7 @@
 namespace wendax {
 namespace {
 
-enum class Op { On, Off, Soon, Steady, Paused, Sweep };
+enum class Op { On, Off, Soon, Steady, Paused };
 
 struct Step {
   unsigned at;  // ms after the window was made
@@ -75,7 +75,6 @@ TEST_P(SimTimerPlan, TicksComeWhenThePlanSays) {
       case Op::Soon: form.TickSoon(); break;
       case Op::Steady: form.SetTimerPace(TimerPace::Steady); break;
       case Op::Paused: form.SetTimerPace(TimerPace::Paused); break;
-      case Op::Sweep: form.SetTimerPace(TimerPace::Sweep); break;
     }
   }
   form.RunFor(c.runFor - Elapsed());
@@ -98,19 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"SteadyAfterAPauseComesSoon", {{0, Op::Paused}, {2000, Op::Steady}}, 3500,
                  {2250, 3250}},
         TickCase{"PausingDropsTheEarlyTick", {{100, Op::Soon}, {200, Op::Paused}}, 3000, {}},
-        TickCase{"Sweep", {{0, Op::Sweep}}, 4000, {1750, 3500}},
-        TickCase{"SweepCountsItsPeriodFromWhenItWasSet", {{600, Op::Sweep}}, 4200,
-                 {2350, 4100}},
-        TickCase{"SweepAgainKeepsItsPeriod", {{0, Op::Sweep}, {1000, Op::Sweep}}, 3500,
-                 {1750, 3500}},
-        TickCase{"SweepAfterAPause", {{0, Op::Paused}, {500, Op::Sweep}}, 2500, {2250}},
-        TickCase{"SteadyAfterSweepComesSoon", {{0, Op::Sweep}, {1000, Op::Steady}}, 2500,
-                 {1250, 2250}},
-        // A request ends the rest: Steady ticks follow the early one.
-        TickCase{"NewWindowWhileSweeping", {{0, Op::Sweep}, {1000, Op::Soon}}, 2500,
-                 {1250, 2250}},
-        TickCase{"SweepKeepsAPendingEarlyTick", {{0, Op::Soon}, {100, Op::Sweep}}, 4000,
-                 {250, 2000, 3750}},
         TickCase{"SteadyWhileSteadyChangesNothing", {{500, Op::Steady}}, 2000, {1000, 2000}},
         TickCase{"OffDropsTheEarlyTick", {{100, Op::Soon}, {200, Op::Off}}, 3000, {}},
         TickCase{"AskedForWhileOff", {{0, Op::Off}, {100, Op::Soon}, {1000, Op::On}}, 3000,
@@ -119,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"OffAndOnEndsAPause", {{0, Op::Paused}, {500, Op::Off}, {500, Op::On}}, 2500,
                  {1500, 2500}},
         TickCase{"APaceSetWhileOffIsForgotten",
-                 {{0, Op::Off}, {100, Op::Sweep}, {200, Op::On}}, 2200, {1200, 2200}}),
+                 {{0, Op::Off}, {100, Op::Paused}, {200, Op::On}}, 2200, {1200, 2200}}),
     [](const ::testing::TestParamInfo<TickCase>& info) { return info.param.name; });
 
 // The clock is the desktop's: what GetTickCount reports, and what Pause lets pass.

@@ -207,7 +207,7 @@ TEST_F(QuietTicksTest, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
   other.form.ClickCheckBox();
   other.form.Tick();
   ASSERT_TRUE(other.form.TimerIdle());
-  for (std::size_t i = 0; i <= SimDesktop::kNotedMax; ++i) other.desk.Add(WindowDesc("Notepad"));
+  for (int i = 0; i <= SimDesktop::kNotedMax; ++i) other.desk.Add(WindowDesc("Notepad"));
   other.desk.ClearCalls();
   ASSERT_TRUE(other.form.Tick());
   EXPECT_GT(other.desk.CallCount("GetWindow"), 0);

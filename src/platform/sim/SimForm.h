@@ -2,7 +2,7 @@
 // box's value, the timer and the own window's place, and records what the
 // logic showed (message boxes, beeps, focus requests, the end of the process).
 // The own window is a top-level window "Wendax" of the own process in the
-// SimDesktop, so walks, ShowWindow and SetWindowPos see it; its visibility,
+// SimDesktop, so walks, ShowWindowAsync and SetWindowPos see it; its visibility,
 // show state and topmost state live there. It behaves as Win32Form does, and
 // the form-host contract tests hold it to that: created hidden, shown after
 // the load as the load left it, one close at a time, defaults once gone.
@@ -24,10 +24,8 @@ namespace wendax {
 
 class SimForm : public FormHost {
  public:
-  // The window's design place and outer width in twips (1024 x 768 pixels at
-  // 15 twips per pixel for the screen).
-  static constexpr double kInitialLeft = 750;
-  static constexpr double kInitialTop = 1320;
+  // The window's outer width in twips, and the screen's (1024 x 768 pixels
+  // at 15 twips per pixel).
   static constexpr double kInitialWidth = 2145;
   static constexpr double kScreenWidth = 15360;
   static constexpr double kScreenHeight = 11520;
@@ -144,7 +142,7 @@ class SimForm : public FormHost {
   FormEvents* events_ = nullptr;
   Hwnd handle_ = 0;
 
-  double left_ = kInitialLeft, top_ = kInitialTop, width_ = kInitialWidth;
+  double left_ = kDesignLeft, top_ = kDesignTop, width_ = kInitialWidth;
   double screenWidth_ = kScreenWidth, screenHeight_ = kScreenHeight;
   WindowState state_ = WindowState::Normal;  // once the own window is gone
   bool loaded_ = false;     // the load handling has run: the window was shown

@@ -51,8 +51,8 @@ bool Win32Form::Create() {
   HMENU bar = CreateMenuBar();
   const int dpi = SystemDpi();
   // Created hidden: the load handling runs before the first showing.
-  if (!CreateWindowExW(kExStyle, kClassName, L"Wendax", kStyle, TwipsToPx(750, dpi),
-                       TwipsToPx(1320, dpi), 0, 0, nullptr, bar, instance_, this)) {
+  if (!CreateWindowExW(kExStyle, kClassName, L"Wendax", kStyle, TwipsToPx(kDesignLeft, dpi),
+                       TwipsToPx(kDesignTop, dpi), 0, 0, nullptr, bar, instance_, this)) {
     DestroyMenu(bar);
     return false;
   }
