@@ -16,7 +16,10 @@ set(WENDAX_LOGIC_SOURCES
 
 # The real backends and the real main window.
 set(WENDAX_WIN32_SOURCES
+  platform/win32/Win32Dpi.cpp
   platform/win32/Win32Form.cpp
+  platform/win32/Win32FormControls.cpp
+  platform/win32/Win32Process.cpp
   platform/win32/Win32Registry.cpp
   platform/win32/Win32Text.cpp
   platform/win32/Win32WindowManager.cpp
