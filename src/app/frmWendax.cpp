@@ -18,9 +18,9 @@ const wchar_t* Flag(bool ticked) { return ticked ? L"1" : L"0"; }
 clsWendax& frmWendax::Maximizer() {
   if (!m_Maximizer) {
     m_Maximizer = std::make_unique<clsWendax>(wm_, registry_, text_, host_);
-    m_Quiet = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
-    m_Quiet->SetWake([](void* host) { static_cast<FormHost*>(host)->TickSoon(); }, &host_);
-    m_Maximizer->SetObserver(m_Quiet.get());
+    quiet_ = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
+    quiet_->SetWake([](void* host) { static_cast<FormHost*>(host)->TickSoon(); }, &host_);
+    m_Maximizer->SetObserver(quiet_.get());
   }
   return *m_Maximizer;
 }
@@ -68,15 +68,16 @@ void frmWendax::OnMenuClick(Ctl item) {
 // Whether the tick walks, and whether the timer sleeps after it: QuietTicks.
 void frmWendax::OnTimer() {
   Maximizer();
-  host_.SetTimerIdle(m_Quiet->Tick([this] { RunPass(); }));
+  host_.SetTimerPace(quiet_->Tick([this] { RunPass(); }));
 }
 
 void frmWendax::RunPass() {
   // The timer stays off while the cycle runs, so the advert closer's event
   // processing cannot start a cycle inside this one.
   host_.SetTimerEnabled(false);
-  if (host_.Checked(Ctl::oKiller)) Maximizer().Killer();
-  Maximizer().Maximize(host_.Checked(Ctl::oBottom));
+  CycleNotes cycle;
+  if (host_.Checked(Ctl::oKiller)) Maximizer().Killer(&cycle);
+  Maximizer().Maximize(host_.Checked(Ctl::oBottom), &cycle);
   host_.SetTimerEnabled(true);
 }
 
@@ -114,6 +115,8 @@ bool frmWendax::OnCloseRequest() {
   if (host_.CheckBoxValue() != 0) {
     host_.SetState(WindowState::Minimized);
   } else {
+    // Two cycles on purpose: setting the value runs the box's handling once
+    // and the call runs it again, as the design has it; the tests count them.
     SetAutomatisch(1);
     oAutomatisch_Click();
   }
@@ -146,6 +149,9 @@ void frmWendax::StartUp() {
   } else {
     SetAutomatisch(0);
   }
+  // After "auto" or "ac" this runs the handling a second time on purpose
+  // (setting the value ran it once), as the design has it; the start-up
+  // tests count the cycles.
   oAutomatisch_Click();  // leaves the timer off, or running in automatic mode
 }
 

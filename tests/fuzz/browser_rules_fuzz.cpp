@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "browser/clsWendax.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimRegistry.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimDesktop.h"
+#include "sim/SimRegistry.h"
+#include "sim/SimText.h"
 #include "settings/basRegistry.h"
 
 namespace {
@@ -165,7 +165,7 @@ struct World {
           const int shows[] = {win::kSwShowNormal, win::kSwMinimize, win::kSwRestore,
                                win::kSwShowMaximized, win::kSwHide};
           desktop.Window(h).hung = false;
-          desktop.ShowWindow(h, shows[in.ConsumeIntegralInRange(0, 4)]);
+          desktop.ShowWindowAsync(h, shows[in.ConsumeIntegralInRange(0, 4)]);
           desktop.ClearCalls();
         }
         break;

@@ -6,24 +6,7 @@
 namespace wendax {
 namespace {
 
-class QuietTicksTest : public FormTest {
- protected:
-  void SetUp() override { form.Load(); }
-
-  /// Automatic mode, then the ticks until one no longer walks.
-  void GoQuiet() {
-    form.ClickCheckBox();
-    for (int i = 0; i < 5 && TickWalks(); ++i) {
-    }
-    ASSERT_FALSE(TickWalks()) << "the ticks never went quiet";
-  }
-  /// Whether a tick came (the ticks were not paused) and walked the
-  /// top-level windows.
-  bool TickWalks() {
-    desk.ClearCalls();
-    return form.Tick() && desk.CallCount("GetWindow") > 0;
-  }
-};
+using QuietTicksTest = TicksTest;
 
 TEST_F(QuietTicksTest, NothingNewMeansNoWalkAndTheTimerRunsOn) {
   auto windows = AddBrowsers(2);
@@ -207,7 +190,7 @@ TEST_F(QuietTicksTest, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
   other.form.ClickCheckBox();
   other.form.Tick();
   ASSERT_TRUE(other.form.TimerIdle());
-  for (std::size_t i = 0; i <= SimDesktop::kNotedMax; ++i) other.desk.Add(WindowDesc("Notepad"));
+  for (int i = 0; i <= SimDesktop::kNotedMax; ++i) other.desk.Add(WindowDesc("Notepad"));
   other.desk.ClearCalls();
   ASSERT_TRUE(other.form.Tick());
   EXPECT_GT(other.desk.CallCount("GetWindow"), 0);
@@ -227,9 +210,10 @@ TEST_F(QuietTicksTest, ANewWindowBringsTheTickForwardWhileTheTicksRun) {
   desk.Add(WindowDesc("IEFrame", "zu").Iconic());
   GoQuiet();
   ASSERT_FALSE(form.TimerIdle());
-  const int before = form.TicksSoon();
+  form.RunFor(400);  // well into the second
+  ASSERT_GT(form.NextTickIn(), TimerPlan::kSoonMs);
   const Hwnd late = AddBrowser();
-  EXPECT_EQ(form.TicksSoon(), before + 1);
+  EXPECT_EQ(form.NextTickIn(), TimerPlan::kSoonMs);
   EXPECT_TRUE(TickWalks());
   EXPECT_TRUE(Maximized(late));
 }

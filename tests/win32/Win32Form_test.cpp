@@ -329,17 +329,21 @@ TEST_F(Win32FormTest, TicksReachTheHandlerOnlyWhileTheTimerIsEnabled) {
   ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
 }
 
-// Paused, the timer is not a system timer at all, so it wakes nothing.
+// Paused, the timer is not a system timer at all, so it wakes nothing; a
+// tick queued before the pause is dropped.
 TEST_F(Win32FormTest, APausedTimerHasNoSystemTimerUntilWoken) {
-  form->SetTimerIdle(true);
+  form->SetTimerPace(TimerPace::Paused);
   EXPECT_TRUE(form->TimerEnabled());
   EXPECT_FALSE(KillTimer(hwnd, 1)) << "the system timer still runs";
-  form->TickSoon();
   events.calls.clear();
+  PostMessageW(hwnd, WM_TIMER, 1, 0);
+  Pump();
+  EXPECT_EQ(events.Count("timer"), 0);
+  form->TickSoon();
   ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
 
   // Turning the timer off and on ends a pause too.
-  form->SetTimerIdle(true);
+  form->SetTimerPace(TimerPace::Paused);
   form->SetTimerEnabled(false);
   form->SetTimerEnabled(true);
   events.calls.clear();
@@ -581,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A forged command or tick is taken for a real one only when it names one
 // the window has; then it does what the real one does.
 TEST_F(Win32FormTest, ForgedCommandsAndTicksRaiseOnlyWhatTheRealOnesWould) {
-  form->SetTimerIdle(true);  // no real ticks meanwhile
+  // Sent, so straight to the window: no real tick can come in between.
   const LPARAM button = reinterpret_cast<LPARAM>(Child(0));
   const struct {
     UINT msg;
@@ -828,9 +832,9 @@ TEST(Win32FormArguments, TheTextAfterTheProgramPathWithLeadingBlanksRemoved) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << testing::PrintToString(std::wstring(c.line)));
-    EXPECT_EQ(Win32Form::ArgumentsOf(c.line), c.arguments);
+    EXPECT_EQ(Win32Process::ArgumentsOf(c.line), c.arguments);
   }
-  EXPECT_EQ(Win32Form::ArgumentsOf(nullptr), L"");
+  EXPECT_EQ(Win32Process::ArgumentsOf(nullptr), L"");
 }
 
 }  // namespace

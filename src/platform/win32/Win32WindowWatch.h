@@ -3,6 +3,8 @@
 // arrive while the own thread handles its messages.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/WindowWatch.h"
 
@@ -15,23 +17,29 @@ class Win32WindowWatch : public WindowWatch {
   Win32WindowWatch& operator=(const Win32WindowWatch&) = delete;
   ~Win32WindowWatch() override;
 
-  bool Start() override;
+  bool Start(const std::vector<std::string>& classes) override;
   bool Take(std::vector<Hwnd>* windows) override;
+  bool Expecting() override { return !below_.empty(); }
   void SetListener(Listener* listener) override { listener_ = listener; }
 
-  /// How many windows are kept between two Take calls.
-  static constexpr int kNotedMax = 64;
-
-  /// Called by the hook for each top-level window it reports.
-  void Noted(Hwnd h);
+  /// Called by the hook for each window it reports, made or given a new
+  /// parent.
+  void Reported(Hwnd h);
 
  private:
+  void Note(Hwnd h);
+  /// Keeps an eye on a window below another parent when it is of interest.
+  void KeepAnEye(Hwnd h);
+  /// Windows of interest standing below another parent now.
+  void FindBelow();
 
   std::intptr_t hooks_[2] = {};
   Listener* listener_ = nullptr;
   Hwnd noted_[kNotedMax] = {};
   int notedCount_ = 0;
   bool overflow_ = false;
+  std::vector<std::string> classes_;
+  std::vector<Hwnd> below_;
 };
 
 }  // namespace wendax
