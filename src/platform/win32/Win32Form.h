@@ -88,6 +88,8 @@ class Win32Form final : public FormHost {
   /// Sizes the window and places the controls for the window's DPI.
   void Layout();
   void UpdateFont();
+  /// Gives the window icons drawn for its DPI, not ones the system scales.
+  void UpdateIcons();
   /// The outer rectangle in screen pixels; for a minimized window, its normal place.
   bool OuterRect(RECT* rect) const;
   int Px(int twips) const { return MulDiv(twips, dpi_, 1440); }
@@ -105,6 +107,7 @@ class Win32Form final : public FormHost {
   HMENU menuBar_ = nullptr;
   HMENU menu_ = nullptr;
   HFONT font_ = nullptr;
+  HICON icons_[2] = {};  // ICON_SMALL, ICON_BIG
   int dpi_ = 96;
   bool timerEnabled_ = false;
   bool timerIdle_ = false;  // on, but the system timer stopped
