@@ -192,6 +192,25 @@ Section "$(ProgramSection)" SecProgram
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $1
 SectionEnd
 
+; --- First run in the language of these pages ----------------------------------
+; The program starts in German unless its settings say otherwise: with no
+; language stored yet, it gets the one these pages were shown in, as the
+; program stores it (the number as text: "0" German, "1" English). Any value
+; already there, of whatever type, is the user's and stays.
+Section "-First-run language"
+  ; 0x80000001 HKEY_CURRENT_USER, 0xFFFF RRF_RT_ANY: 2 (ERROR_FILE_NOT_FOUND)
+  ; only when there is no value at all.
+  System::Call 'advapi32::RegGetValueW(p 0x80000001, w "${SETTINGS_KEY}\Window", w "Language", i 0xFFFF, p 0, p 0, p 0) i .r1'
+  ${If} $1 = 2
+    ${If} $LANGUAGE = ${LANG_GERMAN}
+      WriteRegStr HKCU "${SETTINGS_KEY}\Window" "Language" "0"
+    ${Else}
+      WriteRegStr HKCU "${SETTINGS_KEY}\Window" "Language" "1"
+    ${EndIf}
+  ${EndIf}
+SectionEnd
+; --- end of first-run language ---------------------------------------------------
+
 Section /o "$(LogonSection)" SecLogon
   WriteRegStr HKCU "${RUN_KEY}" "Wendax" '"$INSTDIR\wendax.exe" ac'
   ; Ticked here means wanted, also if it was switched off in Task Manager.

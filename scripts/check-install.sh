@@ -32,14 +32,28 @@ grep '^CMAKE_CXX_COMPILER:' "$tree/CMakeCache.txt" >"$state/CMakeCache.txt"
 trap 'scripts/winerun "$state" --stop >/dev/null 2>&1' EXIT
 
 passed=0 failed=0
-if scripts/winerun "$state" --start >>"$log" 2>&1; then
-  scripts/winerun "$state" "$tree/tests/install/install_test.exe" >>"$log" 2>&1
+# One run of install_test in the prefix; its counts are added.
+run_install_test() {
+  local out=$state/run.log ok bad rc
+  "$@" >"$out" 2>&1
   rc=$?
-  ok=$(grep -c '^\[       OK \]' "$log")
-  bad=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)' "$log")
+  cat "$out" >>"$log"
+  ok=$(grep -c '^\[       OK \]' "$out")
+  bad=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)' "$out")
   # A crash or hang counts once, beside what was counted.
   [ $rc -eq 0 ] || [ "$bad" -gt 0 ] || bad=1
   passed=$((passed + ok)) failed=$((failed + bad))
+}
+
+if scripts/winerun "$state" --start >>"$log" 2>&1; then
+  # Wine takes a program's locale from the environment it starts in (the
+  # name alone: no system locale needs to be installed), and the installer
+  # that install_test starts inherits it: the tests of the installer's
+  # language run again with German as the user's language.
+  run_install_test env LC_ALL=C.UTF-8 INSTALL_TEST_LANGUAGE=en \
+    scripts/winerun "$state" "$tree/tests/install/install_test.exe"
+  run_install_test env LC_ALL=de_DE.UTF-8 INSTALL_TEST_LANGUAGE=de scripts/winerun "$state" \
+    "$tree/tests/install/install_test.exe" --gtest_filter='*Language*'
 else
   echo "install: Wine did not start ($log)"
   failed=$((failed + 1))

@@ -428,6 +428,77 @@ TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsAndReplacesFiles) {
   }
 }
 
+// NSIS shows its pages in the user's interface language, or English when it
+// has none of it; the program stores German as "0" and English as "1".
+// scripts/check-install.sh runs these tests in an English and a German locale.
+// INSTALL_TEST_LANGUAGE (de or en) says which one the run is meant to have.
+std::wstring PagesLanguage() {
+  const bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
+  char meant[8] = "";
+  if (GetEnvironmentVariableA("INSTALL_TEST_LANGUAGE", meant, sizeof meant))
+    EXPECT_STREQ(meant, german ? "de" : "en") << "the locale did not reach this test";
+  return german ? L"0" : L"1";
+}
+
+std::wstring WindowText(HWND hwnd) {
+  wchar_t text[256] = L"";
+  GetWindowTextW(hwnd, text, 256);
+  return text;
+}
+
+TEST_F(Install, FirstInstallStoresThePagesLanguageAndTheProgramStartsInIt) {
+  const std::wstring language = PagesLanguage();
+  SCOPED_TRACE(testing::Message() << "pages language " << (language == L"0" ? "German" : "English"));
+  for (bool otherSettings : {false, true}) {
+    SCOPED_TRACE(otherSettings ? "other settings stored" : "no settings");
+    SetUp();
+    if (otherSettings) WriteSetting(L"Top", L"600");
+    ASSERT_EQ(Setup(kNew, L"/S"), 0u);
+    EXPECT_EQ(StringOr(kSettingsKey, L"Language", L"(none)"), language);
+
+    HANDLE process = Start(Quoted(InstalledExe()));
+    ASSERT_TRUE(process);
+    HWND copy = WaitForCopy();
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(Started(copy));
+    EXPECT_EQ(WindowText(GetDlgItem(copy, kAutomaticBox)),
+              language == L"0" ? L"&automatisch" : L"&automatic");
+    CloseHandle(process);
+    EndCopies();
+  }
+}
+
+TEST_F(Install, AStoredLanguageOrAnyValueInItsPlaceStays) {
+  struct Case {
+    const wchar_t* name;
+    DWORD type;
+    std::wstring stored;  // as the value's text; for REG_DWORD its number
+  };
+  // Both languages, also the one of the pages; an empty text (the program
+  // reads it as German) and a number are the user's too.
+  for (const Case& c : {Case{L"German", REG_SZ, L"0"}, Case{L"English", REG_SZ, L"1"},
+                        Case{L"empty text", REG_SZ, L""}, Case{L"a number", REG_DWORD, L"1"}}) {
+    SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+    SetUp();
+    WriteSetting(L"Left", L"1500");
+    if (c.type == REG_DWORD) {
+      const DWORD one = 1;
+      ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"Language", REG_DWORD, &one, sizeof one),
+                ERROR_SUCCESS);
+    } else {
+      WriteSetting(L"Language", c.stored.c_str());
+    }
+    ASSERT_EQ(Setup(kNew, L"/S"), 0u);
+    if (c.type == REG_DWORD) {
+      DWORD value = 0;
+      EXPECT_TRUE(ReadDword(kSettingsKey, L"Language", &value) && value == 1);
+    } else {
+      EXPECT_EQ(StringOr(kSettingsKey, L"Language", L"(none)"), c.stored);
+    }
+    EXPECT_EQ(StringOr(kSettingsKey, L"Left", L"(none)"), L"1500");
+  }
+}
+
 TEST_F(Install, CopyThatDoesNotAnswerStopsInstallerAndUninstallerWithNothingChanged) {
   ASSERT_EQ(Setup(kOld, L"/S"), 0u);
   HANDLE process = Start(Quoted(InstalledExe()) + L" ac");
