@@ -94,7 +94,39 @@ LangString NoAnswer ${LANG_GERMAN} "Wendax läuft und lässt sich nicht beenden.
 LangString Needs64 ${LANG_ENGLISH} "This is the installer for 64-bit Windows. Please use wendax-${VERSION}-win32-setup.exe."
 LangString Needs64 ${LANG_GERMAN} "Dies ist das Setup für 64-Bit-Windows. Bitte verwenden Sie wendax-${VERSION}-win32-setup.exe."
 
-Var StartedInBackground
+Var CopyStarted
+
+; --- Restarting a copy in the mode it ran --------------------------------------
+; The running copy's mode, noted before it is ended so that the installer can
+; start the new program the same way: "ac" hidden (background), "auto" with
+; the check box ticked, "manual" without; empty while none was ended. One copy
+; runs per session (a second start hands over and ends), so the first found
+; is the one.
+Var EndedMode
+!define AUTOMATIC_BOX 101  ; the check box's control id
+!macro NOTE_MODE HWND
+  ${If} $EndedMode == ""
+    Push $0
+    Push $1
+    System::Call "user32::IsWindowVisible(p ${HWND}) i .r0"
+    ${If} $0 = 0
+      StrCpy $EndedMode "ac"
+    ${Else}
+      StrCpy $EndedMode "manual"
+      System::Call "user32::GetDlgItem(p ${HWND}, i ${AUTOMATIC_BOX}) p .r0"
+      ; 0xF0 BM_GETCHECK; 2 SMTO_ABORTIFHUNG: a hung copy is not waited for
+      ; (and does not end either, which stops the installer).
+      System::Call "user32::SendMessageTimeoutW(p r0, i 0xF0, p 0, p 0, i 2, i ${ANSWER_TIMEOUT}, *p 0 r1) p .r0"
+      ${If} $0 <> 0
+      ${AndIf} $1 = ${BST_CHECKED}
+        StrCpy $EndedMode "auto"
+      ${EndIf}
+    ${EndIf}
+    Pop $1
+    Pop $0
+  ${EndIf}
+!macroend
+; --- end of restarting a copy (the section is below the start-at-logon ones) ---
 
 ; Ends every running copy the way Windows ends programs at log-off, so that
 ; each writes its settings: WM_QUERYENDSESSION, then WM_ENDSESSION, both with
@@ -112,6 +144,7 @@ Function ${PREFIX}EndRunningCopies
     ${If} $1 = 0
       ${Break}
     ${EndIf}
+    !insertmacro NOTE_MODE $1
     ; SYNCHRONIZE: enough to wait for it.
     System::Call "user32::GetWindowThreadProcessId(p r1, *i 0 r2) i"
     System::Call "kernel32::OpenProcess(i 0x00100000, i 0, i r2) p .r3"
@@ -215,16 +248,33 @@ Section /o "$(LogonSection)" SecLogon
   WriteRegStr HKCU "${RUN_KEY}" "Wendax" '"$INSTDIR\wendax.exe" ac'
   ; Ticked here means wanted, also if it was switched off in Task Manager.
   DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"
-  ; Running now as it would after the next logon, from a folder it does not hold.
-  SetOutPath "$TEMP"
-  Exec '"$INSTDIR\wendax.exe" ac'
-  StrCpy $StartedInBackground 1
+  ; Running now as it would after the next logon, from a folder it does not
+  ; hold; unless a copy was ended, which comes back as it ran.
+  ${If} $EndedMode == ""
+    SetOutPath "$TEMP"
+    Exec '"$INSTDIR\wendax.exe" ac'
+    StrCpy $CopyStarted 1
+  ${EndIf}
 SectionEnd
 
 Section "-Logon off"
   ${IfNot} ${SectionIsSelected} ${SecLogon}
     DeleteRegValue HKCU "${RUN_KEY}" "Wendax"
     DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"
+  ${EndIf}
+SectionEnd
+
+; The copy this installer ended starts again as it ran, with or without start
+; at logon.
+Section "-Restart the ended copy"
+  ${If} $EndedMode != ""
+    SetOutPath "$TEMP"
+    ${If} $EndedMode == "manual"
+      Exec '"$INSTDIR\wendax.exe"'
+    ${Else}
+      Exec '"$INSTDIR\wendax.exe" $EndedMode'
+    ${EndIf}
+    StrCpy $CopyStarted 1
   ${EndIf}
 SectionEnd
 
@@ -256,8 +306,8 @@ Function .onInit
 FunctionEnd
 
 Function FinishPre
-  ; A copy runs already, hidden: a second start would only bring it back.
-  ${If} $StartedInBackground == 1
+  ; A copy runs already: a second start would only bring it back.
+  ${If} $CopyStarted == 1
     SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
     ShowWindow $mui.FinishPage.Run ${SW_HIDE}
   ${EndIf}

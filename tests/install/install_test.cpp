@@ -383,13 +383,38 @@ TEST_F(Install, RunValueStartsWendaxHiddenInAutomaticMode) {
   CloseHandle(process);
 }
 
-TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsAndReplacesFiles) {
+// How a copy runs, as seen from outside: hidden (background), or shown with
+// automatic mode's box ticked or not.
+enum class Mode { Background, Automatic, Manual };
+
+const char* Name(Mode mode) {
+  return mode == Mode::Background ? "background" : mode == Mode::Automatic ? "automatic" : "manual";
+}
+
+bool ModeIs(HWND copy, Mode mode) {
+  const bool visible = IsWindowVisible(copy) != FALSE;
+  const bool ticked = SendMessageW(GetDlgItem(copy, kAutomaticBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  switch (mode) {
+    case Mode::Background: return !visible && ticked;
+    case Mode::Automatic: return visible && ticked;
+    case Mode::Manual: return visible && !ticked;
+  }
+  return false;
+}
+
+TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsReplacesFilesAndRestartsTheCopyAsItRan) {
   struct Case {
     const wchar_t* arguments;  // of the running copy
+    bool untick;               // the user then unticks automatic mode
+    Mode mode;
     bool atLogon;
   };
-  for (const Case& c : {Case{L" ac", false}, Case{L" ac", true}, Case{L"", false}}) {
-    SCOPED_TRACE(testing::Message() << (*c.arguments ? "hidden copy" : "visible copy")
+  for (const Case& c : {Case{L" ac", false, Mode::Background, false}, Case{L" ac", false, Mode::Background, true},
+                        Case{L" auto", false, Mode::Automatic, false}, Case{L" auto", false, Mode::Automatic, true},
+                        Case{L"", false, Mode::Manual, false}, Case{L"", false, Mode::Manual, true},
+                        Case{L" auto", true, Mode::Manual, false}}) {
+    SCOPED_TRACE(testing::Message() << "copy started with \"" << std::string(c.arguments, c.arguments + wcslen(c.arguments))
+                                    << "\"" << (c.untick ? ", then unticked" : "") << ", " << Name(c.mode)
                                     << (c.atLogon ? ", with start at logon" : ""));
     SetUp();
     // Settings of an earlier run, as the program writes them.
@@ -403,8 +428,14 @@ TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsAndReplacesFiles) {
     HWND copy = WaitForCopy();
     ASSERT_TRUE(copy);
     ASSERT_TRUE(Started(copy));
-    const bool visible = !*c.arguments;
-    ASSERT_TRUE(WaitUntil([&] { return (IsWindowVisible(copy) != FALSE) == visible; }));
+    if (c.untick) {
+      HWND box = GetDlgItem(copy, kAutomaticBox);
+      ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(copy) != FALSE; }));
+      // As a click does it: the box changes, then tells its window.
+      SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
+      SendMessageW(copy, WM_COMMAND, MAKEWPARAM(kAutomaticBox, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ModeIs(copy, c.mode); })) << "the old copy runs " << Name(c.mode);
     // A setting changed in the running copy lives only in it until it ends.
     ASSERT_TRUE(Command(copy, kBottomItem));
     ASSERT_EQ(StringOr(kSettingsKey, L"Bottom", L""), L"0");
@@ -416,15 +447,14 @@ TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsAndReplacesFiles) {
     ExpectInstalled(kNew);
     std::wstring run;
     EXPECT_EQ(ReadString(kRunKey, L"Wendax", &run), c.atLogon);
-    if (c.atLogon) {
-      HWND again = WaitForCopy();
-      ASSERT_TRUE(again) << "the new copy runs again";
-      EXPECT_TRUE(SamePath(ImageOf(ProcessOf(again)), InstalledExe()));
-      ASSERT_TRUE(Started(again));
-      EXPECT_FALSE(IsWindowVisible(again));
-    } else {
-      EXPECT_TRUE(RunningCopies().empty());
-    }
+
+    HWND again = WaitForCopy();
+    ASSERT_TRUE(again) << "the new copy runs again";
+    EXPECT_NE(again, copy);
+    EXPECT_TRUE(SamePath(ImageOf(ProcessOf(again)), InstalledExe()));
+    ASSERT_TRUE(Started(again));
+    EXPECT_TRUE(WaitUntil([&] { return ModeIs(again, c.mode); })) << "the new copy runs " << Name(c.mode);
+    EXPECT_EQ(RunningCopies().size(), 1u);
   }
 }
 
