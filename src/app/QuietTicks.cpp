@@ -15,7 +15,9 @@ QuietTicks::QuietTicks(WindowWatch& watch, WindowManager& wm, const TextApi& tex
 QuietTicks::~QuietTicks() { watch_.SetListener(nullptr); }
 
 bool QuietTicks::HasWork() {
-  if (!watching_ || pending_ || !TakeNotes()) return true;
+  if (!watching_ || pending_) return true;
+  if (watch_.MissesWindows()) watch_.Sweep();
+  if (!TakeNotes()) return true;
   return CheckWatched();
 }
 
@@ -27,6 +29,11 @@ bool QuietTicks::CanSleep() {
     return false;
   }
   return watched_.empty();
+}
+
+TimerPace QuietTicks::Pace() {
+  if (!CanSleep()) return TimerPace::Steady;
+  return watch_.MissesWindows() ? TimerPace::Sweep : TimerPace::Paused;
 }
 
 // Watching from before the walk, so that no window made meanwhile is missed.
@@ -52,24 +59,47 @@ void QuietTicks::WalkEnded(bool complete) {
 // Whatever the tick phase, a window made now is judged after a short wait
 // that lets it finish being made, not a whole second later.
 void QuietTicks::OnWindowNoted() {
+  if (!noteWaiting_) notedAt_ = wm_.GetTickCount();
+  noteWaiting_ = true;
   if (wake_) wake_(wakeContext_);
 }
 
+bool QuietTicks::Holds(Hwnd h) {
+  for (const Watched& w : watched_)
+    if (w.h == h) return HoldRuns(w);
+  return false;
+}
+
+bool QuietTicks::HoldRuns(const Watched& w) const {
+  return w.held && static_cast<std::int32_t>(w.heldUntil - wm_.GetTickCount()) > 0;
+}
+
+bool QuietTicks::Holding() const {
+  for (const Watched& w : watched_)
+    if (HoldRuns(w)) return true;
+  return false;
+}
+
 // A new window of a browser class is watched from its note until a pass takes
-// it, so a walk that ends early cannot lose it. A note for a handle already
-// watched is a new window that reuses the handle: its class is read again.
+// it, so a walk that ends early cannot lose it; it is held from its note on.
+// A note for a handle already watched may be a new window that reuses the
+// handle: its class is read again. (A sweep notes again what was noted at its
+// creation; the hold runs on from the first note.)
 bool QuietTicks::TakeNotes() {
   std::vector<Hwnd> made;
   const bool complete = watch_.Take(&made);
+  const std::uint32_t heldUntil = (noteWaiting_ ? notedAt_ : wm_.GetTickCount()) + kHoldMs;
+  noteWaiting_ = false;
   clsWindowList cursor(wm_, text_);
   for (Hwnd h : made) {
     if (wendax_.IsHandled(h)) continue;
     cursor.hWnd(h);
     const BrowserClass cls = ClassOf(text_, cursor.Class());  // none when gone again
-    watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
-                                  [h](const Watched& w) { return w.h == h; }),
-                   watched_.end());
-    if (cls != BrowserClass::None) watched_.push_back(Watched{h, cls});
+    const auto same = std::find_if(watched_.begin(), watched_.end(),
+                                   [h](const Watched& w) { return w.h == h; });
+    if (same != watched_.end() && same->cls == cls) continue;
+    if (same != watched_.end()) watched_.erase(same);
+    if (cls != BrowserClass::None) watched_.push_back(Watched{h, cls, true, heldUntil});
   }
   return complete;
 }
@@ -87,8 +117,9 @@ bool QuietTicks::CheckWatched() {
     if (!cursor.Minimized()) {
       // Restored, renamed, or gone (a window that is gone has no class).
       if (ClassOf(text_, cursor.Class()) != w.cls) continue;
-      if (w.cls == BrowserClass::Frame ||
-          KindOf(text_, w.cls, cursor.Caption(), wendax_.m_IE5Titel) == BrowserKind::Browser)
+      if ((w.cls == BrowserClass::Frame ||
+           KindOf(text_, w.cls, cursor.Caption(), wendax_.m_IE5Titel) == BrowserKind::Browser) &&
+          !(HoldRuns(w) && !cursor.Visible()))
         ready = true;
     }
     watched_[kept++] = w;
@@ -97,10 +128,11 @@ bool QuietTicks::CheckWatched() {
   return ready;
 }
 
+// A window a walk had to leave is held only when it was noted.
 void QuietTicks::Watch(Hwnd h, BrowserClass cls) {
   for (const Watched& w : watched_)
     if (w.h == h) return;
-  watched_.push_back(Watched{h, cls});
+  watched_.push_back(Watched{h, cls, false, 0});
 }
 
 }  // namespace wendax

@@ -8,12 +8,19 @@
 // now one a pass would take. With nothing left to keep an eye on, the timer
 // sleeps until the creation watch notes a new window; a noted window also
 // brings the next tick forward, whether the timer sleeps or runs. Without
-// the watch every tick walks.
+// the watch every tick walks. Where the watch can miss a window (one put on
+// the desktop by SetParent on Wine), the sleeping timer still sweeps now and
+// then. A noted window that is still hidden when its turn comes is held, up
+// to kHoldMs after its note, and looked at soon after it shows: a program
+// that shows its window once it has loaded would undo a maximize of the
+// hidden one.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "browser/BrowserRule.h"
 #include "browser/clsWendax.h"
+#include "platform/FormHost.h"
 #include "platform/TextApi.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowWatch.h"
@@ -27,12 +34,16 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   QuietTicks(const QuietTicks&) = delete;
   QuietTicks& operator=(const QuietTicks&) = delete;
 
-  /// One tick: runs the cycle when a pass may find work. True when the timer
-  /// may then sleep, as only a new window can bring work.
+  static constexpr std::uint32_t kHoldMs = 2000;
+
+  /// One tick: runs the cycle when a pass may find work; gives the pace of
+  /// the ticks from then on. While a window is held the next tick comes soon.
   template <class Cycle>
-  bool Tick(Cycle&& cycle) {
+  TimerPace Tick(Cycle&& cycle) {
     if (HasWork()) cycle();
-    return CanSleep();
+    const TimerPace pace = Pace();
+    if (Holding() && wake_) wake_(wakeContext_);
+    return pace;
   }
   /// What brings the next tick forward; called with context for each window
   /// noted.
@@ -46,11 +57,15 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   /// True when only a window made from now on can give a pass work: nothing
   /// left unseen, nothing to keep an eye on, nothing noted and not taken.
   bool CanSleep();
+  /// Steady unless the timer can sleep; asleep it sweeps where the watch can
+  /// miss windows.
+  TimerPace Pace();
 
   // PassObserver
   void WalkStarts() override;
   void WindowLeft(Hwnd h, BrowserClass cls) override;
   void WalkEnded(bool complete) override;
+  bool Holds(Hwnd h) override;
   // WindowWatch::Listener
   void OnWindowNoted() override;
 
@@ -59,6 +74,8 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   struct Watched {
     Hwnd h;
     BrowserClass cls;
+    bool held;                 // noted: left while hidden, until heldUntil
+    std::uint32_t heldUntil;
   };
   /// Watches the browser windows the watch noted; false when it could not
   /// note them all.
@@ -67,6 +84,9 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   /// rest is a window a pass would take now.
   bool CheckWatched();
   void Watch(Hwnd h, BrowserClass cls);
+  bool HoldRuns(const Watched& w) const;
+  /// Whether a watched window is held still.
+  bool Holding() const;
 
   WindowWatch& watch_;
   WindowManager& wm_;
@@ -77,6 +97,8 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   bool watching_ = false;
   bool firstWalk_ = false;  // windows made before the watch began are unseen
   bool pending_ = false;    // the last walk left windows unseen
+  bool noteWaiting_ = false;  // a window was noted since the last take, at
+  std::uint32_t notedAt_ = 0;
   std::vector<Watched> watched_;
 };
 

@@ -68,15 +68,17 @@ void frmWendax::OnMenuClick(Ctl item) {
 // Whether the tick walks, and whether the timer sleeps after it: QuietTicks.
 void frmWendax::OnTimer() {
   Maximizer();
-  host_.SetTimerIdle(m_Quiet->Tick([this] { RunPass(); }));
+  // Until the host sweeps at a pace of its own, a sweeping timer ticks steadily.
+  host_.SetTimerIdle(m_Quiet->Tick([this] { RunPass(); }) == TimerPace::Paused);
 }
 
 void frmWendax::RunPass() {
   // The timer stays off while the cycle runs, so the advert closer's event
   // processing cannot start a cycle inside this one.
   host_.SetTimerEnabled(false);
-  if (host_.Checked(Ctl::oKiller)) Maximizer().Killer();
-  Maximizer().Maximize(host_.Checked(Ctl::oBottom));
+  CycleNotes cycle;
+  if (host_.Checked(Ctl::oKiller)) Maximizer().Killer(&cycle);
+  Maximizer().Maximize(host_.Checked(Ctl::oBottom), &cycle);
   host_.SetTimerEnabled(true);
 }
 

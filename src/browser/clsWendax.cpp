@@ -12,8 +12,11 @@ namespace {
 constexpr unsigned kSettleMs = 20;
 }  // namespace
 
-void clsWendax::Killer() {
+void clsWendax::Killer() { Killer(nullptr); }
+
+void clsWendax::Killer(CycleNotes* cycle) {
   if (m_HandledCount < 1) return;
+  if (cycle) cycle->judging = true;
   std::vector<Hwnd> asked;  // asked to close by this walk
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
@@ -21,8 +24,11 @@ void clsWendax::Killer() {
     const Hwnd h = cursor.hWnd();
     bool closed = false;
     if (IsBrowserWindow(cursor) && !cursor.Minimized()) {
-      if (!IsHandled(h) && std::find(asked.begin(), asked.end(), h) == asked.end())
+      if (!IsHandled(h) && std::find(asked.begin(), asked.end(), h) == asked.end() &&
+          !Held(cycle, cursor)) {
+        if (cycle) cycle->judged.push_back(h);
         closed = KillIfAdvert(cursor);
+      }
     }
     if (closed) asked.push_back(h);
     // Also from a window just asked to close.
@@ -42,7 +48,9 @@ void clsWendax::init() {
   if (m_IE5Titel.empty()) m_IE5Titel = L"Internet Explorer";
 }
 
-void clsWendax::Maximize(bool inHintergrund) {
+void clsWendax::Maximize(bool inHintergrund) { Maximize(inHintergrund, nullptr); }
+
+void clsWendax::Maximize(bool inHintergrund, CycleNotes* cycle) {
   if (observer_) observer_->WalkStarts();
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
@@ -52,7 +60,9 @@ void clsWendax::Maximize(bool inHintergrund) {
     const BrowserKind kind = KindOf(text_, cls, cursor.Caption(), m_IE5Titel);
     const Hwnd h = last = cursor.hWnd();
     if (kind == BrowserKind::Browser && !cursor.Minimized()) {
-      if (!IsHandled(h)) {
+      if (!IsHandled(h) && (Unjudged(cycle, h) || Held(cycle, cursor))) {
+        if (observer_) observer_->WindowLeft(h, cls);  // for the next cycle
+      } else if (!IsHandled(h)) {
         // Nothing here waits on the window's thread: a window that hangs is
         // shown maximized once it runs again.
         cursor.ShowMaximized();
@@ -114,6 +124,18 @@ bool clsWendax::Gone(Hwnd h) const {
   clsWindowList cursor(wm_, text_);
   cursor.hWnd(h);
   return cursor.Class().empty();  // every window has a class
+}
+
+// A window that became a browser window after the advert walk had passed it
+// (restored, shown, renamed) would otherwise be maximized unjudged.
+bool clsWendax::Unjudged(const CycleNotes* cycle, Hwnd h) {
+  return cycle && cycle->judging &&
+         std::find(cycle->judged.begin(), cycle->judged.end(), h) == cycle->judged.end();
+}
+
+// Only hidden windows are held: what shows itself is made.
+bool clsWendax::Held(const CycleNotes* cycle, const clsWindowList& cursor) const {
+  return cycle && observer_ && observer_->Holds(cursor.hWnd()) && !cursor.Visible();
 }
 
 bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {

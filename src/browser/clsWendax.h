@@ -20,11 +20,21 @@ class PassObserver {
  public:
   virtual ~PassObserver() = default;
   virtual void WalkStarts() = 0;
-  /// The walk met a browser window it had to leave: minimized, or an
-  /// Explorer window whose caption does not name the browser yet.
+  /// The walk met a browser window it had to leave: minimized, an Explorer
+  /// window whose caption does not name the browser yet, held, or not judged
+  /// by the cycle's advert walk.
   virtual void WindowLeft(Hwnd h, BrowserClass cls) = 0;
+  /// Whether an automatic cycle leaves this window, hidden, for now: it was
+  /// made a moment ago and may show itself yet.
+  virtual bool Holds(Hwnd h) = 0;
   /// complete: the walk reached the end of the Z-order.
   virtual void WalkEnded(bool complete) = 0;
+};
+
+/// What the walks of one automatic cycle share.
+struct CycleNotes {
+  bool judging = false;       // the advert walk ran
+  std::vector<Hwnd> judged;   // the windows it judged
 };
 
 class clsWendax {
@@ -44,6 +54,13 @@ class clsWendax {
   void Maximize(bool inHintergrund);
   std::wstring Titel() const { return m_IE5Titel; }
 
+  /// The same walks as one automatic cycle makes them: a window held
+  /// (PassObserver::Holds) is left, and, once the advert walk has judged,
+  /// the maximize walk takes only the windows it judged; the rest wait for
+  /// the next cycle, which judges them first.
+  void Killer(CycleNotes* cycle);
+  void Maximize(bool inHintergrund, CycleNotes* cycle);
+
   /// Whether a pass has maximized the window (it is left alone for good).
   bool IsHandled(Hwnd h) const;
   /// Who hears of each walk; nullptr: nobody.
@@ -51,6 +68,9 @@ class clsWendax {
 
  private:
   bool IsBrowserWindow(const clsWindowList& cursor) const;
+  static bool Unjudged(const CycleNotes* cycle, Hwnd h);
+  /// Whether the cycle leaves the window because it is held and hidden.
+  bool Held(const CycleNotes* cycle, const clsWindowList& cursor) const;
   /// True when it asked the window to close.
   bool KillIfAdvert(clsWindowList& cursor);
   void AddHandled(Hwnd h);

@@ -27,6 +27,14 @@ enum class Ctl {
 
 enum class WindowState { Normal, Minimized, Maximized };
 
+/// How often the ticks of the running timer come.
+enum class TimerPace {
+  Steady,  // a tick every 1000 ms
+  Paused,  // no tick until TickSoon, or until the pace or the timer changes
+  Sweep,   // a tick every 1750 ms: the ticks rest, but the creation watch
+           // needs a look now and then (a platform that misses some windows)
+};
+
 /// A text a control or menu item is laid out with: the host is created with
 /// one for each of them, and the logic owns what they say.
 struct ControlText {

@@ -23,6 +23,11 @@ SimDesktop::SimDesktop() {
   desktop.pid = 4;
   desktop.handle = kDesktop;
   windows_[kDesktop] = desktop;
+  SimWindow messageParent;
+  messageParent.cls = "Message";
+  messageParent.visible = false;
+  messageParent.handle = kMessageParent;
+  windows_[kMessageParent] = messageParent;
   modules_[0] = "C:\\Program Files\\Wendax\\wendax.exe";
   modules_[0x400000] = modules_[0];
 }
@@ -57,18 +62,37 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
   if (watching_ && parent == kDesktop) {
-    if (noted_.size() < kNotedMax)
-      noted_.push_back(h);
-    else
-      notedOverflow_ = true;
+    Note(h);
     if (listener_) listener_->OnWindowNoted();
   }
   return h;
 }
 
+void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
+  SimWindow& w = Window(h);
+  if (h == kDesktop || h == kMessageParent || !Find(parent) || w.parent == parent) return;
+  std::vector<Hwnd>& old = windows_[w.parent].children;
+  old.erase(std::remove(old.begin(), old.end(), h), old.end());
+  w.parent = parent;
+  if (parent != kDesktop) w.topmost = false;
+  std::vector<Hwnd>& siblings = windows_[parent].children;
+  siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
+  if (watching_ && parent == kDesktop && reportsReparenting_) {
+    Note(h);
+    if (listener_) listener_->OnWindowNoted();
+  }
+}
+
+void SimDesktop::Note(Hwnd h) {
+  if (noted_.size() < kNotedMax)
+    noted_.push_back(h);
+  else
+    notedOverflow_ = true;
+}
+
 void SimDesktop::Destroy(Hwnd h) {
   SimWindow* w = Find(h);
-  if (!w || h == kDesktop) return;
+  if (!w || h == kDesktop || h == kMessageParent) return;
   const std::vector<Hwnd> children = w->children;
   for (Hwnd c : children) Destroy(c);
   std::vector<Hwnd>& siblings = windows_[w->parent].children;
@@ -463,8 +487,21 @@ std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
 
 bool SimDesktop::Start() {
   Record("WatchStart", 0);
-  watching_ = watching_ || watchAvailable_;
+  if (!watching_ && watchAvailable_) {
+    watching_ = true;
+    swept_ = ZOrder();
+    std::sort(swept_.begin(), swept_.end());
+  }
   return watching_;
+}
+
+void SimDesktop::Sweep() {
+  Record("WatchSweep", 0);
+  std::vector<Hwnd> now = ZOrder();
+  std::sort(now.begin(), now.end());
+  for (Hwnd h : now)
+    if (!std::binary_search(swept_.begin(), swept_.end(), h)) Note(h);
+  swept_.swap(now);
 }
 
 bool SimDesktop::Take(std::vector<Hwnd>* windows) {

@@ -79,6 +79,8 @@ class SimDesktop : public WindowManager, public WindowWatch {
  public:
   static constexpr std::uint32_t kOwnProcess = 1000;
   static constexpr Hwnd kDesktop = 0x10010;
+  /// The parent of message-only windows, which are not top-level.
+  static constexpr Hwnd kMessageParent = 0x1000e;
 
   SimDesktop();
 
@@ -89,6 +91,9 @@ class SimDesktop : public WindowManager, public WindowWatch {
   Hwnd AddChild(Hwnd parent, const WindowDesc& desc);
   /// Destroys the window and its children; its handle may be given again.
   void Destroy(Hwnd h);
+  /// Gives the window a new parent (kDesktop: it becomes top-level, at the
+  /// top of its band), as another program's SetParent does.
+  void SetParent(Hwnd h, Hwnd parent);
   bool Exists(Hwnd h) const { return windows_.count(h) != 0; }
   /// The window's state, for a test to read or change. Aborts on a handle that
   /// names no window (a fault in the test).
@@ -113,6 +118,9 @@ class SimDesktop : public WindowManager, public WindowWatch {
   /// The creation watch: whether it can start, and how many windows it keeps
   /// before it reports an overflow.
   void SetWatchAvailable(bool available) { watchAvailable_ = available; }
+  /// Whether the watch notes a window given the desktop as its new parent
+  /// (Windows does, Wine does not).
+  void SetReportsReparenting(bool reports) { reportsReparenting_ = reports; }
   static constexpr std::size_t kNotedMax = 64;
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
@@ -161,8 +169,11 @@ class SimDesktop : public WindowManager, public WindowWatch {
   bool Start() override;
   bool Take(std::vector<Hwnd>* windows) override;
   void SetListener(Listener* listener) override { listener_ = listener; }
+  bool MissesWindows() override { return !reportsReparenting_; }
+  void Sweep() override;
 
  private:
+  void Note(Hwnd h);
   SimWindow* Find(Hwnd h);
   void Record(const char* name, Hwnd h, std::intptr_t a = 0, std::intptr_t b = 0);
   /// True when a cross-thread call to h would wait on its hung thread.
@@ -199,7 +210,9 @@ class SimDesktop : public WindowManager, public WindowWatch {
   bool deliverAtOnce_ = false;
   bool deferActivation_ = false;
   bool watchAvailable_ = true;
+  bool reportsReparenting_ = true;
   bool watching_ = false;
+  std::vector<Hwnd> swept_;  // the top-level windows at the last sweep, sorted
   Listener* listener_ = nullptr;
   std::vector<Hwnd> noted_;
   bool notedOverflow_ = false;

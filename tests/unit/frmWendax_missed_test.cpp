@@ -1,0 +1,246 @@
+// Windows that quiet ticks could miss: one put on the desktop by another
+// program (reported by the platform, or found by the sweep where it is not),
+// one that shows itself a while after it was made, and one that became a
+// browser window between the two walks of a cycle.
+#include "frmWendax_test.h"
+
+namespace wendax {
+namespace {
+
+class MissedTest : public FormTest {
+ protected:
+  void SetUp() override { form.Load(); }
+
+  /// Automatic mode, then the ticks until one no longer walks.
+  void GoQuiet() {
+    form.ClickCheckBox();
+    for (int i = 0; i < 5 && TickWalks(); ++i) {
+    }
+    ASSERT_FALSE(TickWalks()) << "the ticks never went quiet";
+  }
+  bool TickWalks() {
+    desk.ClearCalls();
+    return form.Tick() && desk.CallCount("GetWindow") > 0;
+  }
+  int Maximizes(Hwnd h) { return desk.CallCount("ShowWindowAsync", h, win::kSwShowMaximized); }
+};
+
+// ---- a window that becomes top-level later
+
+struct Reparent {
+  const char* name;
+  bool reported;      // the platform reports re-parenting
+  bool messageOnly;   // made under the message-only parent, else a child of a host
+  const char* cls;
+  const char* caption;
+};
+
+void PrintTo(const Reparent& r, std::ostream* os) { *os << r.name; }
+
+const Reparent kReparents[] = {
+    {"ReportedFromAHost", true, false, "IEFrame", "Seite"},
+    {"ReportedFromMessageOnly", true, true, "IEFrame", "Seite"},
+    {"UnreportedFromAHost", false, false, "IEFrame", "Seite"},
+    {"UnreportedFromMessageOnly", false, true, "IEFrame", "Seite"},
+    {"UnreportedExplorerNamedAsBrowser", false, false, "CabinetWClass",
+     "Suche - Microsoft Internet Explorer"},
+};
+
+class MissedReparent : public MissedTest, public ::testing::WithParamInterface<Reparent> {};
+
+TEST_P(MissedReparent, TheWindowIsTakenByTheNextTick) {
+  const Reparent& r = GetParam();
+  desk.SetReportsReparenting(r.reported);
+  AddBrowsers(1);
+  const Hwnd parent = r.messageOnly ? SimDesktop::kMessageParent : desk.Add(WindowDesc("HostApp"));
+  const Hwnd h = desk.AddChild(parent, WindowDesc(r.cls, r.caption));
+  GoQuiet();
+  // Where the platform reports everything, a quiet desktop costs nothing.
+  EXPECT_EQ(form.TimerIdle(), r.reported);
+  desk.SetParent(h, SimDesktop::kDesktop);
+  EXPECT_TRUE(TickWalks());
+  EXPECT_EQ(Maximizes(h), 1);
+  EXPECT_FALSE(TickWalks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Missed, MissedReparent, ::testing::ValuesIn(kReparents),
+                         [](const ::testing::TestParamInfo<Reparent>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The sweep asks for the list of windows, nothing of each one.
+TEST_F(MissedTest, ASweepOfAQuietDesktopReadsNoWindow) {
+  desk.SetReportsReparenting(false);
+  AddBrowsers(3);
+  for (int i = 0; i < 20; ++i) desk.Add(WindowDesc("Notepad"));
+  GoQuiet();
+  for (int i = 0; i < 3; ++i) {
+    desk.ClearCalls();
+    EXPECT_TRUE(form.Tick());
+    EXPECT_EQ(desk.CallCount("WatchSweep"), 1);
+    EXPECT_EQ(desk.CallCount("GetWindow") + desk.CallCount("GetClassNameA") +
+                  desk.CallCount("GetWindowTextA") + desk.CallCount("IsIconic"),
+              0);
+  }
+}
+
+// A window the sweep finds is also a window the watch noted at its creation:
+// noted twice, it is taken once.
+TEST_F(MissedTest, AWindowNotedAndSweptIsTakenOnce) {
+  desk.SetReportsReparenting(false);
+  AddBrowsers(1);
+  GoQuiet();
+  const Hwnd h = AddBrowser();
+  EXPECT_TRUE(TickWalks());
+  EXPECT_EQ(Maximizes(h), 1);
+  EXPECT_FALSE(TickWalks());
+  EXPECT_EQ(Maximizes(h), 0);
+}
+
+// ---- a window that shows itself late
+
+TEST_F(MissedTest, ANewHiddenWindowIsHeldUntilItShowsAndThenTaken) {
+  AddBrowsers(1);
+  GoQuiet();
+  const Hwnd late = desk.Add(WindowDesc("IEFrame", "lädt").Hidden());
+  const Hwnd shown = AddBrowser();  // made with it: this tick walks
+  desk.Advance(250);
+  const int soon = form.TicksSoon();
+  EXPECT_TRUE(TickWalks());
+  EXPECT_EQ(Maximizes(shown), 1);
+  EXPECT_EQ(Maximizes(late), 0);
+  EXPECT_FALSE(desk.Window(late).visible) << "left as its program made it";
+  EXPECT_GT(form.TicksSoon(), soon) << "held: looked at again soon";
+  desk.Advance(250);
+  desk.ClearCalls();
+  EXPECT_TRUE(form.Tick());
+  EXPECT_EQ(desk.CallCount("GetWindow"), 0) << "a held window costs no walk";
+  desk.Window(late).visible = true;  // its program shows it
+  desk.Advance(250);
+  EXPECT_TRUE(TickWalks());
+  EXPECT_EQ(Maximizes(late), 1);
+  EXPECT_TRUE(Maximized(late));
+  EXPECT_FALSE(TickWalks());
+}
+
+// A window that stays hidden is shown maximized once its hold is over, as a
+// hidden window always was.
+TEST_F(MissedTest, AWindowStillHiddenWhenItsHoldEndsIsShownMaximized) {
+  AddBrowsers(1);
+  GoQuiet();
+  const Hwnd late = desk.Add(WindowDesc("IEFrame", "lädt").Hidden());
+  std::uint32_t waited = 0;
+  for (; waited < 5000 && Maximizes(late) == 0; waited += 250) {
+    desk.Advance(250);
+    desk.ClearCalls();
+    form.Tick();
+  }
+  EXPECT_GE(waited, QuietTicks::kHoldMs);
+  EXPECT_LE(waited, QuietTicks::kHoldMs + 250);
+  EXPECT_TRUE(desk.Window(late).visible);
+  EXPECT_TRUE(Maximized(late));
+}
+
+// What the user asks for, the button does at once, hidden or not; without the
+// watch every tick takes a hidden window as it finds it.
+TEST_F(MissedTest, TheButtonAndThePlainTimerDoNotHold) {
+  AddBrowsers(1);
+  GoQuiet();
+  const Hwnd late = desk.Add(WindowDesc("IEFrame", "lädt").Hidden());
+  form.ClickButton();
+  EXPECT_EQ(Maximizes(late), 1);
+
+  FormWorld plain;
+  plain.desk.SetWatchAvailable(false);
+  plain.form.Load();
+  plain.form.ClickCheckBox();
+  const Hwnd hidden = plain.desk.Add(WindowDesc("IEFrame", "lädt").Hidden());
+  plain.form.Tick();
+  EXPECT_TRUE(plain.Maximized(hidden));
+}
+
+// A held window is not judged either: hidden, it may still be growing.
+TEST_F(MissedTest, AHeldWindowIsJudgedOnlyOnceItShows) {
+  form.ClickMenu(Ctl::oKiller);
+  AddBrowsers(1);
+  GoQuiet();
+  const Hwnd late = desk.Add(WindowDesc("IEFrame", "Seite").Size(800, 100).Hidden());
+  const Hwnd shown = AddBrowser();  // made with it, and made whole: this tick walks
+  desk.AddChild(shown, WindowDesc("WorkerA"));
+  desk.Advance(250);
+  EXPECT_TRUE(TickWalks());
+  EXPECT_TRUE(Maximized(shown));
+  EXPECT_EQ(desk.CallCount("GetWindowRect", late), 0);
+  EXPECT_EQ(desk.CallCount("PostMessageA", late, win::kWmClose), 0);
+  SimWindow& w = desk.Window(late);
+  w.rect.bottom = w.rect.top + 500;
+  desk.AddChild(late, WindowDesc("WorkerA"));
+  w.visible = true;
+  desk.Advance(250);
+  EXPECT_TRUE(TickWalks());
+  EXPECT_EQ(desk.CallCount("PostMessageA", late, win::kWmClose), 0);
+  EXPECT_TRUE(Maximized(late));
+}
+
+// ---- a window that became a browser window between the walks of a cycle
+
+struct Between {
+  const char* name;
+  void (*change)(SimDesktop&, Hwnd);
+  WindowDesc desc;
+};
+
+void PrintTo(const Between& b, std::ostream* os) { *os << b.name; }
+
+const Between kBetween[] = {
+    {"Restored", [](SimDesktop& d, Hwnd h) { d.Window(h).minimized = false; },
+     WindowDesc("IEFrame", "Tolle WERBUNG hier").Iconic()},
+    {"Renamed",
+     [](SimDesktop& d, Hwnd h) { d.Window(h).caption = "Werbung - Microsoft Internet Explorer"; },
+     WindowDesc("CabinetWClass", "C:\\")},
+};
+
+class MissedBetweenWalks : public MissedTest, public ::testing::WithParamInterface<Between> {};
+
+// The advert A is asked to close by the advert walk; just then B, above A and
+// passed by that walk, becomes a browser window. The maximize walk of the
+// same cycle must not take B unjudged: the next cycle judges it.
+TEST_P(MissedBetweenWalks, TheNextCycleJudgesItFirst) {
+  form.ClickMenu(Ctl::oKiller);
+  AddBrowsers(1);
+  const Hwnd b = desk.Add(GetParam().desc);  // a new window is added below it
+  GoQuiet();
+  const Hwnd a = desk.Add(WindowDesc("IEFrame", "opodo Angebot"));
+  desk.Add(WindowDesc("Notepad"));  // the walk goes on below A, not again from the top
+  bool changed = false;
+  desk.OnCall([&](const SimCall& call) {
+    if (changed || call.name != "PostMessageA" || call.hwnd != a) return;
+    changed = true;
+    GetParam().change(desk, b);
+  });
+  EXPECT_TRUE(TickWalks());
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(Maximizes(b), 0);
+  desk.DeliverPosted();
+  desk.SetDeliverAtOnce(true);  // a browser closes as soon as it is asked
+  EXPECT_TRUE(TickWalks());
+  EXPECT_EQ(desk.CallCount("PostMessageA", b, win::kWmClose), 1);
+  EXPECT_EQ(Maximizes(b), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missed, MissedBetweenWalks, ::testing::ValuesIn(kBetween),
+                         [](const ::testing::TestParamInfo<Between>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Until the first window is handled there is no advert walk, and nothing to
+// wait for: the first windows are all taken by the first cycle.
+TEST_F(MissedTest, WithNothingHandledYetTheFirstCycleTakesEveryWindow) {
+  form.ClickMenu(Ctl::oKiller);
+  auto windows = AddBrowsers(3);
+  form.ClickCheckBox();
+  EXPECT_EQ(MaximizedCount(windows), 3);
+}
+
+}  // namespace
+}  // namespace wendax
