@@ -191,6 +191,66 @@ FunctionEnd
 !insertmacro DEFINE_END_RUNNING_COPIES ""
 !insertmacro DEFINE_END_RUNNING_COPIES "un."
 
+; --- Beside the per-machine package (installer/wendax.wxs) --------------------
+; An administrator may have installed Wendax for every user. Each user then
+; has one Start-menu entry, and the user's own installation decides about
+; start at logon (the program's machine-wide start gives way to it).
+!define MSI_UPGRADE_CODE "{08C58001-EA4A-48AA-8F9B-BC7462E47F3F}"
+
+; ${OUT} is 1 when Windows Installer knows a per-machine Wendax, else 0.
+!macro MACHINE_PACKAGE_INSTALLED OUT
+  Push $0
+  Push $1
+  ; 0 (ERROR_SUCCESS) for the first product of the upgrade code, in $1.
+  System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .r1) i .r0'
+  ${If} $0 = 0
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Pop $1
+  Exch $0
+  Pop ${OUT}
+!macroend
+
+; Removes the user's Start-menu shortcut if it starts this installation's
+; program: the per-machine package's has the same name (and Wine's msiexec
+; even puts it into the same folder).
+!macro DELETE_OWN_SHORTCUT
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $3 ""
+  ; CLSID_ShellLink, CLSCTX_INPROC_SERVER, IID_IShellLinkW
+  System::Call 'ole32::CoCreateInstance(g "{00021401-0000-0000-C000-000000000046}", p 0, i 1, g "{000214F9-0000-0000-C000-000000000046}", *p .r1) i .r0'
+  ${If} $0 = 0
+    ; IUnknown::QueryInterface (method 0) for IPersistFile
+    System::Call '$1->0(g "{0000010B-0000-0000-C000-000000000046}", *p .r2) i .r0'
+    ${If} $0 = 0
+      ; IPersistFile::Load (method 5), then IShellLinkW::GetPath (method 3)
+      ; with SLGP_RAWPATH; then both let go (Release, method 2).
+      System::Call '$2->5(w "$SMPROGRAMS\Wendax.lnk", i 0) i .r0'
+      ${If} $0 = 0
+        System::Call '$1->3(w .r3, i ${NSIS_MAX_STRLEN}, p 0, i 4) i .r0'
+        ${If} $0 <> 0
+          StrCpy $3 ""
+        ${EndIf}
+      ${EndIf}
+      System::Call '$2->2()'
+    ${EndIf}
+    System::Call '$1->2()'
+  ${EndIf}
+  ${If} $3 == "$INSTDIR\wendax.exe"
+    Delete "$SMPROGRAMS\Wendax.lnk"
+  ${EndIf}
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+!macroend
+; --- end of beside the per-machine package ----------------------------------------
+
 ; Says that a copy did not end and stops with exit code 2.
 !macro STOP_FOR_RUNNING_COPY
   MessageBox MB_OK|MB_ICONSTOP "$(NoAnswer)" /SD IDOK
@@ -210,7 +270,13 @@ Section "$(ProgramSection)" SecProgram
   File "${PAYLOAD}\wendax.exe"
   File "${PAYLOAD}\readme.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  CreateShortcut "$SMPROGRAMS\Wendax.lnk" "$INSTDIR\wendax.exe" "" "$INSTDIR\wendax.exe" 0
+  ; One entry per user: the per-machine package's serves when it is there.
+  !insertmacro MACHINE_PACKAGE_INSTALLED $1
+  ${If} $1 = 1
+    !insertmacro DELETE_OWN_SHORTCUT
+  ${Else}
+    CreateShortcut "$SMPROGRAMS\Wendax.lnk" "$INSTDIR\wendax.exe" "" "$INSTDIR\wendax.exe" 0
+  ${EndIf}
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -339,7 +405,7 @@ Section "un.$(ProgramSection)" UnSecProgram
     IntOp $1 $1 + 1
     Sleep 100
   ${Loop}
-  Delete "$SMPROGRAMS\Wendax.lnk"
+  !insertmacro DELETE_OWN_SHORTCUT
   DeleteRegValue HKCU "${RUN_KEY}" "Wendax"
   DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
