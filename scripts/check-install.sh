@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds a Windows tree's package (zip, installer, manifests) and tests the
-# installer under Wine: tests/install/install_test.cpp in a prefix and on a
-# desktop of its own (<tree>/install-test/wine), then the manifests' check.
+# installer and the per-machine package under Wine:
+# tests/install/install_test.cpp in a prefix and on a desktop of its own
+# (<tree>/install-test/wine; a 32-bit tree's also in a 64-bit one,
+# <tree>/install-test-wow64/wine), then the manifests' check.
 #
 #   scripts/check-install.sh build/mingw-x86
 #
@@ -25,11 +27,23 @@ if ! cmake --build "$tree" --target install_test >>"$log" 2>&1 ||
 fi
 
 # winerun takes the prefix's arch from a tree's cache: this state folder
-# names the same compiler as its tree, so the prefix has the tree's bitness.
+# names a compiler of its tree's bitness, so the prefix has that bitness from
+# its start. (The trees' caches name the compiler only in its tools' paths:
+# the toolchain files set the compiler itself.)
 state=$tree/install-test
 mkdir -p "$state"
-grep '^CMAKE_CXX_COMPILER:' "$tree/CMakeCache.txt" >"$state/CMakeCache.txt"
-trap 'scripts/winerun "$state" --stop >/dev/null 2>&1' EXIT
+if grep -q 'i686-w64-mingw32' "$tree/CMakeCache.txt"; then triple=i686-w64-mingw32; else triple=x86_64-w64-mingw32; fi
+echo "CMAKE_CXX_COMPILER:FILEPATH=/usr/bin/$triple-g++" >"$state/CMakeCache.txt"
+# A 32-bit tree's packages meet 64-bit Windows most of the time: its tests
+# run once more in a 64-bit prefix of their own, where the per-machine package
+# goes to "Program Files (x86)" and its Run value to the 32-bit registry view.
+wow=
+if [ $triple = i686-w64-mingw32 ]; then
+  wow=$tree/install-test-wow64
+  mkdir -p "$wow"
+  echo 'CMAKE_CXX_COMPILER:FILEPATH=/usr/bin/x86_64-w64-mingw32-g++' >"$wow/CMakeCache.txt"
+fi
+trap 'scripts/winerun "$state" --stop >/dev/null 2>&1; [ -z "$wow" ] || scripts/winerun "$wow" --stop >/dev/null 2>&1' EXIT
 
 passed=0 failed=0
 # One run of install_test in the prefix; its counts are added.
@@ -57,6 +71,16 @@ if scripts/winerun "$state" --start >>"$log" 2>&1; then
 else
   echo "install: Wine did not start ($log)"
   failed=$((failed + 1))
+fi
+if [ -n "$wow" ]; then
+  scripts/winerun "$state" --stop >/dev/null 2>&1
+  if scripts/winerun "$wow" --start >>"$log" 2>&1; then
+    run_install_test env LC_ALL=C.UTF-8 INSTALL_TEST_LANGUAGE=en \
+      scripts/winerun "$wow" "$tree/tests/install/install_test.exe"
+  else
+    echo "install: Wine (64-bit) did not start ($log)"
+    failed=$((failed + 1))
+  fi
 fi
 
 if python3 tests/install/check_manifests.py "$tree" >>"$log" 2>&1; then

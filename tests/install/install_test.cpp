@@ -765,6 +765,30 @@ TEST_F(Machine, UpgradeReplacesTheOlderVersionAndKeepsItsStartAtLogonUnlessTold)
   }
 }
 
+#ifdef OTHER_BITNESS_MSI
+// One Wendax for all users: the 64-bit package replaces the 32-bit one of the
+// same version (and of any older one, as above), wherever that one lives.
+TEST_F(Machine, TheOtherBitnessOfTheSameVersionIsReplaced) {
+  ASSERT_EQ(Msiexec(L"/i " + Quoted(FromBuild(OTHER_BITNESS_MSI)) + L" /qn STARTATLOGON=1"), 0u);
+  const std::wstring otherDir = Folder(CSIDL_PROGRAM_FILESX86) + L"\\Wendax";
+  ASSERT_TRUE(Exists(otherDir + L"\\wendax.exe"));
+  const std::vector<std::wstring> before = MachineProducts();
+  ASSERT_EQ(before.size(), 1u);
+
+  ASSERT_EQ(Msiexec(L"/i " + Quoted(kNewMsi) + L" /qn"), 0u);
+  ExpectMachineInstalled(kNew, kNewMsiVersion);
+  EXPECT_NE(MachineProducts()[0], before[0]);
+  EXPECT_FALSE(Exists(otherDir));
+  // The 32-bit one's start at logon went with it, and this one keeps it.
+  HKEY run32;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_READ | KEY_WOW64_32KEY, &run32) == ERROR_SUCCESS) {
+    EXPECT_NE(RegQueryValueExW(run32, L"Wendax", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    RegCloseKey(run32);
+  }
+  ExpectMachineStartRuns();
+}
+#endif
+
 // Windows Installer under Wine has no Restart Manager, and a package must
 // not kill anyone's copy: a running copy either ends the log-off way (and
 // stores its settings), or keeps running and its program file is replaced
