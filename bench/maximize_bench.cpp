@@ -95,17 +95,16 @@ class FlatDesktop : public WindowManager {
   }
   bool IsIconic(Hwnd h) override { return Valid(h) && windows_[Index(h)].minimized; }
   bool IsWindowVisible(Hwnd h) override { return Valid(h); }
-  bool ShowWindow(Hwnd h, int) override {
+  bool ShowWindowAsync(Hwnd h, int) override {
     ++shows;
     return Valid(h);
   }
-  bool ShowWindowAsync(Hwnd h, int cmd) override { return ShowWindow(h, cmd); }
   bool SetWindowPos(Hwnd h, Hwnd, int, int, int, int, unsigned) override { return Valid(h); }
   std::uint32_t GetWindowThreadProcessId(Hwnd, std::uint32_t* pid) override {
     if (pid) *pid = 2000;
     return 8000;
   }
-  std::intptr_t GetWindowLongPtrA(Hwnd, int) override { return 0x400000; }
+  std::intptr_t GetWindowLongA(Hwnd, int) override { return 0x400000; }
   bool PostMessageA(Hwnd h, unsigned, std::uintptr_t, std::intptr_t) override { return Valid(h); }
   bool SendMessageTimeoutA(Hwnd h, unsigned, std::uintptr_t, std::intptr_t, unsigned, unsigned,
                            std::uintptr_t* result) override {

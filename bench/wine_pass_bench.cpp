@@ -6,28 +6,34 @@
 //       in ten a browser window, all already handled), against the physical
 //       floor: a bare loop making the same platform calls for each window and
 //       nothing else. Alternating, REPS times each; medians and their ratio.
-//   wine_pass_bench idle SECONDS WENDAX.EXE MINIMAL.EXE [WATCHED [LABEL]]
-//       CPU time over SECONDS of wendax.exe in automatic mode with 50 windows
-//       open, of a program that only runs a 1000 ms timer, of one that also
-//       makes the bare walk at each tick, and of a minimized window with a
-//       1000 ms timer, side by side. WATCHED (default 0): that many more
-//       browser windows, minimized, which Wendax keeps an eye on every second.
-//       LABEL names the wendax.exe in the output (old, new).
-//   wine_pass_bench react TRIALS OTHERS WATCHED LABEL=WENDAX.EXE...
-//       Reaction of automatic mode: from a browser window's creation by
-//       another process to it being maximized, TRIALS times at random moments,
-//       with OTHERS other windows open and WATCHED minimized browser windows
-//       (none: the ticks pause; some: they run). Each wendax.exe in turn on
-//       the same desktop; median, p95 and max for each.
+//   wine_pass_bench idle SECONDS WENDAX.EXE MINIMAL.EXE [WATCHED [LABEL [WINDOWS]]]
+//       CPU time over SECONDS of wendax.exe in automatic mode with WINDOWS
+//       (default 50) windows open, of a program that only runs a 1000 ms
+//       timer, of one that also makes the bare walk at each tick, and of a
+//       minimized window with a 1000 ms timer, side by side. WATCHED (default
+//       0): that many more browser windows, minimized, which Wendax keeps an
+//       eye on every second. LABEL names the wendax.exe in the output (old, new).
+//   wine_pass_bench react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX.EXE...
+//       Reaction of automatic mode: from the moment a browser window of
+//       another process is first visible to it being maximized, TRIALS times
+//       at random moments, with OTHERS other windows open and WATCHED
+//       minimized browser windows (none: the ticks pause; some: they run).
+//       The window is shown as it is made; with late=MS it is made hidden and
+//       shown MS ms later; with toplevel=MS it is made a visible child of the
+//       message-only parent and put on the desktop (SetParent) MS ms later.
+//       Each wendax.exe in turn on the same desktop; median, p95 and max for
+//       each.
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
 //       Process start to window shown, wendax.exe against a minimal window
 //       program, alternating; medians and their ratio.
 //   wine_pass_bench host N [M]
 //       (used by the others) N top-level windows in one thread, and M more
 //       browser windows minimized; "ready" once they exist. Reads commands:
-//       "open" makes a new browser window and answers "zoomed ms=T", the
-//       time until it was maximized (-1: not within 3 s), then destroys it;
-//       "quit" or the end of stdin ends it.
+//       "open [late|toplevel MS]" makes a new browser window (as react says)
+//       and answers "zoomed ms=T", the time from when it was first visible
+//       until it was maximized (-1: not within the limit, 3 s, or 4 s for
+//       one put on the desktop), then destroys it; "quit" or the end of stdin
+//       ends it.
 #include "browser/clsWendax.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Text.h"
@@ -35,6 +41,8 @@
 #include "settings/basRegistry.h"
 
 #include <windows.h>
+
+#include "ChildProcess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,12 +92,20 @@ LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 enum : UINT { kOpen = WM_APP + 1 };
+// How a browser window of the host comes up.
+enum Arrival : WPARAM { kShownAtOnce, kShownLate, kMovedOntoDesktop };
 
 DWORD WINAPI ReadCommands(void* mainThread) {
   const DWORD thread = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(mainThread));
   char line[64];
   while (std::fgets(line, sizeof line, stdin) && std::strncmp(line, "quit", 4) != 0) {
-    if (std::strncmp(line, "open", 4) == 0) PostThreadMessageA(thread, kOpen, 0, 0);
+    if (std::strncmp(line, "open", 4) != 0) continue;
+    char how[16] = {};
+    int ms = 0;
+    Arrival arrival = kShownAtOnce;
+    if (std::sscanf(line + 4, "%15s %d", how, &ms) == 2)
+      arrival = std::strcmp(how, "late") == 0 ? kShownLate : kMovedOntoDesktop;
+    PostThreadMessageA(thread, kOpen, arrival, ms);
   }
   PostThreadMessageA(thread, WM_QUIT, 0, 0);
   return 0;
@@ -103,28 +119,50 @@ HWND MakeWindow(HINSTANCE instance, bool browser, const char* caption, int i) {
   return h;
 }
 
-// A new browser window, shown as a browser shows one; the time from just
-// before its creation until another process has maximized it. This thread
-// owns the window, so it keeps taking messages while it waits.
-void OpenAndTime(HINSTANCE instance, int trial) {
-  char caption[80];
-  std::snprintf(caption, sizeof caption, "Neu %d - Microsoft Internet Explorer", trial);
+// Takes this thread's messages for `seconds`, or until done() holds; false
+// when it ran out of time. A WM_QUIT met on the way is noted in *quit.
+template <class Done>
+bool PumpUntil(double seconds, Done done, bool* quit) {
   const double t0 = Now();
-  HWND h = MakeWindow(instance, true, caption, trial);
-  ShowWindow(h, SW_SHOWNOACTIVATE);
-  double ms = -1;
-  bool quit = false;
-  while (Now() - t0 < 3.0) {
+  while (Now() - t0 < seconds) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) quit = true; else DispatchMessageA(&msg);
+      if (msg.message == WM_QUIT) *quit = true; else DispatchMessageA(&msg);
     }
-    if (IsZoomed(h)) {
-      ms = (Now() - t0) * 1000;
-      break;
-    }
+    if (done()) return true;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
   }
+  return false;
+}
+
+// A new browser window, brought up as `arrival` says; the time from when it
+// was first visible until another process has maximized it. This thread owns
+// the window, so it keeps taking messages while it waits.
+void OpenAndTime(HINSTANCE instance, int trial, Arrival arrival, int delayMs) {
+  char caption[80];
+  std::snprintf(caption, sizeof caption, "Neu %d - Microsoft Internet Explorer", trial);
+  bool quit = false;
+  HWND h = nullptr;
+  double t0 = 0;
+  if (arrival == kMovedOntoDesktop) {
+    // As a program makes it: a child, visible in a parent that is not.
+    h = CreateWindowA("IEFrame", caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 40, 40, 400,
+                      300, HWND_MESSAGE, nullptr, instance, nullptr);
+    if (!h) Die("CreateWindow child");
+    PumpUntil(delayMs / 1000.0, [] { return false; }, &quit);
+    SetParent(h, nullptr);
+    t0 = Now();  // on the desktop, visible
+    SetWindowLongA(h, GWL_STYLE, (GetWindowLongA(h, GWL_STYLE) & ~WS_CHILD) | WS_OVERLAPPEDWINDOW);
+    SetWindowPos(h, nullptr, 40, 40, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  } else {
+    h = MakeWindow(instance, true, caption, trial);
+    if (arrival == kShownLate) PumpUntil(delayMs / 1000.0, [] { return false; }, &quit);
+    t0 = Now();  // ShowWindow makes it visible inside the call
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+  }
+  const double limit = arrival == kMovedOntoDesktop ? 4.0 : 3.0;
+  const bool zoomed = PumpUntil(limit, [h] { return IsZoomed(h) != 0; }, &quit);
+  const double ms = zoomed ? (Now() - t0) * 1000 : -1;
   DestroyWindow(h);
   if (quit) PostQuitMessage(0);
   std::printf("zoomed ms=%.1f\n", ms);
@@ -160,7 +198,8 @@ int Host(int n, int minimized) {
                            reinterpret_cast<void*>(static_cast<UINT_PTR>(self)), 0, nullptr));
   int trial = 0;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (!msg.hwnd && msg.message == kOpen) OpenAndTime(instance, ++trial);
+    if (!msg.hwnd && msg.message == kOpen)
+      OpenAndTime(instance, ++trial, static_cast<Arrival>(msg.wParam), static_cast<int>(msg.lParam));
     else DispatchMessageA(&msg);
   }
   return 0;
@@ -172,25 +211,7 @@ struct Child {
   HANDLE in = nullptr, out = nullptr;
 
   bool Start(const std::string& commandLine, bool pipes) {
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    HANDLE childIn = nullptr, childOut = nullptr;
-    if (pipes) {
-      SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-      if (!CreatePipe(&childIn, &in, &sa, 0) || !CreatePipe(&out, &childOut, &sa, 0)) return false;
-      SetHandleInformation(in, HANDLE_FLAG_INHERIT, 0);
-      SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
-      si.dwFlags = STARTF_USESTDHANDLES;
-      si.hStdInput = childIn;
-      si.hStdOutput = childOut;
-      si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    }
-    std::string line = commandLine;
-    const BOOL ok = CreateProcessA(nullptr, &line[0], nullptr, nullptr, pipes, 0, nullptr, nullptr,
-                                   &si, &pi);
-    if (childIn) CloseHandle(childIn);
-    if (childOut) CloseHandle(childOut);
-    return ok != 0;
+    return testproc::StartChild<char>(nullptr, commandLine, pipes, &pi, &in, &out);
   }
   /// Waits for one line of output starting with word; it goes to *found.
   bool Expect(const char* word, std::string* found = nullptr) {
@@ -470,14 +491,14 @@ void CloseProgram(Child& c) {
 }
 
 int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalExe, int watched,
-         const std::string& label) {
-  Child host = StartHost(50, watched);
+         const std::string& label, int others) {
+  Child host = StartHost(others, watched);
   Child wendax, timer, walk, windowed;
   if (!wendax.Start("\"" + wendaxExe + "\" auto", false)) Die("start wendax");
   if (!timer.Start("\"" + minimalExe + "\" timer", false)) Die("start minimal");
   if (!walk.Start("\"" + minimalExe + "\" walk", false)) Die("start minimal");
   if (!windowed.Start("\"" + minimalExe + "\" wintimer", false)) Die("start minimal");
-  Sleep(3000);  // all past their start-up
+  Sleep(3000 + static_cast<DWORD>(others));  // all past their start-up and first walks
   // Windows' own figure where it has one, Linux's under Wine.
   const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
   struct Measured {
@@ -510,18 +531,24 @@ int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalEx
   const double w = runs[0].end - runs[0].start, t = runs[1].end - runs[1].start,
                k = runs[2].end - runs[2].start, v = runs[3].end - runs[3].start,
                s = runs[4].end - runs[4].start;
-  std::printf("idle exe=%s watched=%d seconds=%d windows=50 toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
+  std::printf("idle exe=%s watched=%d seconds=%d windows=%d toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
               "walk_cpu_ms=%.2f wintimer_cpu_ms=%.2f ratio_timer=%.3f ratio_walk=%.3f "
               "ratio_wintimer=%.3f wineserver_cpu_ms=%.2f source=%s running=%d\n",
-              label.c_str(), watched, seconds, windows, w, t, k, v, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0,
+              label.c_str(), watched, seconds, others, windows, w, t, k, v, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0,
               v > 0 ? w / v : 0.0, s, wine ? "proc" : "GetProcessTimes", running ? 1 : 0);
   return running ? 0 : 1;
 }
 
 // --- react: creation of a browser window to it being maximized ----------------
 
-int React(int trials, int others, int watched,
+int React(int trials, int others, int watched, const std::string& arrival,
           const std::vector<std::pair<std::string, std::string>>& exes) {
+  // "", or "late MS" / "toplevel MS" for the host's open.
+  const std::string open = "open" + (arrival.empty() ? "" : " " + arrival) + "\n";
+  const std::string how = arrival.empty() ? "now" : arrival.substr(0, arrival.find(' '));
+  const std::string delay = arrival.empty() ? "0" : arrival.substr(arrival.find(' ') + 1);
+  // A window not maximized within the host's limit counts as that limit.
+  const double limitMs = how == "toplevel" ? 4000.0 : 3000.0;
   Child host = StartHost(others, watched);
   // The same moments for every exe: a fixed seed, each trial at a random
   // phase of the tick.
@@ -541,20 +568,21 @@ int React(int trials, int others, int watched,
     for (int i = 0; i < trials; ++i) {
       seed = seed * 1103515245u + 12345u;
       Sleep(300 + (seed >> 8) % 1000);
-      host.Say("open\n");
+      host.Say(open.c_str());
       std::string line;
       if (!host.Expect("zoomed", &line)) Die("host gone");
       const double ms = std::atof(line.c_str() + line.find('=') + 1);
-      // A window not maximized within the 3 s counts as 3 s, so it shows in p95 and max.
+      // So that it shows in p95 and max.
       if (ms < 0) ++missed;
-      times.push_back(ms < 0 ? 3000.0 : ms);
+      times.push_back(ms < 0 ? limitMs : ms);
     }
     const bool running = !wendax.WaitEnd(0);
     const int windows = TopLevelCount();
     CloseProgram(wendax);
-    std::printf("react exe=%s others=%d watched=%d toplevel=%d trials=%d missed=%d median_ms=%.1f "
-                "p95_ms=%.1f max_ms=%.1f min_ms=%.1f running=%d\n",
-                label.c_str(), others, watched, windows, trials, missed, Median(times),
+    std::printf("react exe=%s others=%d watched=%d arrival=%s delay_ms=%s toplevel=%d trials=%d "
+                "missed=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f min_ms=%.1f running=%d\n",
+                label.c_str(), others, watched, how.c_str(), delay.c_str(), windows, trials,
+                missed, Median(times),
                 Percentile(times, 0.95), Percentile(times, 1.0), Percentile(times, 0.0),
                 running ? 1 : 0);
     if (!running) ++failed;
@@ -594,23 +622,31 @@ int main(int argc, char** argv) {
   if (command == "host" && (argc == 3 || argc == 4))
     return Host(std::atoi(argv[2]), argc == 4 ? std::atoi(argv[3]) : 0);
   if (command == "pass" && argc == 4) return Pass(std::atoi(argv[2]), std::atoi(argv[3]));
-  if (command == "idle" && argc >= 5 && argc <= 7)
+  if (command == "idle" && argc >= 5 && argc <= 8)
     return Idle(std::atoi(argv[2]), argv[3], argv[4], argc >= 6 ? std::atoi(argv[5]) : 0,
-                argc == 7 ? argv[6] : "new");
+                argc >= 7 ? argv[6] : "new", argc == 8 ? std::atoi(argv[7]) : 50);
   if (command == "react" && argc >= 6) {
     std::vector<std::pair<std::string, std::string>> exes;
+    std::string arrival;
     for (int i = 5; i < argc; ++i) {
       const std::string arg = argv[i];
+      if (i == 5 && (arg.rfind("late=", 0) == 0 || arg.rfind("toplevel=", 0) == 0)) {
+        const std::size_t eq = arg.find('=');
+        arrival = arg.substr(0, eq) + " " + std::to_string(std::atoi(arg.c_str() + eq + 1));
+        continue;
+      }
       const std::size_t eq = arg.find('=');
       if (eq == std::string::npos) Die("react: LABEL=WENDAX.EXE expected");
       exes.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
     }
-    return React(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), exes);
+    return React(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), arrival, exes);
   }
   if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
   std::fprintf(stderr,
-               "usage: wine_pass_bench pass N REPS | idle SECONDS WENDAX MINIMAL [WATCHED [LABEL]] |"
-               " react TRIALS OTHERS WATCHED LABEL=WENDAX... | startup REPS WENDAX MINIMAL |"
+               "usage: wine_pass_bench pass N REPS |"
+               " idle SECONDS WENDAX MINIMAL [WATCHED [LABEL [WINDOWS]]] |"
+               " react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX... |"
+               " startup REPS WENDAX MINIMAL |"
                " host N [M]\n");
   return 2;
 }

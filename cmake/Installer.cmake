@@ -2,9 +2,11 @@
 # release zip. Included from the release-package block of CMakeLists.txt,
 # before include(CPack), with WENDAX_PACKAGE_SYSTEM (win32 | win64) set.
 #
-#   --target package     the zip, wendax-<version>-<system>-setup.exe and
-#                        manifests/ (winget, Scoop) with the hashes of both
-#   --target installer   the installer alone
+#   --target package     the zip, wendax-<version>-<system>-setup.exe,
+#                        SHA256SUMS and the manifests (winget, Scoop), all
+#                        signed when the environment names a certificate
+#                        (scripts/sign.sh)
+#   --target installer   the installer alone, unsigned, for trying it out
 #
 # NSIS (makensis) builds the installer; without it the package is the zip alone.
 
@@ -28,25 +30,28 @@ set(WENDAX_INSTALLER_NAME wendax-${WENDAX_VERSION}-${WENDAX_PACKAGE_SYSTEM}-setu
 set(WENDAX_INSTALLER_ARGS
   -DMAKENSIS=${WENDAX_MAKENSIS} -DVERSION=${WENDAX_VERSION} -DARCH=${WENDAX_PACKAGE_SYSTEM}
   -DEXE=$<TARGET_FILE:wendax> -DREADME=${CMAKE_SOURCE_DIR}/docs/release-readme.txt
-  -DICON=${CMAKE_SOURCE_DIR}/res/wendax.ico -DSTAGE=${CMAKE_BINARY_DIR}/installer-stage)
+  -DICON=${CMAKE_SOURCE_DIR}/res/wendax.ico -DURL=${WENDAX_RELEASE_ADDRESS}
+  -DSTAGE=${CMAKE_BINARY_DIR}/installer-stage)
 
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME}
   COMMAND ${CMAKE_COMMAND} ${WENDAX_INSTALLER_ARGS} -DOUT=${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME}
     -P ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake
   DEPENDS wendax ${CMAKE_SOURCE_DIR}/installer/wendax.nsi ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake
+    ${CMAKE_BINARY_DIR}/generated/app/ReleaseAddress.h
     ${CMAKE_SOURCE_DIR}/docs/release-readme.txt ${CMAKE_SOURCE_DIR}/res/wendax.ico
   COMMENT "Building ${WENDAX_INSTALLER_NAME}"
   VERBATIM)
 add_custom_target(installer DEPENDS ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME})
 
-# After CPack has made the zip: the installer from the same files, then the
-# manifests with the hashes of both.
+# Before CPack packs the zip: the staged program signed. After: the installer
+# from the same files, the checksums, then the manifests.
 set(CPACK_WENDAX_MAKENSIS ${WENDAX_MAKENSIS})
 set(CPACK_WENDAX_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_WENDAX_SOURCE_DIR ${CMAKE_SOURCE_DIR})
-set(CPACK_WENDAX_BINARY_DIR ${CMAKE_BINARY_DIR})
 set(CPACK_WENDAX_VERSION ${WENDAX_VERSION})
 set(CPACK_WENDAX_SYSTEM ${WENDAX_PACKAGE_SYSTEM})
-set(CPACK_WENDAX_INSTALLER ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME})
+set(CPACK_WENDAX_INSTALLER_NAME ${WENDAX_INSTALLER_NAME})
+set(CPACK_WENDAX_RELEASE_ADDRESS ${WENDAX_RELEASE_ADDRESS})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/installer/package_pre_build.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/installer/package_post_build.cmake)

@@ -3,8 +3,13 @@
 # step with the same variables set.
 #   MAKENSIS  NSIS compiler        VERSION  2.0.0.3       ARCH  win32 | win64
 #   EXE       the program          README   readme.txt    ICON  the installer's icon
+#   URL       the release address (WENDAX_RELEASE_ADDRESS)
 #   STAGE     scratch folder       OUT      the setup exe to make
-foreach(var MAKENSIS VERSION ARCH EXE README ICON STAGE OUT)
+#   SIGN      optional, ON: scripts/sign.sh signs the uninstaller before
+#             makensis packs it (a copy as packed stays in STAGE/uninstall.exe)
+#             and the installer once it is written (the release package sets
+#             it when the environment names a certificate)
+foreach(var MAKENSIS VERSION ARCH EXE README ICON URL STAGE OUT)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "make_installer: ${var} is not set")
   endif()
@@ -14,9 +19,23 @@ file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}")
 file(COPY_FILE "${EXE}" "${STAGE}/wendax.exe")
 file(COPY_FILE "${README}" "${STAGE}/readme.txt")
+
+set(sign_args)
+if(SIGN)
+  get_filename_component(sign "${CMAKE_CURRENT_LIST_DIR}/../scripts/sign.sh" ABSOLUTE)
+  # makensis hands these paths to the shell inside quotes: none may end them.
+  foreach(path "${sign}" "${STAGE}")
+    if(path MATCHES "[\"'`$\\\\%]")
+      message(FATAL_ERROR "make_installer: cannot sign from a folder whose name holds quotes, $, \\ or %: ${path}")
+    endif()
+  endforeach()
+  set(sign_args "-DSIGN=${sign}" "-DKEEP_UNINSTALLER=${STAGE}/uninstall.exe")
+endif()
+
 execute_process(
   COMMAND "${MAKENSIS}" -V2 -WX -INPUTCHARSET UTF8
-    "-DVERSION=${VERSION}" "-DARCH=${ARCH}" "-DPAYLOAD=${STAGE}" "-DICON=${ICON}" "-DOUTFILE=${OUT}"
+    "-DVERSION=${VERSION}" "-DARCH=${ARCH}" "-DPAYLOAD=${STAGE}" "-DICON=${ICON}"
+    "-DRELEASE_URL=${URL}" ${sign_args} "-DOUTFILE=${OUT}"
     "${CMAKE_CURRENT_LIST_DIR}/wendax.nsi"
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

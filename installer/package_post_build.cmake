@@ -1,21 +1,34 @@
-# Run by CPack once the zip is made (CPACK_POST_BUILD_SCRIPTS): the installer
-# from the files CPack staged, then the manifests (the zip is still in CPack's
-# own folder, CPACK_PACKAGE_FILES, when this runs). The CPACK_WENDAX_* values
-# come from cmake/Installer.cmake.
+# Run by CPack once the zip is made (CPACK_POST_BUILD_SCRIPTS), in the package
+# folder (CPACK_PACKAGE_DIRECTORY: the build tree, or `cpack -B DIR`): the
+# installer from the files CPack staged, SHA256SUMS, then the manifests. The
+# zip is still in CPack's own folder (CPACK_PACKAGE_FILES) when this runs. The
+# CPACK_WENDAX_* values come from cmake/Installer.cmake.
 set(MAKENSIS ${CPACK_WENDAX_MAKENSIS})
 set(VERSION ${CPACK_WENDAX_VERSION})
 set(ARCH ${CPACK_WENDAX_SYSTEM})
 set(EXE ${CPACK_TEMPORARY_DIRECTORY}/wendax.exe)
 set(README ${CPACK_TEMPORARY_DIRECTORY}/readme.txt)
 set(ICON ${CPACK_WENDAX_SOURCE_DIR}/res/wendax.ico)
-set(STAGE ${CPACK_WENDAX_BINARY_DIR}/installer-stage)
-set(OUT ${CPACK_WENDAX_INSTALLER})
+set(URL ${CPACK_WENDAX_RELEASE_ADDRESS})
+set(STAGE ${CPACK_PACKAGE_DIRECTORY}/installer-stage)
+set(OUT ${CPACK_PACKAGE_DIRECTORY}/${CPACK_WENDAX_INSTALLER_NAME})
+if(NOT "$ENV{WENDAX_SIGN_PFX}" STREQUAL "")
+  set(SIGN ON)
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/make_installer.cmake)
 message(STATUS "Installer ${OUT} generated.")
+if(NOT SIGN)
+  execute_process(COMMAND ${CPACK_WENDAX_SOURCE_DIR}/scripts/sign.sh ${OUT})
+endif()
+
+set(DIR ${CPACK_PACKAGE_DIRECTORY})
+set(FILES ${CPACK_PACKAGE_FILES})
+include(${CMAKE_CURRENT_LIST_DIR}/sha256sums.cmake)
 
 execute_process(
   COMMAND ${CPACK_WENDAX_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/manifests.py
-    --source ${CPACK_WENDAX_SOURCE_DIR} --out ${CPACK_WENDAX_BINARY_DIR}/manifests ${OUT} ${CPACK_PACKAGE_FILES}
+    --source ${CPACK_WENDAX_SOURCE_DIR} --release-url ${URL} --out ${CPACK_PACKAGE_DIRECTORY}
+    ${OUT} ${CPACK_PACKAGE_FILES}
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the manifests were not made")

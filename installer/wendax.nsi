@@ -1,10 +1,14 @@
 ; Wendax's installer: per user, no elevation, German or English pages.
 ;
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=2.0.0.3 -DARCH=win32 -DPAYLOAD=<dir> \
-;            -DICON=res/wendax.ico -DOUTFILE=<setup.exe> installer/wendax.nsi
+;            -DICON=res/wendax.ico -DRELEASE_URL=https://host/ -DOUTFILE=<setup.exe> \
+;            [-DSIGN=scripts/sign.sh] installer/wendax.nsi
 ;
 ; PAYLOAD holds wendax.exe and readme.txt. ARCH is win32 or win64; the win64
 ; installer refuses to run on 32-bit Windows. Both use NSIS's 32-bit stub.
+; RELEASE_URL is the build's release address (WENDAX_RELEASE_URL, closing
+; slash). With SIGN, makensis has that script sign the uninstaller before it
+; is packed and the installer once it is written.
 ;
 ; Command line (besides NSIS's own /S and /D=dir):
 ;   setup.exe /S [/STARTATLOGON | /STARTATLOGON=0]
@@ -12,11 +16,12 @@
 ;       install leaves start at logon off
 ;   uninstall.exe /S [/REMOVESETTINGS]
 ;       without the switch the stored settings stay
-; Exit codes: 0 done, 1 cancelled by the user, 2 stopped (a running copy did
-; not end, or the wrong Windows), with nothing changed.
+; Exit codes, each with nothing changed but 0 (the winget manifest declares
+; 2 and 3): 0 done, 1 cancelled by the user, 2 a running copy did not end,
+; 3 the wrong Windows (the win64 installer on 32-bit Windows).
 
-!ifndef VERSION | ARCH | PAYLOAD | ICON | OUTFILE
-  !error "define VERSION, ARCH, PAYLOAD, ICON and OUTFILE"
+!ifndef VERSION | ARCH | PAYLOAD | ICON | RELEASE_URL | OUTFILE
+  !error "define VERSION, ARCH, PAYLOAD, ICON, RELEASE_URL and OUTFILE"
 !endif
 
 Unicode true
@@ -26,7 +31,11 @@ SetCompressor /SOLID lzma
 XPStyle on
 
 !define PRODUCT "Wendax"
-!define PUBLISHER "Wendax developers"
+!define PUBLISHER "BELORAN"
+; The "Apps & features" links, all below the release address.
+!define URL_ABOUT "${RELEASE_URL}"
+!define URL_HELP "${RELEASE_URL}support/"
+!define URL_UPDATES "${RELEASE_URL}CHANGELOG.md"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wendax"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 ; Where Task Manager notes a start-up entry the user switched off.
@@ -36,6 +45,17 @@ XPStyle on
 ; How long a running copy gets to answer, and then to end (ms).
 !define ANSWER_TIMEOUT 5000
 !define EXIT_TIMEOUT 5000
+; Exit codes of a stop, see above.
+!define STOP_RUNNING_COPY 2
+!define STOP_WRONG_WINDOWS 3
+
+!ifdef SIGN
+  ; The uninstaller is signed before it is packed, the installer after it is
+  ; written; makensis stops if either fails.
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+  !uninstfinalize 'cp "%1" "${KEEP_UNINSTALLER}"' = 0
+  !finalize '"${SIGN}" "%1"' = 0
+!endif
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -251,10 +271,10 @@ FunctionEnd
 !macroend
 ; --- end of beside the per-machine package ----------------------------------------
 
-; Says that a copy did not end and stops with exit code 2.
+; Says that a copy did not end and stops with its exit code.
 !macro STOP_FOR_RUNNING_COPY
   MessageBox MB_OK|MB_ICONSTOP "$(NoAnswer)" /SD IDOK
-  SetErrorLevel 2
+  SetErrorLevel ${STOP_RUNNING_COPY}
   Quit
 !macroend
 
@@ -281,6 +301,9 @@ Section "$(ProgramSection)" SecProgram
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${URL_ABOUT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "HelpLink" "${URL_HELP}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "URLUpdateInfo" "${URL_UPDATES}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\wendax.exe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
@@ -348,7 +371,7 @@ Function .onInit
   !if "${ARCH}" == "win64"
     ${IfNot} ${RunningX64}
       MessageBox MB_OK|MB_ICONSTOP "$(Needs64)" /SD IDOK
-      SetErrorLevel 2
+      SetErrorLevel ${STOP_WRONG_WINDOWS}
       Quit
     ${EndIf}
   !endif

@@ -4,10 +4,12 @@
 #   - native: the steady-state maximize pass over simulated desktops
 #     (bench/maximize_bench, Google Benchmark);
 #   - under Wine (32-bit tree): the pass over real windows of another process
-#     against the physical floor, the idle cost of automatic mode (also with
-#     minimized browser windows it watches), how soon automatic mode maximizes
-#     a new browser window, start-up, each beside a minimal Win32 program;
-#     sizes and imports of the exes.
+#     against the physical floor, the idle cost of automatic mode (with nothing
+#     to watch, at 50 and at 2000 windows, and with minimized browser windows
+#     it watches), how soon automatic mode maximizes a browser window once it
+#     is visible (shown at its creation, shown 500 ms later, or put on the
+#     desktop from the message-only parent 500 ms later), start-up, each
+#     beside a minimal Win32 program; sizes and imports of the exes.
 #
 #   scripts/bench.sh              all of it (about fifteen minutes)
 #   scripts/bench.sh --old DIR    the same, and beside the figures of this tree
@@ -90,13 +92,19 @@ wine_bench() {
 scripts/winerun "$x86" --start >/dev/null 2>&1 || true
 wine_bench pass 200 60
 wine_bench pass 2000 12
-# Three rounds: a few ms of CPU over 30 s is a noisy figure.
-for round in 1 2 3; do wine_bench idle 30 "$wendax_exe" "$minimal_exe"; done
-# Old and new side by side: with 1 and 10 minimized browser windows watched,
-# three rounds each, which of the two goes first alternating.
 exes=(new); [ -n "$old_exe" ] && exes=(old new)
 declare -A exe_path=([new]=$wendax_exe)
 [ -n "$old_exe" ] && exe_path[old]=$(winpath "$old_exe")
+# Three rounds: a few ms of CPU over 30 s is a noisy figure. Nothing watched:
+# old and new side by side at 50 windows, this tree alone at 2000 (what its
+# safety sweep costs where a pass costs most).
+for round in 1 2 3; do
+  order=("${exes[@]}"); [ $round = 2 ] && order=($(printf '%s\n' "${exes[@]}" | tac))
+  for e in "${order[@]}"; do wine_bench idle 30 "${exe_path[$e]}" "$minimal_exe" 0 "$e"; done
+done
+for round in 1 2 3; do wine_bench idle 30 "$wendax_exe" "$minimal_exe" 0 new 2000; done
+# Old and new side by side: with 1 and 10 minimized browser windows watched,
+# three rounds each, which of the two goes first alternating.
 for watched in 1 10; do
   for round in 1 2 3; do
     order=("${exes[@]}"); [ $round = 2 ] && order=($(printf '%s\n' "${exes[@]}" | tac))
@@ -108,6 +116,11 @@ done
 react_exes=(); for e in "${exes[@]}"; do react_exes+=("$e=${exe_path[$e]}"); done
 for others in 0 2000; do
   for watched in 0 1; do wine_bench react 20 "$others" "$watched" "${react_exes[@]}"; done
+done
+# Windows that come up late: shown 500 ms after their creation, and put on
+# the desktop from the message-only parent 500 ms after it.
+for arrival in late=500 toplevel=500; do
+  for watched in 0 1; do wine_bench react 20 0 "$watched" "$arrival" "${react_exes[@]}"; done
 done
 wine_bench startup 15 "$wendax_exe" "$minimal_exe"
 scripts/winerun "$x86" --stop >/dev/null 2>&1
@@ -155,19 +168,26 @@ pass_rows = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("pass ")
 idle_lines = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("idle ")]
 idles = [i for i in idle_lines if i.get("watched", "0") == "0"]
 watched = [i for i in idle_lines if i.get("watched", "0") != "0"]
+def quiet(exe, windows):
+    return [i for i in idles if i.get("exe", "new") == exe and i.get("windows", "50") == str(windows)]
 def median(values):
     values = sorted(float(v) for v in values)
     n = len(values)
     return f"{(values[(n - 1) // 2] + values[n // 2]) / 2:.3f}" if values else "?"
-idle = dict(idles[0]) if idles else {}
+idle = dict(quiet("new", 50)[0]) if quiet("new", 50) else {}
 for key in ("ratio_timer", "ratio_walk", "ratio_wintimer"):
-    idle[key] = median(i.get(key, "0") for i in idles)
+    idle[key] = median(i.get(key, "0") for i in quiet("new", 50))
+def quiet_ratio(exe, windows, key="ratio_walk"):
+    return median(i.get(key, "0") for i in quiet(exe, windows))
 def watched_ratio(exe, n, key="ratio_wintimer"):
     return median(i.get(key, "0") for i in watched if i.get("exe") == exe and i.get("watched") == str(n))
 reacts = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("react ")]
-def react(exe, others, watched_windows):
+def react(exe, others, watched_windows, arrival="now"):
     return next((r for r in reacts if r.get("exe") == exe and r.get("others") == str(others)
-                 and r.get("watched") == str(watched_windows)), {})
+                 and r.get("watched") == str(watched_windows) and r.get("arrival", "now") == arrival), {})
+arrivals = {"now": "shown as it is made",
+            "late": "made hidden, shown 500 ms later",
+            "toplevel": "put on the desktop (SetParent from the message-only parent) 500 ms after its creation"}
 def state_name(others, watched_windows):
     return (f"ticks {'running (one minimized browser window watched)' if watched_windows else 'paused (nothing watched)'}"
             f", {others} other windows")
@@ -202,14 +222,26 @@ for p in pass_rows:
 target(f"idle CPU, automatic mode, 50 windows, {idle.get('seconds','?')} s, vs a program with only a 1000 ms timer",
        idle.get('ratio_timer', '?'), "", "1.5")
 target("the same, vs a minimized window with a 1000 ms timer", idle.get('ratio_wintimer', '?'), "", None)
-target("the same, vs a program that makes the bare walk at each tick", idle.get('ratio_walk', '?'), "", None)
+target("the same, vs a program with a 1000 ms timer that makes the bare walk at each tick",
+       idle.get('ratio_walk', '?'), quiet_ratio("old", 50), "0.10")
+target("the same at 2000 windows, vs that program", quiet_ratio("new", 2000), "", "0.10")
 for n, limit in ((1, "1.2"), (10, "2.0")):
     target(f"the same with {n} minimized browser window{'s' if n > 1 else ''} watched, vs a minimized window with a 1000 ms timer",
            watched_ratio("new", n), watched_ratio("old", n), limit)
     target("... vs the timer only", watched_ratio("new", n, "ratio_timer"), watched_ratio("old", n, "ratio_timer"), None)
 for others, w in states:
-    target(f"reaction, a new browser window's creation to maximized, p95, {state_name(others, w)}",
+    target(f"reaction, a new browser window first visible to maximized, p95, {state_name(others, w)}",
            react("new", others, w).get("p95_ms", "?"), react("old", others, w).get("p95_ms", "?"), "300", " ms")
+for w in (0, 1):
+    target(f"reaction, a browser window shown 500 ms after its creation, first visible to maximized, p95, "
+           f"{state_name(0, w)}",
+           react("new", 0, w, "late").get("p95_ms", "?"), react("old", 0, w, "late").get("p95_ms", "?"),
+           "300", " ms")
+for w in (0, 1):
+    target(f"a window put on the desktop from the message-only parent 500 ms after its creation, on the desktop "
+           f"to maximized, p95, {state_name(0, w)}",
+           react("new", 0, w, "toplevel").get("p95_ms", "?"), react("old", 0, w, "toplevel").get("p95_ms", "?"),
+           "2000", " ms")
 target("long run: steady pass at 10 000 windows with 32 767 handled entries, vs the same with 1 000",
        long_run(passes)[2], long_run(old_passes)[2], "1.3")
 target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.3")
@@ -233,21 +265,23 @@ if pass_rows:
              f"(about {per:.0f} µs per window here); the logic on top of it is lost in that.\n")
 
 L.append("## Reaction of automatic mode (Wine, 32-bit)\n")
-L.append("From just before another process creates a browser window (`IEFrame`, shown without activation) to "
-         "`IsZoomed` being true for it, seen by that process, which polls every millisecond while it takes its "
-         "messages. `wendax.exe auto` runs on the same desktop; each trial comes 0.3 to 1.3 s after the last one "
+L.append("From the moment a browser window (`IEFrame`) of another process is first visible (just before its "
+         "program shows it without activation, or just after it moved it onto the desktop) to `IsZoomed` being true "
+         "for it, seen by that process, which polls every millisecond while it takes its messages. "
+         "`wendax.exe auto` runs on the same desktop; each trial comes 0.3 to 1.3 s after the last one "
          "(the same pseudo-random moments for each exe), so it falls at any phase of the tick; the window is then "
-         "destroyed. A window not maximized within 3 s counts as 3 s. Before and after in turn on the same desktop, "
-         "which goes first alternating by state.\n")
-L.append("| state | exe | windows on the desktop | trials | not maximized | median | p95 | max | min |")
-L.append("|---|---|---|---|---|---|---|---|---|")
-for others, w in states:
-    for exe in ("old", "new"):
-        r = react(exe, others, w)
-        if r:
-            L.append(f"| {state_name(others, w)} | {'before' if exe == 'old' else 'this tree'} | {r.get('toplevel')} | "
-                     f"{r.get('trials')} | {r.get('missed')} | {r.get('median_ms')} ms | {r.get('p95_ms')} ms | "
-                     f"{r.get('max_ms')} ms | {r.get('min_ms')} ms |")
+         "destroyed. A window not maximized within 3 s (4 s for one put on the desktop) counts as that limit. "
+         "Before and after in turn on the same desktop, which goes first alternating by state.\n")
+L.append("| window | state | exe | windows on the desktop | trials | not maximized | median | p95 | max | min |")
+L.append("|---|---|---|---|---|---|---|---|---|---|")
+for arrival, kinds in (("now", states), ("late", [(0, 0), (0, 1)]), ("toplevel", [(0, 0), (0, 1)])):
+    for others, w in kinds:
+        for exe in ("old", "new"):
+            r = react(exe, others, w, arrival)
+            if r:
+                L.append(f"| {arrivals[arrival]} | {state_name(others, w)} | {'before' if exe == 'old' else 'this tree'} | "
+                         f"{r.get('toplevel')} | {r.get('trials')} | {r.get('missed')} | {r.get('median_ms')} ms | "
+                         f"{r.get('p95_ms')} ms | {r.get('max_ms')} ms | {r.get('min_ms')} ms |")
 L.append("\nA new window is reported by the platform's creation event; the pass then comes after a short wait "
          "that lets the window finish being made (a half-made window is not judged), whether the ticks were "
          "paused or running. Before, a report woke paused ticks the same way, but running ticks went on at their "
@@ -255,14 +289,15 @@ L.append("\nA new window is reported by the platform's creation event; the pass 
 
 L.append("## Idle cost of automatic mode (Wine, 32-bit)\n")
 L.append(f"CPU time over {idle.get('seconds','?')} s, side by side, {idle.get('toplevel','?')} top-level windows "
-         f"(50 of another process). Source: {idle.get('source','?')} (Wine gives no times of other processes "
-         "through GetProcessTimes, so they are read from /proc).\n")
-L.append("| round | exe | minimized browser windows watched | wendax.exe auto | a 1000 ms timer only | a minimized window with a 1000 ms timer | ratio to it | the timer and the bare walk at each tick | wineserver (shared) |")
-L.append("|---|---|---|---|---|---|---|---|---|")
+         f"(50 of another process; 2000 in the rounds that say so). Source: {idle.get('source','?')} (Wine gives no "
+         "times of other processes through GetProcessTimes, so they are read from /proc).\n")
+L.append("| round | exe | windows of another process | minimized browser windows watched | wendax.exe auto | a 1000 ms timer only | a minimized window with a 1000 ms timer | ratio to it | the timer and the bare walk at each tick | ratio to it | wineserver (shared) |")
+L.append("|---|---|---|---|---|---|---|---|---|---|---|")
 for n, i in enumerate(idles + watched, 1):
-    L.append(f"| {n} | {'before' if i.get('exe') == 'old' else 'this tree'} | {i.get('watched', '0')} | "
+    L.append(f"| {n} | {'before' if i.get('exe') == 'old' else 'this tree'} | {i.get('windows', '50')} | {i.get('watched', '0')} | "
              f"{i.get('wendax_cpu_ms','?')} ms | {i.get('timer_cpu_ms','?')} ms | {i.get('wintimer_cpu_ms','?')} ms | "
-             f"{i.get('ratio_wintimer','?')} | {i.get('walk_cpu_ms','?')} ms | {i.get('wineserver_cpu_ms','?')} ms |")
+             f"{i.get('ratio_wintimer','?')} | {i.get('walk_cpu_ms','?')} ms | {i.get('ratio_walk','?')} | "
+             f"{i.get('wineserver_cpu_ms','?')} ms |")
 L.append("\nThe ratios in the targets are the medians of the rounds of each kind. "
          "With watched windows the desktop holds them besides the 50. A tick walks the windows only when "
          "something may have changed: a window of a browser class was made (the platform reports it through "

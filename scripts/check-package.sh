@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release package of a Windows build tree and checks it: the zip
 # is there under its release name, holds wendax.exe and readme.txt, and the
-# packed exe carries the version information (fixed file info and strings).
+# packed exe carries the version information (fixed file info and strings);
+# SHA256SUMS lists every release file of the folder with its hash; without a
+# certificate nothing is signed. Then packages again into <tree>/signed-package
+# with a throwaway certificate made here, and verifies the signature of every
+# file that must carry one (program, installer, uninstaller, any .msi).
 #
 #   scripts/check-package.sh build/mingw-x86
 #
@@ -9,13 +13,15 @@
 set -u
 tree=${1:?usage: scripts/check-package.sh <windows build tree>}
 [ -f "$tree/CMakeCache.txt" ] || { echo "package: $tree is not a build tree"; exit 1; }
+tree=$(cd "$tree" && pwd)
+cd "$(dirname "$0")/.." || exit 1
 
 if ! cmake --build "$tree" --target package >"$tree/package.log" 2>&1; then
   echo "package: the package did not build ($tree/package.log)"
   exit 1
 fi
 
-python3 - "$tree" <<'PY'
+line=$(python3 - "$tree" <<'PY'
 import glob, io, re, struct, sys, zipfile
 
 tree = sys.argv[1]
@@ -83,6 +89,75 @@ for key, value in [("FileVersion", text), ("ProductVersion", text), ("ProductNam
     pattern = key.encode("utf-16-le") + b"(?:\x00\x00)+" + value.encode("utf-16-le") + b"\x00\x00"
     if not re.search(pattern, exe):
         fail(f"{key} is not \"{value}\"")
+# Nothing is signed without a certificate: no certificate table (the PE
+# header's security directory) in the program or the installer.
+def signed(image):
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    optional = pe + 24
+    magic = struct.unpack_from("<H", image, optional)[0]
+    directories = optional + (96 if magic == 0x10B else 112)
+    return struct.unpack_from("<II", image, directories + 4 * 8)[1] != 0
+setup = open(f"{tree}/wendax-{version}-{system}-setup.exe", "rb").read()
+if signed(exe) or signed(setup):
+    fail("signed without a certificate")
 print(f"package {name}: ok (wendax.exe {len(exe)} bytes, imports {', '.join(dlls)}, "
-      f"version {version}, \"{text}\")")
+      f"version {version}, \"{text}\"; setup {len(setup)} bytes, unsigned")
 PY
+) || { echo "$line"; exit 1; }
+name=$(sed -E 's/^package ([^:]+):.*/\1/' <<<"$line")
+fail() { echo "package $name: $*"; exit 1; }
+
+# SHA256SUMS: the release files of a folder, each once, with its hash.
+check_sums() {
+  local dir=$1 listed present
+  [ -f "$dir/SHA256SUMS" ] || fail "no SHA256SUMS in $dir"
+  listed=$(awk '{ print $2 }' "$dir/SHA256SUMS" | sort)
+  present=$(cd "$dir" && ls wendax-*.zip wendax-*.exe wendax-*.msi 2>/dev/null | sort)
+  [ "$listed" = "$present" ] || fail "SHA256SUMS in $dir lists $(echo $listed), the folder holds $(echo $present)"
+  grep -qvE '^[0-9a-f]{64}  wendax-[^ /]+$' "$dir/SHA256SUMS" && fail "SHA256SUMS in $dir is not in sha256sum's format"
+  (cd "$dir" && sha256sum --quiet -c SHA256SUMS) >/dev/null 2>&1 || fail "SHA256SUMS in $dir does not match its files"
+}
+check_sums "$tree"
+
+# A throwaway certificate for code signing, its password in a file only we read.
+keys=$(mktemp -d) || fail "no temporary folder"
+trap 'rm -rf "$keys"' EXIT
+chmod 700 "$keys"
+password=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+printf '%s\n' "$password" >"$keys/password"
+if ! { openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Wendax test signing/O=BELORAN" \
+         -addext extendedKeyUsage=codeSigning -keyout "$keys/key.pem" -out "$keys/cert.pem" &&
+       openssl pkcs12 -export -inkey "$keys/key.pem" -in "$keys/cert.pem" -out "$keys/sign.pfx" \
+         -passout "file:$keys/password"; } >"$tree/signing.log" 2>&1; then
+  fail "no throwaway certificate ($tree/signing.log)"
+fi
+signed=$tree/signed-package
+rm -rf "$signed"
+if ! (cd "$tree" && WENDAX_SIGN_PFX=$keys/sign.pfx WENDAX_SIGN_PASSWORD_FILE=$keys/password \
+        cpack --config CPackConfig.cmake -B "$signed") >>"$tree/signing.log" 2>&1; then
+  fail "the signed package did not build ($tree/signing.log)"
+fi
+grep -qF "$password" "$tree/signing.log" && fail "the certificate's password shows in the packaging's output"
+
+base=${name%.zip}
+mkdir -p "$keys/zip"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extract("wendax.exe", sys.argv[2])' \
+  "$signed/$name" "$keys/zip" 2>/dev/null || fail "no wendax.exe in the signed zip"
+to_check=("$keys/zip/wendax.exe" "$signed/$base-setup.exe" "$signed/installer-stage/uninstall.exe")
+for msi in "$signed"/wendax-*.msi; do
+  [ -f "$msi" ] && to_check+=("$msi")
+done
+sizes=()
+for f in "${to_check[@]}"; do
+  [ -f "$f" ] || fail "no $(basename "$f") in the signed package"
+  osslsigncode verify -CAfile "$keys/cert.pem" -in "$f" >"$keys/verify.log" 2>&1 ||
+    fail "the signature of $(basename "$f") does not verify: $(grep -m1 -iE 'fail|error|mismatch' "$keys/verify.log")"
+  sizes+=("$(basename "$f") $(stat -c %s "$f")")
+done
+# The signed program is the built one with a signature added, nothing else.
+osslsigncode remove-signature -in "$keys/zip/wendax.exe" -out "$keys/unsigned.exe" >/dev/null 2>&1 &&
+  cmp -s "$keys/unsigned.exe" "$tree/wendax.exe" || fail "the signed wendax.exe is not the built one"
+check_sums "$signed"
+python3 tests/install/check_manifests.py "$tree" "$signed" >"$keys/manifests.log" ||
+  fail "the signed package's manifests: $(head -3 "$keys/manifests.log")"
+echo "${line%)}; signed and verified: $(IFS=,; echo "${sizes[*]}" | sed 's/,/, /g') bytes)"

@@ -15,9 +15,7 @@ QuietTicks::QuietTicks(WindowWatch& watch, WindowManager& wm, const TextApi& tex
 QuietTicks::~QuietTicks() { watch_.SetListener(nullptr); }
 
 bool QuietTicks::HasWork() {
-  if (!watching_ || pending_) return true;
-  if (watch_.MissesWindows()) watch_.Sweep();
-  if (!TakeNotes()) return true;
+  if (!watching_ || pending_ || !TakeNotes()) return true;
   return CheckWatched();
 }
 
@@ -28,18 +26,15 @@ bool QuietTicks::CanSleep() {
     pending_ = true;
     return false;
   }
-  return watched_.empty();
+  return watched_.empty() && !watch_.Expecting();
 }
 
-TimerPace QuietTicks::Pace() {
-  if (!CanSleep()) return TimerPace::Steady;
-  return watch_.MissesWindows() ? TimerPace::Sweep : TimerPace::Paused;
-}
+TimerPace QuietTicks::Pace() { return CanSleep() ? TimerPace::Paused : TimerPace::Steady; }
 
 // Watching from before the walk, so that no window made meanwhile is missed.
 void QuietTicks::WalkStarts() {
   if (!watching_) {
-    watching_ = firstWalk_ = watch_.Start();
+    watching_ = firstWalk_ = watch_.Start(BrowserClassNames());
   } else {
     TakeNotes();  // an overflow is what this walk is for
   }
@@ -83,8 +78,8 @@ bool QuietTicks::Holding() const {
 // A new window of a browser class is watched from its note until a pass takes
 // it, so a walk that ends early cannot lose it; it is held from its note on.
 // A note for a handle already watched may be a new window that reuses the
-// handle: its class is read again. (A sweep notes again what was noted at its
-// creation; the hold runs on from the first note.)
+// handle: its class is read again. A window noted again with the same class
+// is the same window (its hold runs on from the first note).
 bool QuietTicks::TakeNotes() {
   std::vector<Hwnd> made;
   const bool complete = watch_.Take(&made);

@@ -8,9 +8,9 @@
 // now one a pass would take. With nothing left to keep an eye on, the timer
 // sleeps until the creation watch notes a new window; a noted window also
 // brings the next tick forward, whether the timer sleeps or runs. Without
-// the watch every tick walks. Where the watch can miss a window (one put on
-// the desktop by SetParent on Wine), the sleeping timer still sweeps now and
-// then. A noted window that is still hidden when its turn comes is held, up
+// the watch every tick walks. While a window of a browser class stands below
+// another parent, the ticks run: its move onto the desktop (SetParent) may
+// go unreported, and each tick's look at the watch finds it. A noted window that is still hidden when its turn comes is held, up
 // to kHoldMs after its note, and looked at soon after it shows: a program
 // that shows its window once it has loaded would undo a maximize of the
 // hidden one.
@@ -57,8 +57,7 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   /// True when only a window made from now on can give a pass work: nothing
   /// left unseen, nothing to keep an eye on, nothing noted and not taken.
   bool CanSleep();
-  /// Steady unless the timer can sleep; asleep it sweeps where the watch can
-  /// miss windows.
+  /// Paused when the timer can sleep, else Steady.
   TimerPace Pace();
 
   // PassObserver

@@ -1,5 +1,7 @@
 #include "app/Texts.h"
 
+#include "app/ReleaseAddress.h"
+
 #include <iterator>
 
 namespace wendax {
@@ -45,7 +47,7 @@ const wchar_t* const kMenuCaption = L"&Wendax 2.1";
 const wchar_t* const kUpdatesCaption = L"&Updates";
 const wchar_t* const kInfoVersion = L"Wendax V2.1";
 const wchar_t* const kInfoHomepage = L"Homepage/Updates: ";
-const wchar_t* const kHomepage = L"https://wendax.example/";
+const wchar_t* const kHomepage = WENDAX_RELEASE_ADDRESS_W;
 const wchar_t* const kInfoTitle = L"Wendax Info";
 
 std::int16_t LanguageCount() { return kCount; }

@@ -1,11 +1,7 @@
 // Every text of the main window that changes with the language, one column per
 // language, and the few that never change. The forms are laid out with these;
-// they hold no texts of their own.
-//
-// A third language touches this table only: one more column in kLanguages
-// (Texts.cpp), and the language item of the column before it naming the new
-// one. Its number is its place in the table; m_Language, the stored
-// "Language" value and the language switch all go by that number.
+// they hold no texts of their own. A language is its place in the table
+// (docs/design-notes.md: what a third one touches).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -50,7 +46,7 @@ extern const wchar_t* const kMenuCaption;    // zzWendax
 extern const wchar_t* const kUpdatesCaption;  // oUpdates
 extern const wchar_t* const kInfoVersion;  // info box, line 1
 extern const wchar_t* const kInfoHomepage;  // line 4, before the address
-extern const wchar_t* const kHomepage;
+extern const wchar_t* const kHomepage;  // the build setting WENDAX_RELEASE_URL
 extern const wchar_t* const kInfoTitle;  // the info box's title
 
 /// What the main window is laid out with: every control's and menu item's text

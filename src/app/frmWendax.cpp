@@ -19,9 +19,9 @@ const wchar_t* Flag(bool ticked) { return ticked ? L"1" : L"0"; }
 clsWendax& frmWendax::Maximizer() {
   if (!m_Maximizer) {
     m_Maximizer = std::make_unique<clsWendax>(wm_, registry_, text_, host_);
-    m_Quiet = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
-    m_Quiet->SetWake([](void* host) { static_cast<FormHost*>(host)->TickSoon(); }, &host_);
-    m_Maximizer->SetObserver(m_Quiet.get());
+    quiet_ = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
+    quiet_->SetWake([](void* host) { static_cast<FormHost*>(host)->TickSoon(); }, &host_);
+    m_Maximizer->SetObserver(quiet_.get());
   }
   return *m_Maximizer;
 }
@@ -69,8 +69,7 @@ void frmWendax::OnMenuClick(Ctl item) {
 // Whether the tick walks, and whether the timer sleeps after it: QuietTicks.
 void frmWendax::OnTimer() {
   Maximizer();
-  // Until the host sweeps at a pace of its own, a sweeping timer ticks steadily.
-  host_.SetTimerIdle(m_Quiet->Tick([this] { RunPass(); }) == TimerPace::Paused);
+  host_.SetTimerPace(quiet_->Tick([this] { RunPass(); }));
 }
 
 void frmWendax::RunPass() {
@@ -117,6 +116,8 @@ bool frmWendax::OnCloseRequest() {
   if (host_.CheckBoxValue() != 0) {
     host_.SetState(WindowState::Minimized);
   } else {
+    // Two cycles on purpose: setting the value runs the box's handling once
+    // and the call runs it again, as the design has it; the tests count them.
     SetAutomatisch(1);
     oAutomatisch_Click();
   }
@@ -154,6 +155,9 @@ void frmWendax::StartUp() {
   } else {
     SetAutomatisch(0);
   }
+  // After "auto" or "ac" this runs the handling a second time on purpose
+  // (setting the value ran it once), as the design has it; the start-up
+  // tests count the cycles.
   oAutomatisch_Click();  // leaves the timer off, or running in automatic mode
 }
 

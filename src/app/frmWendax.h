@@ -69,7 +69,7 @@ class frmWendax : public FormEvents {
   basRegistry& registry_;
   const TextApi& text_;
   std::unique_ptr<clsWendax> m_Maximizer;
-  std::unique_ptr<QuietTicks> m_Quiet;  // made with m_Maximizer, which tells it of each walk
+  std::unique_ptr<QuietTicks> quiet_;  // made with m_Maximizer, which tells it of each walk
   std::int16_t m_Language = 0;
 };
 

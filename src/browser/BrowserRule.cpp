@@ -8,6 +8,8 @@ BrowserClass ClassOf(const TextApi& text, const std::wstring& windowClass) {
   return BrowserClass::None;
 }
 
+std::vector<std::string> BrowserClassNames() { return {"IEFrame", "CabinetWClass"}; }
+
 BrowserKind KindOf(const TextApi& text, BrowserClass cls, const std::wstring& caption,
                    const std::wstring& title) {
   if (cls == BrowserClass::Frame) return BrowserKind::Browser;

@@ -3,6 +3,7 @@
 // browser title in the caption, without regard to letter case.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/TextApi.h"
 
@@ -16,6 +17,8 @@ enum class BrowserClass { None, Frame, Cabinet };
 enum class BrowserKind { Other, Browser, Renamable };
 
 BrowserClass ClassOf(const TextApi& text, const std::wstring& windowClass);
+/// The names ClassOf knows, as the platform spells them (ANSI).
+std::vector<std::string> BrowserClassNames();
 /// The rule, for a window of that class with that caption. An empty title
 /// (which every caption would hold) names no browser.
 BrowserKind KindOf(const TextApi& text, BrowserClass cls, const std::wstring& caption,

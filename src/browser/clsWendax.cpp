@@ -173,13 +173,13 @@ void clsWendax::AddHandled(Hwnd h) {
   m_Handled[static_cast<std::size_t>(m_HandledCount)] = h;
   ++m_HandledCount;
   // Handles are added once each, a few a minute at most; found at every walk.
-  m_HandledIndex.insert(std::lower_bound(m_HandledIndex.begin(), m_HandledIndex.end(), h), h);
+  handledIndex_.insert(std::lower_bound(handledIndex_.begin(), handledIndex_.end(), h), h);
 }
 
 // The index holds exactly the handles of the list, so it answers as a search
 // of the list would, in a few steps however long the run.
 bool clsWendax::IsHandled(Hwnd h) const {
-  return std::binary_search(m_HandledIndex.begin(), m_HandledIndex.end(), h);
+  return std::binary_search(handledIndex_.begin(), handledIndex_.end(), h);
 }
 
 bool clsWendax::HasVisibleWorker(Hwnd h) {

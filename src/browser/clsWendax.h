@@ -96,7 +96,7 @@ class clsWendax {
   std::vector<Hwnd> m_Handled;
   // The same handles, sorted, for the look-up of every walk. (A hash set
   // would bring the library's exception runtime into the program.)
-  std::vector<Hwnd> m_HandledIndex;
+  std::vector<Hwnd> handledIndex_;
 };
 
 /// Read access to the handled list, for tests and benchmarks only.

@@ -64,7 +64,7 @@ std::wstring clsWindowList::Module() const {
   std::uint32_t processId = 0;
   wm_.GetWindowThreadProcessId(m_hWnd, &processId);
   if (processId != wm_.GetCurrentProcessId()) return std::wstring();
-  const std::intptr_t instance = wm_.GetWindowLongPtrA(m_hWnd, win::kGwlHinstance);
+  const std::intptr_t instance = wm_.GetWindowLongA(m_hWnd, win::kGwlHinstance);
   char buffer[kBufferSize] = {};
   return Cut(text_, buffer, wm_.GetModuleFileNameA(instance, buffer, kBufferLimit));
 }

@@ -17,6 +17,8 @@ class clsWindowList {
 
   clsWindowList(WindowManager& wm, const TextApi& text) : wm_(wm), text_(text) {}
 
+  // The cursor's fixed interface, in its order. The program itself never calls
+  // Left, Top, Width, Module or DesktopWindow: they are kept for that interface.
   std::wstring Caption() const;  // at most 253 characters
   Hwnd Child() const;
   std::wstring Class() const;

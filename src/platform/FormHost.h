@@ -27,12 +27,14 @@ enum class Ctl {
 
 enum class WindowState { Normal, Minimized, Maximized };
 
+/// Where the own window is laid out, in twips, before the stored place moves it.
+constexpr int kDesignLeft = 750;
+constexpr int kDesignTop = 1320;
+
 /// How often the ticks of the running timer come.
 enum class TimerPace {
   Steady,  // a tick every 1000 ms
   Paused,  // no tick until TickSoon, or until the pace or the timer changes
-  Sweep,   // a tick every 1750 ms: the ticks rest, but the creation watch
-           // needs a look now and then (a platform that misses some windows)
 };
 
 /// A text a control or menu item is laid out with: the host is created with
@@ -78,13 +80,16 @@ class FormHost : public UiServices {
   virtual double ScreenWidth() const = 0;
   virtual double ScreenHeight() const = 0;
 
-  /// Turning the timer on also ends a pause of its ticks.
+  // The timer: both hosts carry out the same TimerPlan.
+  /// Turning it on: Steady, no early tick pending. A tick already queued when
+  /// it stopped is dropped.
   virtual void SetTimerEnabled(bool enabled) = 0;
-  /// While the timer is on: whether its ticks may pause; TickSoon, or
-  /// turning the timer on, resumes them.
-  virtual void SetTimerIdle(bool idle) = 0;
-  /// While the timer is on: the next tick comes soon (after about 250 ms),
-  /// also while its ticks pause; every second again after that one.
+  /// While it is on. Going from Paused to Steady brings the next
+  /// tick forward (it comes after 250 ms); pausing drops an early tick.
+  virtual void SetTimerPace(TimerPace pace) = 0;
+  /// While it is on: the next tick comes 250 ms after the first request,
+  /// also while the ticks rest; asked again before it came, still once and
+  /// not later. It ends a rest: Steady ticks follow.
   virtual void TickSoon() = 0;
 
   /// Check marks of the menu items.

@@ -9,11 +9,6 @@
 
 namespace wendax {
 
-// <windows.h> makes GetWindowLongPtrA a macro for GetWindowLongA on 32-bit
-// Windows; the member keeps its name whatever was included before.
-#pragma push_macro("GetWindowLongPtrA")
-#undef GetWindowLongPtrA
-
 class WindowManager {
  public:
   virtual ~WindowManager() = default;
@@ -31,17 +26,12 @@ class WindowManager {
   virtual bool GetWindowRect(Hwnd hwnd, Rect* rect) = 0;
   virtual bool IsIconic(Hwnd hwnd) = 0;
   virtual bool IsWindowVisible(Hwnd hwnd) = 0;
-  /// Waits for the window's thread when it belongs to another thread.
-  virtual bool ShowWindow(Hwnd hwnd, int cmdShow) = 0;
-  /// Returns at once; the window's thread shows it when it runs (again).
+  /// ShowWindow that returns at once; the window's thread shows the window
+  /// when it runs (again). The program has no use for the waiting form.
   virtual bool ShowWindowAsync(Hwnd hwnd, int cmdShow) = 0;
   /// With SWP_ASYNCWINDOWPOS it returns at once, as ShowWindowAsync does.
   virtual bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                             unsigned flags) = 0;
-  /// Returns the thread id; stores the process id when processId is not null.
-  virtual std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) = 0;
-  /// GetWindowLongPtrA; only GWL_HINSTANCE is used. 0 on failure.
-  virtual std::intptr_t GetWindowLongPtrA(Hwnd hwnd, int index) = 0;
   virtual bool PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) = 0;
   /// True when the window's thread answered within timeoutMs.
   virtual bool SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam,
@@ -50,14 +40,18 @@ class WindowManager {
   virtual std::int16_t GetKeyState(int virtualKey) = 0;
 
   // kernel32
-  virtual std::uint32_t GetCurrentProcessId() = 0;
   /// Milliseconds since the system started, wrapping after 49.7 days.
   virtual std::uint32_t GetTickCount() = 0;
+
+  // What clsWindowList::Module asks, and nothing else does.
+  /// Returns the thread id; stores the process id when processId is not null.
+  virtual std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) = 0;
+  virtual std::uint32_t GetCurrentProcessId() = 0;
+  /// Pointer-wide, as GetWindowLongPtrA, so that an instance handle fits on
+  /// 64-bit Windows; only GWL_HINSTANCE is used. 0 on failure.
+  virtual std::intptr_t GetWindowLongA(Hwnd hwnd, int index) = 0;
   /// Copies at most size-1 bytes and a NUL; returns the count copied, 0 on failure.
   virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) = 0;
-
 };
-
-#pragma pop_macro("GetWindowLongPtrA")
 
 }  // namespace wendax

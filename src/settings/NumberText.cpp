@@ -4,9 +4,12 @@
 #include <cstring>
 
 // Both directions work on exact integers, never on floating-point arithmetic:
-// the x87 unit of 32-bit Windows keeps excess precision where SSE does not, and
-// the library's converters would bring the C runtime's whole printf engine into
-// the executable. So every build gives the same text and the same number.
+// the x87 unit of 32-bit Windows keeps excess precision where SSE does not.
+// Nor on the C runtime's converters: mingw-w64's correctly rounded strtod and
+// printf each add some 20 KB to the exe, and msvcrt.dll's own round a tie at
+// the eighth digit away from zero and, on Windows itself, work from about 17
+// digits, so the text and the number would depend on the system. So every
+// build gives the same text and the same number on any system.
 
 namespace wendax {
 namespace {

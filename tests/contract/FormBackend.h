@@ -5,8 +5,11 @@
 // watch's wake-up). Implemented once over SimForm and once over the real
 // Win32Form. The frmWendax unit tests stand on SimForm behaving as Win32Form.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/FormHost.h"
 #include "platform/WindowManager.h"
@@ -32,6 +35,12 @@ class FormBackend {
   /// Lets time pass until the timer's next tick has reached the handler, and
   /// says whether it did; false at once when the timer is off or paused.
   virtual bool TickComes() = 0;
+  /// The clock the timer runs on, in milliseconds.
+  virtual std::uint32_t Now() = 0;
+  /// Runs the program's message loop for ms; when the ticks reached the
+  /// handler meanwhile, on Now()'s clock. May return as soon as `enough`
+  /// ticks came, to spare real time.
+  virtual std::vector<std::uint32_t> RunFor(unsigned ms, std::size_t enough = SIZE_MAX) = 0;
   /// The creation watch noted a new window: the host is asked for a tick
   /// soon, and paused ticks resume.
   virtual void NoteNewWindow() = 0;

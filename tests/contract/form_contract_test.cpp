@@ -3,6 +3,7 @@
 // check marks, texts, the check box, the window's state through hide and
 // show, the first showing after the load, the timer on, off and paused, the
 // focus, and one close at a time.
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -51,7 +52,7 @@ class FormContract : public ::testing::Test {
 
   bool Visible() { return backend->Wm().IsWindowVisible(own); }
   /// What a second start does to bring the running copy's window back.
-  void ShowFromOutside() { backend->Wm().ShowWindow(own, win::kSwShowNormal); }
+  void ShowFromOutside() { backend->Wm().ShowWindowAsync(own, win::kSwShowNormal); }
 
   Recorder events;
   std::unique_ptr<FormBackend> backend;
@@ -200,29 +201,115 @@ TEST_F(FormContract, TheTimerTicksWhileOnAndNeitherWhileOffNorWhilePaused) {
   host.SetTimerEnabled(false);
   EXPECT_FALSE(backend->TimerEnabled());
   EXPECT_FALSE(backend->TickComes());
-  host.SetTimerIdle(true);  // no pause for a timer that is off
+  host.SetTimerPace(TimerPace::Paused);  // no pause for a timer that is off
   host.SetTimerEnabled(true);
   EXPECT_TRUE(backend->TimerEnabled());
   EXPECT_TRUE(backend->TickComes());
 
   // Paused, it stays on and its ticks wait for a new window.
-  host.SetTimerIdle(true);
+  host.SetTimerPace(TimerPace::Paused);
   EXPECT_TRUE(backend->TimerEnabled());
   EXPECT_FALSE(backend->TickComes());
   backend->NoteNewWindow();
   EXPECT_TRUE(backend->TickComes());
 
   // Turning it off and on ends a pause; on again while on does not.
-  host.SetTimerIdle(true);
+  host.SetTimerPace(TimerPace::Paused);
   host.SetTimerEnabled(true);
   EXPECT_FALSE(backend->TickComes());
   host.SetTimerEnabled(false);
   host.SetTimerEnabled(true);
   EXPECT_TRUE(backend->TickComes());
   // A pause ended from the logic's side.
-  host.SetTimerIdle(true);
-  host.SetTimerIdle(false);
+  host.SetTimerPace(TimerPace::Paused);
+  host.SetTimerPace(TimerPace::Steady);
   EXPECT_TRUE(backend->TickComes());
+}
+
+// When the ticks come. WM_TIMER is not exact under Wine: the bounds are wide
+// enough for it, and still tell the intervals apart.
+constexpr std::uint32_t kSoonMin = 200, kSoonMax = 700;       // 250 ms
+constexpr std::uint32_t kSteadyMin = 900, kSteadyMax = 1600;  // 1000 ms
+
+std::string Times(const std::vector<std::uint32_t>& ticks, std::uint32_t from) {
+  std::string text = "ticks at";
+  for (std::uint32_t t : ticks) text += " " + std::to_string(t - from);
+  return text + " ms";
+}
+
+struct Wake {
+  const char* name;
+  std::function<void(FormHost&)> rest;  // nullptr: the ticks run Steady
+  std::function<void(FormHost&, FormBackend&)> wake;
+};
+void PrintTo(const Wake& c, std::ostream* os) { *os << c.name; }
+
+class FormTimerWake : public FormContract, public ::testing::WithParamInterface<Wake> {};
+
+// The early tick, then the steady ones from it; however the tick was asked
+// for, and whatever the ticks did before.
+TEST_P(FormTimerWake, TheEarlyTickComesSoonThenTheSteadyOnes) {
+  const Wake& c = GetParam();
+  backend->Load();
+  if (c.rest) {
+    c.rest(host);
+    const std::uint32_t from = backend->Now();
+    const auto resting = backend->RunFor(1100);
+    EXPECT_TRUE(resting.empty()) << Times(resting, from);
+  }
+  const std::uint32_t from = backend->Now();
+  c.wake(host, *backend);
+  const auto ticks = backend->RunFor(kSoonMax + kSteadyMax + 100, 2);
+  ASSERT_GE(ticks.size(), 2u) << Times(ticks, from);
+  EXPECT_GE(ticks[0] - from, kSoonMin) << Times(ticks, from);
+  EXPECT_LE(ticks[0] - from, kSoonMax) << Times(ticks, from);
+  EXPECT_GE(ticks[1] - ticks[0], kSteadyMin) << Times(ticks, from);
+  EXPECT_LE(ticks[1] - ticks[0], kSteadyMax) << Times(ticks, from);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timer, FormTimerWake,
+    ::testing::Values(
+        Wake{"TickSoon", nullptr, [](FormHost& h, FormBackend&) { h.TickSoon(); }},
+        // Asked again before it came: still once, and not later.
+        Wake{"TickSoonTwice", nullptr,
+             [](FormHost& h, FormBackend& b) {
+               h.TickSoon();
+               b.RunFor(100);
+               h.TickSoon();
+             }},
+        Wake{"NewWindowWhilePaused", [](FormHost& h) { h.SetTimerPace(TimerPace::Paused); },
+             [](FormHost&, FormBackend& b) { b.NoteNewWindow(); }},
+        Wake{"SteadyAfterAPause", [](FormHost& h) { h.SetTimerPace(TimerPace::Paused); },
+             [](FormHost& h, FormBackend&) { h.SetTimerPace(TimerPace::Steady); }}),
+    [](const ::testing::TestParamInfo<Wake>& info) { return info.param.name; });
+
+TEST_F(FormContract, TheTimerTurnedOnTicksEverySecond) {
+  backend->Load();
+  host.SetTimerEnabled(false);
+  const std::uint32_t from = backend->Now();
+  host.SetTimerEnabled(true);
+  const auto ticks = backend->RunFor(2 * kSteadyMax + 100, 2);
+  ASSERT_GE(ticks.size(), 2u) << Times(ticks, from);
+  EXPECT_GE(ticks[0] - from, kSteadyMin) << Times(ticks, from);
+  EXPECT_LE(ticks[0] - from, kSteadyMax) << Times(ticks, from);
+  EXPECT_GE(ticks[1] - ticks[0], kSteadyMin) << Times(ticks, from);
+  EXPECT_LE(ticks[1] - ticks[0], kSteadyMax) << Times(ticks, from);
+}
+
+// Neither while the timer is off nor once it is on again: the request is gone.
+TEST_F(FormContract, ATickAskedForWhileTheTimerIsOffDoesNotCome) {
+  backend->Load();
+  host.SetTimerEnabled(false);
+  host.TickSoon();
+  std::uint32_t from = backend->Now();
+  auto ticks = backend->RunFor(kSoonMax + 300);
+  EXPECT_TRUE(ticks.empty()) << Times(ticks, from);
+  from = backend->Now();
+  host.SetTimerEnabled(true);
+  ticks = backend->RunFor(kSteadyMax + 100, 1);
+  ASSERT_FALSE(ticks.empty());
+  EXPECT_GE(ticks[0] - from, kSteadyMin) << Times(ticks, from);
 }
 
 TEST_F(FormContract, TheShownWindowTakesTheFocusAndAGoneOneCannot) {

@@ -98,11 +98,12 @@ TEST_F(AdvertOption, AutomaticCyclesCloseNewAdvertWindowsOnceTheFirstIsHandled) 
       << "Wine's browser has no WorkerA pane: " << probe::Describe(probe::Inspect(secondIE));
 
   // Each one is opened minimized, so no cycle judges it half made, then
-  // restored; only the quality under test makes it an advert. A cycle judges
-  // before it maximizes, so one that met a window still minimized and then
-  // found it restored would maximize it unjudged: the restores are made while
-  // Wendax's thread is held, and without activation, which would send it
-  // messages.
+  // restored; only the quality under test makes it an advert. The restores
+  // are made together while Wendax's thread is held, and without activation,
+  // which would send it messages. Held at any point of a cycle, also between
+  // its advert walk and its maximize walk: a window restored meanwhile is
+  // left to the next cycle, which judges it first (RestoredMidCycle makes
+  // that moment certain).
   const Newcomer newcomers[] = {
       {"150 px high", Window("Angebot", 20, 150), true, true},
       {"advert word", Window("Tolle WERBUNG hier", 40), true, true},
@@ -137,6 +138,68 @@ TEST_F(AdvertOption, AutomaticCyclesCloseNewAdvertWindowsOnceTheFirstIsHandled) 
   }
   EXPECT_TRUE(probe::Zoomed(firstIE));
 }
+
+// A cycle judges the adverts in one walk and maximizes in the next. A window
+// that becomes one to judge between the two (here: restored from minimized
+// after the advert walk passed it) is left to the next cycle, which judges it
+// first. The moment is made exact by a hook inside Wendax: as Wendax asks the
+// advert A below it to close, the window is restored, from Wendax's own
+// thread, before the request goes out.
+struct MidCycle {
+  const char* name;
+  std::string open;  // arguments of the fake browser's open, window minimized
+  bool worker;       // with a visible WorkerA child
+  bool advert;
+};
+
+void PrintTo(const MidCycle& m, std::ostream* os) { *os << m.name; }
+
+class RestoredMidCycle : public WendaxTest, public testing::WithParamInterface<MidCycle> {};
+
+TEST_P(RestoredMidCycle, IsJudgedBeforeItIsMaximized) {
+  const MidCycle& m = GetParam();
+  HWND first = Open(Window("Startseite", 20));
+  AddChild(first, "class=WorkerA visible=1 w=200 h=100");
+  SeedSetting(L"Killer", L"1");
+  ASSERT_TRUE(StartWendax(L"auto"));
+  ASSERT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(first); }))
+      << "the first window is never judged";
+  // A takes a while to go once asked, as a browser unloading its page: the
+  // walk goes on below it as usual.
+  HWND a = Open(Window("Angebot", 60, 150) + " state=min closedelay=1000");
+  HWND b = Open(m.open + " state=min");
+  if (m.worker) AddChild(b, "class=WorkerA visible=1 w=200 h=100");
+  ASSERT_LT(probe::Inspect(b).z, probe::Inspect(a).z) << "made later, b lies above a";
+  ASSERT_TRUE(probe::RestoreOnClose(wendax, a, b));
+  ShowWindow(a, SW_SHOWNOACTIVATE);  // the next cycle judges a, and closes it
+  EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(a); })) << probe::Describe(probe::Inspect(a));
+  EXPECT_TRUE(ClosedByRequest(a));
+  const probe::CloseHookReport hook = probe::ReadCloseHook(wendax);
+  ASSERT_TRUE(hook.read);
+  ASSERT_EQ(hook.fired, 1) << "b is restored as Wendax asks a to close";
+  ASSERT_TRUE(hook.restoredWasAbove) << "the advert walk had passed b";
+  ASSERT_TRUE(hook.restoredWasMinimized) << "and had left it minimized";
+  const std::string count = "count " + std::to_string(HandleToLong(b));
+  if (m.advert) {
+    EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(b); }))
+        << probe::Describe(probe::Inspect(b));
+    EXPECT_TRUE(ClosedByRequest(b));
+    EXPECT_EQ(Browser(count), "maximized=0");
+  } else {
+    EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(b); }))
+        << probe::Describe(probe::Inspect(b));
+    EXPECT_FALSE(ClosedByRequest(b));
+    EXPECT_EQ(Browser(count), "maximized=1");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AdvertOption, RestoredMidCycle,
+    testing::Values(MidCycle{"AdvertWord", Window("Tolle WERBUNG hier", 40), true, true},
+                    MidCycle{"Low", Window("Angebot", 40, 150), true, true},
+                    MidCycle{"NoWorkerA", Window("Leer", 40, 300), false, true},
+                    MidCycle{"NoAdvert", Window("Nachrichten", 40, 300), true, false}),
+    [](const testing::TestParamInfo<MidCycle>& info) { return std::string(info.param.name); });
 
 TEST_F(AdvertOption, TheButtonMaximizesAnAdvertInsteadOfClosingIt) {
   HWND first = Open(Window("Erstes", 20));

@@ -1,6 +1,8 @@
 // The interface languages and the info box.
 #include "e2e_fixture.h"
 
+#include "app/ReleaseAddress.h"
+
 namespace e2e {
 namespace {
 
@@ -91,8 +93,8 @@ void CheckInfoBox(HWND wendax, const InfoTexts& t, const std::wstring& browserTi
   EXPECT_TRUE(StartsWith(lines[1], t.credit)) << probe::Narrow(lines[1]);
   EXPECT_GT(lines[1].size(), std::wstring(t.credit).size());
   EXPECT_EQ(lines[2], L"");
-  EXPECT_TRUE(StartsWith(lines[3], L"Homepage/Updates: ")) << probe::Narrow(lines[3]);
-  EXPECT_GT(lines[3].size(), std::wstring(L"Homepage/Updates: ").size());
+  // The build's release address (WENDAX_RELEASE_URL).
+  EXPECT_EQ(lines[3], L"Homepage/Updates: " WENDAX_RELEASE_ADDRESS_W) << probe::Narrow(lines[3]);
   EXPECT_EQ(lines[4], t.more);
   EXPECT_EQ(lines[5], L"");
   EXPECT_EQ(lines[6], t.title + browserTitle + L"'");

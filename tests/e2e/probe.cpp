@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ChildProcess.h"
 #include "probeagent.h"
 
 namespace probe {
@@ -219,7 +220,7 @@ BYTE* RemoteModuleBase(DWORD pid, const wchar_t* name) {
 }
 
 // Loads the agent into the process owning `wnd` (once; later loads only count
-// up) and runs one request there.
+// up) and runs one request there. The agent stays loaded.
 bool CallAgent(HWND wnd, AgentBlock& block) {
   static const std::wstring dll = AgentPath();
   static HMODULE local = LoadLibraryW(dll.c_str());
@@ -242,7 +243,6 @@ bool CallAgent(HWND wnd, AgentBlock& block) {
     auto* entry = reinterpret_cast<BYTE*>(GetProcAddress(local, "ProbeAgentCall"));
     if (base && entry) {
       const void* remoteEntry = base + (entry - reinterpret_cast<BYTE*>(local));
-      block.hwnd = reinterpret_cast<ULONG_PTR>(wnd);
       ok = WriteProcessMemory(process.get(), mem, &block, size, nullptr) &&
            RunRemote(process.get(), remoteEntry, mem) &&
            ReadProcessMemory(process.get(), mem, &block, size, nullptr);
@@ -258,6 +258,7 @@ std::vector<MenuItem> ReadMenu(HWND wnd) {
   std::vector<MenuItem> items;
   auto block = std::make_unique<AgentBlock>();
   block->op = AgentOp::ReadMenu;
+  block->hwnd = reinterpret_cast<ULONG_PTR>(wnd);
   if (!CallAgent(wnd, *block)) return items;
   for (int i = 0; i < block->count; ++i) {
     const AgentItem& a = block->items[i];
@@ -299,11 +300,32 @@ std::vector<ToolTip> ReadToolTips(HWND wnd) {
   std::vector<ToolTip> tips;
   auto block = std::make_unique<AgentBlock>();
   block->op = AgentOp::ReadToolTips;
+  block->hwnd = reinterpret_cast<ULONG_PTR>(wnd);
   if (!CallAgent(wnd, *block)) return tips;
   for (int i = 0; i < block->count; ++i)
     tips.push_back({reinterpret_cast<HWND>(static_cast<ULONG_PTR>(block->items[i].id)),
                     block->items[i].text});
   return tips;
+}
+
+bool RestoreOnClose(HWND program, HWND closed, HWND restored) {
+  auto block = std::make_unique<AgentBlock>();
+  block->op = AgentOp::RestoreOnClose;
+  block->hwnd = reinterpret_cast<ULONG_PTR>(closed);
+  block->other = reinterpret_cast<ULONG_PTR>(restored);
+  return CallAgent(program, *block) && block->count == 1;
+}
+
+CloseHookReport ReadCloseHook(HWND program) {
+  CloseHookReport report;
+  auto block = std::make_unique<AgentBlock>();
+  block->op = AgentOp::ReadCloseHook;
+  if (!CallAgent(program, *block)) return report;
+  report.read = true;
+  report.fired = block->count;
+  report.restoredWasAbove = block->items[0].pos == 1;
+  report.restoredWasMinimized = block->items[0].state == 1;
+  return report;
 }
 
 std::wstring ToolTipOf(HWND control) {
@@ -367,27 +389,9 @@ bool FileExists(const std::wstring& path) {
 
 bool Process::Start(const std::wstring& exe, const std::wstring& args, bool pipes) {
   Kill();
-  std::wstring cmd = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  HANDLE childIn = nullptr, childOut = nullptr;
-  if (pipes) {
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    if (!CreatePipe(&childIn, &stdinWrite_, &sa, 0) || !CreatePipe(&stdoutRead_, &childOut, &sa, 0))
-      return false;
-    SetHandleInformation(stdinWrite_, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(stdoutRead_, HANDLE_FLAG_INHERIT, 0);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = childIn;
-    si.hStdOutput = childOut;
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  }
+  const std::wstring cmd = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
   PROCESS_INFORMATION pi = {};
-  BOOL ok = CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, pipes, 0, nullptr, nullptr,
-                           &si, &pi);
-  if (childIn) CloseHandle(childIn);
-  if (childOut) CloseHandle(childOut);
-  if (!ok) return false;
+  if (!testproc::StartChild(exe.c_str(), cmd, pipes, &pi, &stdinWrite_, &stdoutRead_)) return false;
   CloseHandle(pi.hThread);
   process_ = pi.hProcess;
   pid_ = pi.dwProcessId;

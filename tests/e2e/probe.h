@@ -127,6 +127,22 @@ std::vector<ToolTip> ReadToolTips(HWND wnd);
 /// The tip text of `control`, empty when it has none.
 std::wstring ToolTipOf(HWND control);
 
+// ---- a hook inside the program under test
+
+/// From now on, once: when the program owning `program` posts WM_CLOSE to
+/// `closed`, it first restores `restored` (ShowWindow SW_SHOWNOACTIVATE, made
+/// on the program's own thread, which waits until that window has carried it
+/// out), then posts. The agent patches the program's import of PostMessageA.
+/// False when the hook could not be put in place.
+bool RestoreOnClose(HWND program, HWND closed, HWND restored);
+struct CloseHookReport {
+  bool read = false;  // the report could be read
+  int fired = 0;      // how often the hook restored the window (0 or 1)
+  bool restoredWasAbove = false;      // as it acted: above the closed window,
+  bool restoredWasMinimized = false;  // and minimized
+};
+CloseHookReport ReadCloseHook(HWND program);
+
 // ---- the Ctrl key
 
 /// Holds Ctrl down as the thread of `wnd` sees it (GetKeyState), for as long as

@@ -1,6 +1,8 @@
 // Runs inside the program under test. Wine keeps a menu in the process that
 // made it (GetMenuItemCount from another process gives -1), and tool tips keep
-// their texts in their own process too, so these reads happen here.
+// their texts in their own process too, so these reads happen here. It can
+// also put a hook between the program and one call it imports, to make
+// something happen at an exact point of its work.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -65,6 +67,84 @@ BOOL CALLBACK ReadToolTipWindow(HWND tip, LPARAM param) {
   return TRUE;
 }
 
+// ---- the close hook: the program's import of PostMessageA, patched
+
+using PostMessageFn = BOOL(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+PostMessageFn g_realPost = nullptr;
+HWND g_closed = nullptr;
+HWND g_restored = nullptr;
+volatile LONG g_armed = 0;
+volatile LONG g_fired = 0;
+bool g_wasAbove = false;
+bool g_wasMinimized = false;
+
+// On the program's own thread, in the middle of whatever it is doing: the
+// restore waits until the restored window's thread has carried it out.
+BOOL WINAPI PostMessageHook(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CLOSE && h == g_closed && InterlockedExchange(&g_armed, 0)) {
+    g_wasMinimized = IsIconic(g_restored) != 0;
+    g_wasAbove = false;
+    for (HWND w = GetWindow(h, GW_HWNDPREV); w && !g_wasAbove; w = GetWindow(w, GW_HWNDPREV))
+      g_wasAbove = w == g_restored;
+    ShowWindow(g_restored, SW_SHOWNOACTIVATE);
+    InterlockedIncrement(&g_fired);
+  }
+  return g_realPost(h, msg, wParam, lParam);
+}
+
+// Points the exe's import slot of dll!name at `hook`; the slot's old value
+// goes to *real. The slot is found by its name, or failing that by the
+// address the loader put there.
+bool PatchImport(const char* dll, const char* name, void* hook, void** real) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  const HMODULE module = GetModuleHandleA(dll);
+  if (!imports.VirtualAddress || !module) return false;
+  const auto loaded = reinterpret_cast<ULONG_PTR>(GetProcAddress(module, name));
+  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       d->Name; ++d) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
+    auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    const auto* names = d->OriginalFirstThunk
+                            ? reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk)
+                            : nullptr;
+    for (; slot->u1.Function; ++slot, names = names ? names + 1 : nullptr) {
+      bool match = slot->u1.Function == loaded;
+      if (names && !IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+        const auto* byName =
+            reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        match = lstrcmpA(reinterpret_cast<const char*>(byName->Name), name) == 0;
+      }
+      if (!match) continue;
+      DWORD old = 0;
+      if (!VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &old))
+        return false;
+      *real = reinterpret_cast<void*>(slot->u1.Function);
+      slot->u1.Function = reinterpret_cast<ULONG_PTR>(hook);
+      VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, old, &old);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ArmCloseHook(HWND closed, HWND restored) {
+  if (!g_realPost) {
+    void* real = nullptr;
+    if (!PatchImport("user32.dll", "PostMessageA", reinterpret_cast<void*>(PostMessageHook),
+                     &real))
+      return false;
+    g_realPost = reinterpret_cast<PostMessageFn>(real);
+  }
+  g_closed = closed;
+  g_restored = restored;
+  InterlockedExchange(&g_armed, 1);
+  return true;
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) DWORD WINAPI ProbeAgentCall(void* param) {
@@ -78,6 +158,16 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeAgentCall(void* param) {
     case probe::AgentOp::ReadToolTips: {
       ToolSearch search{&b, GetCurrentProcessId()};
       EnumWindows(ReadToolTipWindow, reinterpret_cast<LPARAM>(&search));
+      return 1;
+    }
+    case probe::AgentOp::RestoreOnClose:
+      b.count = ArmCloseHook(hwnd, reinterpret_cast<HWND>(static_cast<ULONG_PTR>(b.other))) ? 1 : 0;
+      return 1;
+    case probe::AgentOp::ReadCloseHook: {
+      AgentItem* item = Next(b);
+      item->pos = g_wasAbove ? 1 : 0;
+      item->state = g_wasMinimized ? 1 : 0;
+      b.count = static_cast<std::int32_t>(g_fired);
       return 1;
     }
   }

@@ -9,6 +9,12 @@ namespace probe {
 enum class AgentOp : std::uint32_t {
   ReadMenu = 1,      // the menu bar of `hwnd` and the items of its popups
   ReadToolTips = 2,  // every tool of the process's tooltip windows: id = tool's window
+  // From now on, once: when the program posts WM_CLOSE to `hwnd`, it first
+  // restores `other`. count = 1 when the hook is in place.
+  RestoreOnClose = 3,
+  // What that hook saw: count = times it acted; items[0]: pos = 1 when `other`
+  // lay above `hwnd`, state = 1 when `other` was minimized, both as it acted.
+  ReadCloseHook = 4,
 };
 
 struct AgentItem {
@@ -23,6 +29,7 @@ struct AgentItem {
 
 struct AgentBlock {
   std::uint64_t hwnd;
+  std::uint64_t other;
   AgentOp op;
   std::int32_t count;
   AgentItem items[64];

@@ -165,7 +165,7 @@ struct World {
           const int shows[] = {win::kSwShowNormal, win::kSwMinimize, win::kSwRestore,
                                win::kSwShowMaximized, win::kSwHide};
           desktop.Window(h).hung = false;
-          desktop.ShowWindow(h, shows[in.ConsumeIntegralInRange(0, 4)]);
+          desktop.ShowWindowAsync(h, shows[in.ConsumeIntegralInRange(0, 4)]);
           desktop.ClearCalls();
         }
         break;

@@ -5,7 +5,8 @@
 //
 //   open class=NAME [caption="TEXT"] [x=100 y=100] [w=800 h=600]
 //        [state=normal|min|max|hidden] [refuseclose=1] [vanish=1] [unzoom=1]
-//        [grow=H]
+//        [grow=H] [showafter=MS [show=normal|noactivate]] [closedelay=MS]
+//        [parent=host|message [toplevel=MS]]
 //                         -> handle of a new top-level window. Each top-level
 //                            window has a thread of its own, so one can hang
 //                            while the others answer. With vanish=1 the window
@@ -15,6 +16,16 @@
 //                            been maximized, as a quick user would. With grow=H
 //                            it takes height H and a visible "WorkerA" child 60 ms
 //                            after it was shown, as a browser finishing its window.
+//                            With showafter=MS it is made hidden and shows itself
+//                            (SW_SHOWNORMAL, or SW_SHOWNOACTIVATE) MS ms after its
+//                            creation, as a program that finishes loading first.
+//                            With closedelay=MS it goes only MS ms after WM_CLOSE,
+//                            as a browser that unloads its page first.
+//                            With parent=... it is made a visible child of a
+//                            hidden host window of its own (host) or of the
+//                            message-only parent (message), and becomes a
+//                            top-level window on the desktop on the command
+//                            toplevel, or by itself MS ms after its creation.
 //   child HWND class=NAME [caption="TEXT"] [visible=1|0] [w=200 h=100]
 //                         -> handle of a new child of HWND (a child of a
 //                            child gives a grandchild)
@@ -25,6 +36,16 @@
 //   slow HWND MS          -> "ok"; from now on the window answers each WM_NULL
 //                            only after MS milliseconds
 //   count HWND            -> "maximized=N": how often the window became maximized
+//   toplevel HWND         -> "ok" once the window (opened with parent=...) is a
+//                            top-level window on the desktop, moved there as a
+//                            program does: SetParent, the child style traded
+//                            for an overlapped one, SetWindowPos SWP_FRAMECHANGED
+//   times HWND            -> "toplevel=T shown=T maximized=T": milliseconds from
+//                            just before the window's creation until it became
+//                            top-level (0 for one made so), until its program
+//                            first showed it (or it came onto the desktop
+//                            visible) and until it first became maximized; -1
+//                            for what has not happened
 //   close HWND            -> "ok" after the program destroyed the window
 //   sync HWND             -> "ok" once the window has processed every message
 //                            posted to it before (or is gone)
@@ -55,8 +76,21 @@ enum : UINT {
   kDestroy,
   kSync,
   kRestore,
+  kTopLevel,
 };
-const UINT_PTR kGrowTimer = 1;
+enum : UINT_PTR { kGrowTimer = 1, kShowTimer, kTopLevelTimer, kCloseTimer };
+
+// Milliseconds on a steady clock of this process.
+double Now() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart) / 1000.0;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / frequency;
+}
 
 struct Info {
   bool refuseClose = false;
@@ -68,6 +102,15 @@ struct Info {
   int maximizedCount = 0;
   DWORD slowMs = 0;       // every WM_NULL
   DWORD hangAfterMs = 0;  // once, after answering a WM_NULL
+  DWORD closeDelayMs = 0;
+  bool closing = false;
+  int showCmd = SW_SHOWNORMAL;  // of a late show
+  RECT place = {};              // where it goes on the desktop
+  // Now() just before its creation, and the moments after it (ms, -1: not yet).
+  double created = 0;
+  double toplevelAt = -1;
+  double shownAt = -1;
+  double maximizedAt = -1;
 };
 
 CRITICAL_SECTION g_lock;
@@ -75,7 +118,8 @@ std::map<HWND, Info> g_windows;
 HANDLE g_hangStarted;
 HANDLE g_synced;
 
-void Update(HWND h, void (*change)(Info&)) {
+template <class Change>
+void Update(HWND h, Change change) {
   EnterCriticalSection(&g_lock);
   change(g_windows[h]);
   LeaveCriticalSection(&g_lock);
@@ -89,6 +133,36 @@ Info Get(HWND h) {
 }
 
 LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Shown by its own program: the moment is taken before the call, which makes
+// the window visible inside it.
+void Show(HWND h, int cmd) {
+  Update(h, [](Info& i) {
+    if (i.shownAt < 0) i.shownAt = Now() - i.created;
+  });
+  ShowWindow(h, cmd);
+}
+
+void ShowLate(HWND h) { Show(h, Get(h).showCmd); }
+
+// What a program does to take a child window onto the desktop: a new parent
+// first, then the style of a top-level window, and a frame to match.
+void MoveToDesktop(HWND h) {
+  if (GetAncestor(h, GA_PARENT) == GetDesktopWindow()) return;
+  SetParent(h, nullptr);
+  const bool visible = IsWindowVisible(h) != 0;
+  Update(h, [](Info& i) { i.toplevelAt = Now() - i.created; });
+  if (visible) {
+    Update(h, [](Info& i) {
+      if (i.shownAt < 0) i.shownAt = i.toplevelAt;
+    });
+  }
+  const LONG style = GetWindowLongA(h, GWL_STYLE);
+  SetWindowLongA(h, GWL_STYLE, (style & ~WS_CHILD) | WS_OVERLAPPEDWINDOW);
+  const RECT r = Get(h).place;
+  SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
 
 bool EnsureClass(const std::string& name) {
   WNDCLASSA wc = {};
@@ -146,11 +220,18 @@ struct ChildRequest {
 
 LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CLOSE:
+    case WM_CLOSE: {
       Update(h, [](Info& i) { i.gotClose = true; });
-      if (Get(h).refuseClose) return 0;
-      DestroyWindow(h);
+      const Info info = Get(h);
+      if (info.refuseClose) return 0;
+      if (!info.closeDelayMs) {
+        DestroyWindow(h);
+      } else if (!info.closing) {
+        Update(h, [](Info& i) { i.closing = true; });
+        SetTimer(h, kCloseTimer, info.closeDelayMs, nullptr);
+      }
       return 0;
+    }
     case WM_DESTROY:
       Update(h, [](Info& i) { i.destroyed = true; });
       if (!(GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) PostQuitMessage(0);
@@ -184,7 +265,10 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       const bool now = wParam == SIZE_MAXIMIZED;
       EnterCriticalSection(&g_lock);
       Info& i = g_windows[h];
-      if (now && !i.maximized) ++i.maximizedCount;
+      if (now && !i.maximized) {
+        ++i.maximizedCount;
+        if (i.maximizedAt < 0) i.maximizedAt = Now() - i.created;
+      }
       i.maximized = now;
       const bool vanish = now && i.vanish;
       const bool unzoom = now && i.unzoom;
@@ -196,7 +280,15 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kRestore:
       ShowWindow(h, SW_RESTORE);
       return 0;
+    case kTopLevel:
+      MoveToDesktop(h);
+      return 0;
     case WM_TIMER: {
+      if (wParam == kShowTimer || wParam == kTopLevelTimer || wParam == kCloseTimer)
+        KillTimer(h, wParam);
+      if (wParam == kShowTimer) ShowLate(h);
+      if (wParam == kTopLevelTimer) MoveToDesktop(h);
+      if (wParam == kCloseTimer) DestroyWindow(h);
       if (wParam != kGrowTimer) break;
       KillTimer(h, kGrowTimer);
       RECT r;
@@ -235,15 +327,38 @@ DWORD WINAPI WindowThread(void* param) {
   const std::string cls = a.Text("class", "FakeBrowser");
   HWND h = nullptr;
   const std::string state = a.Text("state", "normal");
-  if (EnsureClass(cls)) {
+  const std::string parentKind = a.Text("parent");
+  const int showAfter = a.Number("showafter", -1);
+  const RECT place = {a.Number("x", 100), a.Number("y", 100), a.Number("x", 100) + a.Number("w", 800),
+                      a.Number("y", 100) + a.Number("h", 600)};
+  HWND parent = nullptr;
+  if (parentKind == "message") {
+    parent = HWND_MESSAGE;
+  } else if (parentKind == "host" && EnsureClass("FakeHost")) {
+    parent = CreateWindowExA(0, "FakeHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);  // never shown
+  }
+  const bool child = parent != nullptr;
+  double created = 0;
+  if (EnsureClass(cls) && (child || parentKind.empty())) {
     // Made minimized, not minimized once made: a pass that comes in between
-    // would find a window neither shown nor minimized, and take it.
-    const DWORD style = WS_OVERLAPPEDWINDOW | (state == "min" ? WS_MINIMIZE : 0);
-    h = CreateWindowExA(0, cls.c_str(), a.Text("caption").c_str(), style,
-                        a.Number("x", 100), a.Number("y", 100), a.Number("w", 800),
-                        a.Number("h", 600), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    // would find a window neither shown nor minimized, and take it. A child
+    // is visible in its parent, which itself is not.
+    const DWORD style = child ? WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS
+                              : WS_OVERLAPPEDWINDOW | (state == "min" ? WS_MINIMIZE : 0);
+    created = Now();
+    h = CreateWindowExA(0, cls.c_str(), a.Text("caption").c_str(), style, place.left, place.top,
+                        place.right - place.left, place.bottom - place.top, parent, nullptr,
+                        GetModuleHandleA(nullptr), nullptr);
   }
   if (h) {
+    Update(h, [&](Info& i) {
+      i.created = created;
+      i.place = place;
+      if (!child) i.toplevelAt = 0;
+      i.closeDelayMs = static_cast<DWORD>(a.Number("closedelay", 0));
+      if (a.Text("show") == "noactivate") i.showCmd = SW_SHOWNOACTIVATE;
+    });
     if (a.Number("refuseclose", 0)) Update(h, [](Info& i) { i.refuseClose = true; });
     if (a.Number("vanish", 0)) Update(h, [](Info& i) { i.vanish = true; });
     if (a.Number("unzoom", 0)) Update(h, [](Info& i) { i.unzoom = true; });
@@ -251,9 +366,21 @@ DWORD WINAPI WindowThread(void* param) {
       SetPropA(h, "grow", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(grow)));
       SetTimer(h, kGrowTimer, 60, nullptr);
     }
-    if (state == "min") ShowWindow(h, SW_SHOWMINIMIZED);
-    else if (state == "max") ShowWindow(h, SW_SHOWMAXIMIZED);
-    else if (state != "hidden") ShowWindow(h, SW_SHOWNORMAL);
+    if (child) {
+      const int toplevel = a.Number("toplevel", -1);
+      if (toplevel == 0) MoveToDesktop(h);
+      else if (toplevel > 0) SetTimer(h, kTopLevelTimer, static_cast<UINT>(toplevel), nullptr);
+    } else if (showAfter == 0) {
+      ShowLate(h);
+    } else if (showAfter > 0) {
+      SetTimer(h, kShowTimer, static_cast<UINT>(showAfter), nullptr);
+    } else if (state == "min") {
+      Show(h, SW_SHOWMINIMIZED);
+    } else if (state == "max") {
+      Show(h, SW_SHOWMAXIMIZED);
+    } else if (state != "hidden") {
+      Show(h, SW_SHOWNORMAL);
+    }
   }
   req->result = h;
   SetEvent(req->done);  // req belongs to the caller from here on
@@ -311,11 +438,19 @@ std::string Run(const std::string& line) {
   if (cmd == "pid") return std::to_string(GetCurrentProcessId());
   if (cmd == "quit") return "bye";
   if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close" &&
-      cmd != "sync" && cmd != "hangafter" && cmd != "slow" && cmd != "count")
+      cmd != "sync" && cmd != "hangafter" && cmd != "slow" && cmd != "count" &&
+      cmd != "toplevel" && cmd != "times")
     return "error unknown command";
   HWND h = ToHwnd(rest);
   if (cmd == "state") return State(h);
   if (cmd == "count") return "maximized=" + std::to_string(Get(h).maximizedCount);
+  if (cmd == "times") {
+    const Info i = Get(h);
+    char line[128];
+    std::snprintf(line, sizeof line, "toplevel=%.1f shown=%.1f maximized=%.1f", i.toplevelAt,
+                  i.shownAt, i.maximizedAt);
+    return line;
+  }
   if (cmd == "closed") {
     const Info i = Get(h);
     return std::string("wmclose=") + (i.gotClose ? "1" : "0") + " destroyed=" +
@@ -351,6 +486,10 @@ std::string Run(const std::string& line) {
       if (WaitForSingleObject(g_synced, 50) == WAIT_OBJECT_0 || !IsWindow(h)) return "ok";
     }
     return "error busy";
+  }
+  if (cmd == "toplevel") {
+    if (!SendMessageTimeoutA(h, kTopLevel, 0, 0, SMTO_NORMAL, 10000, &ignored)) return "error busy";
+    return GetAncestor(h, GA_PARENT) == GetDesktopWindow() ? "ok" : "error parent";
   }
   if (cmd == "close") {
     if (!SendMessageTimeoutA(h, kDestroy, 0, 0, SMTO_NORMAL, 10000, &ignored)) return "error busy";

@@ -1,30 +1,51 @@
 #!/usr/bin/env python3
 """Checks the winget and Scoop manifests a Windows build tree's package made.
 
-    tests/install/check_manifests.py build/mingw-x86
+    tests/install/check_manifests.py build/mingw-x86 [FOLDER]
 
-Parses them as winget and Scoop do (YAML, JSON) and holds every version, file
-name, address and hash to what was built: res/version.h, the installer and
-zip of the tree, the info box's homepage address. Prints what is wrong, or
+FOLDER is the release folder the package went to, the tree itself unless
+packaged elsewhere (cpack -B FOLDER).
+
+Validates them against winget's and Scoop's own schemas (tests/install/schemas/)
+and holds every version, file name, address and hash to what was built,
+found apart from the generator: res/version.h, the tree's installer, zip and
+SHA256SUMS, the tree's release address (WENDAX_RELEASE_URL), the installer
+script's exit codes and CHANGELOG.md. Manifests in the publishable folder
+must name no reserved example domain anywhere; a placeholder address must
+put them into the folder marked not for publishing. Prints what is wrong, or
 one line "manifests: ok"; exit code 0 when ok.
+
+check() does the same for any release folder (tests/install/manifests_test.py).
 """
-import glob
 import hashlib
 import json
 import os
 import re
 import sys
+import zipfile
 
+import jsonschema
 import yaml
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-tree = sys.argv[1]
-problems = []
+SCHEMAS = os.path.join(ROOT, "tests", "install", "schemas")
+WINGET_FILES = {
+    "version": "BELORAN.Wendax.yaml",
+    "installer": "BELORAN.Wendax.installer.yaml",
+    "defaultLocale": "BELORAN.Wendax.locale.en-US.yaml",
+    "locale": "BELORAN.Wendax.locale.de-DE.yaml",
+}
+SETTINGS_KEY = r"HKCU\Software\BELORAN\Wendax"
 
 
-def check(ok, what):
-    if not ok:
-        problems.append(what)
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def version_of(root):
+    header = read(os.path.join(root, "res", "version.h"))
+    return ".".join(re.search(r"WENDAX_VERSION_BINARY\s+(\d+),(\d+),(\d+),(\d+)", header).groups())
 
 
 def sha256(path):
@@ -32,71 +53,215 @@ def sha256(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-# What was built, found independently of the generator.
-header = open(os.path.join(ROOT, "res", "version.h"), encoding="utf-8").read()
-version = ".".join(re.search(r"WENDAX_VERSION_BINARY\s+(\d+),(\d+),(\d+),(\d+)", header).groups())
-texts = "".join(open(p, encoding="utf-8").read()
-                for p in glob.glob(os.path.join(ROOT, "src", "app", "*.cpp")))
-homepage = re.search(r'kHomepage\s*=\s*L"([^"]+)"', texts).group(1)
-exe = open(os.path.join(tree, "wendax.exe"), "rb").read()
-pe = int.from_bytes(exe[0x3C:0x40], "little")
-system = "win64" if exe[pe + 4:pe + 6] == b"\x64\x86" else "win32"
-setup = f"wendax-{version}-{system}-setup.exe"
-portable = f"wendax-{version}-{system}.zip"
-release = homepage.rstrip("/") + f"/releases/{version}/"
+def reserved_host(host):
+    """Names set aside for examples and tests (RFC 2606, RFC 6761)."""
+    labels = host.lower().rstrip(".").split(".")
+    if labels[-1] in ("example", "test", "invalid", "localhost"):
+        return True
+    return len(labels) >= 2 and labels[-2] == "example" and labels[-1] in ("com", "net", "org")
 
-winget_dir = os.path.join(tree, "manifests", "winget")
-docs = {}
-for kind, name in [("version", "BELORAN.Wendax.yaml"), ("installer", "BELORAN.Wendax.installer.yaml"),
-                   ("defaultLocale", "BELORAN.Wendax.locale.en-US.yaml")]:
+
+def texts_in(value):
+    """Every text inside a parsed document."""
+    if isinstance(value, dict):
+        for item in value.values():
+            yield from texts_in(item)
+    elif isinstance(value, list):
+        for item in value:
+            yield from texts_in(item)
+    elif isinstance(value, str):
+        yield value
+
+
+def schema_problems(document, schema_file, name):
+    schema = json.loads(read(os.path.join(SCHEMAS, schema_file)))
+    validator = jsonschema.Draft7Validator(schema, format_checker=jsonschema.FormatChecker())
+    return [f"{name}: {'/'.join(str(p) for p in e.absolute_path) or '(top)'}: {e.message}"
+            for e in sorted(validator.iter_errors(document), key=lambda e: list(e.absolute_path))]
+
+
+def installer_exit_codes():
+    """The exit codes wendax.nsi stops with, by name."""
+    text = read(os.path.join(ROOT, "installer", "wendax.nsi"))
+    return {name: int(code) for name, code in re.findall(r"^!define\s+(STOP_\w+)\s+(\d+)\s*$", text, re.M)}
+
+
+def scoop_hash_from(sums_text, regex, url):
+    """The hash Scoop's autoupdate would read from SHA256SUMS for `url`."""
+    basename = url.rsplit("/", 1)[-1]
+    regex = regex.replace("$sha256", "([a-fA-F0-9]{64})").replace("$basename", re.escape(basename))
+    m = re.search(regex, sums_text, re.I)
+    return m.group(1).lower() if m else None
+
+
+def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANGELOG.md")):
+    """Problems of the manifests of the release folder `folder`, made for the
+    release address `address` (closing slash) and version `version`, from
+    `release`, {system: (setup, zip)}, beside which folder/SHA256SUMS lies."""
+    problems = []
+
+    def expect(ok, what):
+        if not ok:
+            problems.append(what)
+
+    host = re.match(r"https://([^/:]+)", address).group(1)
+    publishable = not reserved_host(host)
+    published = os.path.join(folder, "manifests")
+    withheld = os.path.join(folder, "manifests-not-for-publishing")
+    if publishable:
+        expect(not os.path.exists(withheld), "manifests-not-for-publishing/ beside publishable manifests")
+        where = published
+    else:
+        expect(not os.path.exists(published), f"manifests/ made for the reserved address {address}")
+        expect(os.path.isfile(os.path.join(withheld, "NOT-FOR-PUBLISHING.txt")),
+               "manifests-not-for-publishing/ says nowhere why")
+        where = withheld
+    if not os.path.isdir(where):
+        return problems + [f"no {os.path.basename(where)}/ in {folder}"]
+
+    docs = {}
+    for kind, name in WINGET_FILES.items():
+        try:
+            docs[kind] = yaml.safe_load(read(os.path.join(where, "winget", name)))
+        except (OSError, yaml.YAMLError) as e:
+            return problems + [f"{name}: {e}"]
     try:
-        docs[kind] = yaml.safe_load(open(os.path.join(winget_dir, name), encoding="utf-8"))
-    except (OSError, yaml.YAMLError) as e:
-        sys.exit(f"manifests: {name}: {e}")
-    doc = docs[kind]
-    check(doc.get("ManifestType") == kind, f"{name}: ManifestType {doc.get('ManifestType')!r}")
-    check(doc.get("PackageIdentifier") == "BELORAN.Wendax", f"{name}: PackageIdentifier")
-    check(doc.get("PackageVersion") == version, f"{name}: PackageVersion {doc.get('PackageVersion')!r}")
-    check(doc.get("ManifestVersion") == docs["version"].get("ManifestVersion"), f"{name}: ManifestVersion")
+        scoop = json.loads(read(os.path.join(where, "scoop", "wendax.json")))
+    except (OSError, ValueError) as e:
+        return problems + [f"scoop: {e}"]
 
-check(docs["version"].get("DefaultLocale") == docs["defaultLocale"].get("PackageLocale"),
-      "version and defaultLocale name different locales")
-locale = docs["defaultLocale"]
-for field in ["Publisher", "PackageName", "License", "ShortDescription"]:
-    check(bool(locale.get(field)), f"locale: {field} missing")
-check(locale.get("PackageUrl") == homepage, f"locale: PackageUrl {locale.get('PackageUrl')!r}")
+    for kind, doc in docs.items():
+        name = WINGET_FILES[kind]
+        problems += schema_problems(doc, f"winget-1.12.0/manifest.{kind}.1.12.0.json", name)
+        expect(doc.get("ManifestType") == kind, f"{name}: ManifestType {doc.get('ManifestType')!r}")
+        expect(doc.get("ManifestVersion") == "1.12.0", f"{name}: ManifestVersion {doc.get('ManifestVersion')!r}")
+        expect(doc.get("PackageIdentifier") == "BELORAN.Wendax", f"{name}: PackageIdentifier")
+        expect(doc.get("PackageVersion") == version, f"{name}: PackageVersion {doc.get('PackageVersion')!r}")
+    problems += schema_problems(scoop, "scoop/schema.json", "scoop")
 
-inst = docs["installer"]
-check(inst.get("InstallerType") == "nullsoft", f"installer: InstallerType {inst.get('InstallerType')!r}")
-check(inst.get("Scope") == "user", f"installer: Scope {inst.get('Scope')!r}")
-check((inst.get("InstallerSwitches") or {}).get("Silent") == "/S", "installer: silent switch")
-check((inst.get("InstallerSwitches") or {}).get("SilentWithProgress") == "/S", "installer: silent-with-progress switch")
-entries = inst.get("AppsAndFeaturesEntries") or []
-check(len(entries) == 1 and entries[0].get("DisplayVersion") == version and entries[0].get("DisplayName") == "Wendax"
-      and entries[0].get("ProductCode") == "Wendax",
-      f"installer: Apps & features entry {entries}")
-arch = {"win32": "x86", "win64": "x64"}[system]
-ours = [i for i in inst.get("Installers") or [] if i.get("Architecture") == arch]
-check(len(ours) == 1, f"installer: {len(ours)} installers for {arch}")
-if ours:
-    check(ours[0].get("InstallerUrl") == release + setup, f"installer: InstallerUrl {ours[0].get('InstallerUrl')!r}")
-    check(str(ours[0].get("InstallerSha256", "")).lower() == sha256(os.path.join(tree, setup)),
-          f"installer: InstallerSha256 is not that of {setup}")
+    # Every address of a publishable manifest is one a package manager can reach.
+    if publishable:
+        for name, doc in [*((WINGET_FILES[k], d) for k, d in docs.items()), ("scoop", scoop)]:
+            for text in texts_in(doc):
+                for h in re.findall(r"https?://([^/:\s\"']+)", text):
+                    expect(not reserved_host(h), f"{name}: publishable, but names the reserved host {h}")
 
-try:
-    scoop = json.load(open(os.path.join(tree, "manifests", "scoop", "wendax.json"), encoding="utf-8"))
-except (OSError, ValueError) as e:
-    sys.exit(f"manifests: scoop: {e}")
-check(scoop.get("version") == version, f"scoop: version {scoop.get('version')!r}")
-check(scoop.get("homepage") == homepage, "scoop: homepage")
-check(scoop.get("bin") == "wendax.exe", f"scoop: bin {scoop.get('bin')!r}")
-check(["wendax.exe", "Wendax"] in (scoop.get("shortcuts") or []), "scoop: shortcut")
-bits = (scoop.get("architecture") or {}).get({"win32": "32bit", "win64": "64bit"}[system]) or {}
-check(bits.get("url") == release + portable, f"scoop: url {bits.get('url')!r}")
-check(bits.get("hash") == sha256(os.path.join(tree, portable)), f"scoop: hash is not that of {portable}")
+    expect(docs["version"].get("DefaultLocale") == "en-US", "version: DefaultLocale is not en-US")
+    locales = {docs["defaultLocale"].get("PackageLocale"), docs["locale"].get("PackageLocale")}
+    expect(locales == {"en-US", "de-DE"}, f"locales {sorted(map(str, locales))}")
+    for kind in ("defaultLocale", "locale"):
+        doc, name = docs[kind], WINGET_FILES[kind]
+        for field, want in [("Publisher", "BELORAN"), ("PublisherUrl", address), ("PackageUrl", address),
+                            ("PublisherSupportUrl", address + "support/"),
+                            ("ReleaseNotesUrl", address + "CHANGELOG.md"),
+                            ("LicenseUrl", address + "LICENSE.txt"), ("License", "Freeware")]:
+            expect(doc.get(field) == want, f"{name}: {field} {doc.get(field)!r}, not {want!r}")
+        for field in ("ShortDescription", "Description", "Tags"):
+            expect(bool(doc.get(field)), f"{name}: no {field}")
+    expect(docs["locale"].get("ShortDescription") != docs["defaultLocale"].get("ShortDescription"),
+           "de-DE: ShortDescription is the English one")
 
-for p in problems:
-    print(f"manifests: {p}")
-if problems:
-    sys.exit(1)
-print(f"manifests: ok ({version}, {setup}, {portable})")
+    codes = installer_exit_codes()
+    want_codes = {codes.get("STOP_RUNNING_COPY"): "packageInUse", codes.get("STOP_WRONG_WINDOWS"): "systemNotSupported"}
+    release_url = address + f"releases/{version}/"
+    installers = docs["installer"].get("Installers") or []
+    for system, (setup, portable) in sorted(release.items()):
+        arch = {"win32": "x86", "win64": "x64"}[system]
+        mine = {i.get("InstallerType"): i for i in installers if i.get("Architecture") == arch}
+        expect(sorted(mine) == ["nullsoft", "zip"], f"installer: {arch} offers {sorted(map(str, mine))}")
+        nsis, zipped = mine.get("nullsoft", {}), mine.get("zip", {})
+        expect(nsis.get("InstallerUrl") == release_url + os.path.basename(setup),
+               f"installer: {arch} InstallerUrl {nsis.get('InstallerUrl')!r}")
+        expect(str(nsis.get("InstallerSha256", "")).lower() == sha256(setup),
+               f"installer: {arch} InstallerSha256 is not that of {os.path.basename(setup)}")
+        expect(nsis.get("Scope") == "user", f"installer: {arch} Scope {nsis.get('Scope')!r}")
+        expect(nsis.get("InstallerSwitches") == {"Silent": "/S", "SilentWithProgress": "/S"},
+               f"installer: {arch} switches {nsis.get('InstallerSwitches')}")
+        declared = {c.get("InstallerReturnCode"): c.get("ReturnResponse") for c in nsis.get("ExpectedReturnCodes") or []}
+        for code, response in want_codes.items():
+            expect(code is not None and declared.get(code) == response,
+                   f"installer: {arch} exit code {code} is not declared {response} ({declared})")
+        entries = nsis.get("AppsAndFeaturesEntries") or []
+        expect(entries == [{"DisplayName": "Wendax", "Publisher": "BELORAN", "DisplayVersion": version,
+                            "ProductCode": "Wendax"}] and nsis.get("ProductCode") == "Wendax",
+               f"installer: {arch} Apps & features entry {entries}")
+
+        expect(zipped.get("InstallerUrl") == release_url + os.path.basename(portable),
+               f"installer: {arch} zip InstallerUrl {zipped.get('InstallerUrl')!r}")
+        expect(str(zipped.get("InstallerSha256", "")).lower() == sha256(portable),
+               f"installer: {arch} zip InstallerSha256 is not that of {os.path.basename(portable)}")
+        expect(zipped.get("NestedInstallerType") == "portable", f"installer: {arch} zip is not portable")
+        nested = zipped.get("NestedInstallerFiles") or []
+        with zipfile.ZipFile(portable) as z:
+            inside = z.namelist()
+        expect(len(nested) == 1 and nested[0].get("RelativeFilePath") in inside
+               and nested[0].get("RelativeFilePath", "").endswith(".exe") and nested[0].get("PortableCommandAlias") == "wendax",
+               f"installer: {arch} nested files {nested}, the zip holds {inside}")
+
+        bits = {"win32": "32bit", "win64": "64bit"}[system]
+        ours = (scoop.get("architecture") or {}).get(bits) or {}
+        expect(ours.get("url") == release_url + os.path.basename(portable), f"scoop: {bits} url {ours.get('url')!r}")
+        expect(ours.get("hash") == sha256(portable), f"scoop: {bits} hash is not that of {os.path.basename(portable)}")
+        # Autoupdate, as Scoop runs it for this very version, finds this release.
+        auto = scoop.get("autoupdate") or {}
+        pattern = ((auto.get("architecture") or {}).get(bits) or {}).get("url", "")
+        expect(pattern.replace("$version", version) == ours.get("url"),
+               f"scoop: autoupdate {bits} url {pattern!r} does not give this release's")
+        hashing = auto.get("hash") or {}
+        sums = os.path.join(folder, "SHA256SUMS")
+        expect(hashing.get("url") == "$baseurl/SHA256SUMS", f"scoop: autoupdate hash url {hashing.get('url')!r}")
+        if os.path.isfile(sums):
+            found = scoop_hash_from(read(sums), hashing.get("regex", ""), ours.get("url", ""))
+            expect(found == sha256(portable), f"scoop: autoupdate reads {found} from SHA256SUMS for {bits}")
+        else:
+            problems.append(f"no SHA256SUMS in {folder}")
+    expect(len(installers) == 2 * len(release), f"installer: {len(installers)} installers for {sorted(release)}")
+    expect(set((scoop.get("architecture") or {})) == {{"win32": "32bit", "win64": "64bit"}[s] for s in release},
+           f"scoop: architectures {sorted(scoop.get('architecture') or {})}")
+
+    expect(scoop.get("version") == version, f"scoop: version {scoop.get('version')!r}")
+    expect(scoop.get("homepage") == address, f"scoop: homepage {scoop.get('homepage')!r}")
+    expect(scoop.get("license") == {"identifier": "Freeware", "url": address + "LICENSE.txt"},
+           f"scoop: license {scoop.get('license')}")
+    expect(scoop.get("bin") == "wendax.exe", f"scoop: bin {scoop.get('bin')!r}")
+    expect(["wendax.exe", "Wendax"] in (scoop.get("shortcuts") or []), "scoop: shortcut")
+    notes = " ".join(scoop.get("notes") or [])
+    for needed in (SETTINGS_KEY, f"reg delete {SETTINGS_KEY} /f", "scoop update"):
+        expect(needed in notes, f"scoop: notes do not say {needed!r}")
+    checkver = scoop.get("checkver") or {}
+    expect(checkver.get("url") == address + "CHANGELOG.md", f"scoop: checkver url {checkver.get('url')!r}")
+    m = re.search(checkver.get("regex", "(?!)"), read(changelog))
+    expect(m is not None and m.group(1) == version,
+           f"scoop: checkver reads {m and m.group(1)!r} from CHANGELOG.md, not {version}")
+    return problems
+
+
+def tree_release(tree, folder):
+    """Version, release address and {system: (setup, zip)} of a build tree
+    packaged into `folder`."""
+    version = version_of(ROOT)
+    cache = open(os.path.join(tree, "CMakeCache.txt"), encoding="utf-8", errors="replace").read()
+    address = re.search(r"^WENDAX_RELEASE_ADDRESS:INTERNAL=(.*)$", cache, re.M).group(1).strip()
+    exe = open(os.path.join(tree, "wendax.exe"), "rb").read()
+    pe = int.from_bytes(exe[0x3C:0x40], "little")
+    system = "win64" if exe[pe + 4:pe + 6] == b"\x64\x86" else "win32"
+    files = (os.path.join(folder, f"wendax-{version}-{system}-setup.exe"),
+             os.path.join(folder, f"wendax-{version}-{system}.zip"))
+    return version, address, {system: files}
+
+
+def main():
+    tree = sys.argv[1]
+    folder = sys.argv[2] if len(sys.argv) > 2 else tree
+    version, address, release = tree_release(tree, folder)
+    problems = check(folder, address, version, release)
+    for p in problems:
+        print(f"manifests: {p}")
+    if problems:
+        sys.exit(1)
+    names = ", ".join(os.path.basename(f) for files in release.values() for f in files)
+    print(f"manifests: ok ({version}, {address}, {names})")
+
+
+if __name__ == "__main__":
+    main()

@@ -28,8 +28,10 @@ const wchar_t kMainClass[] = L"WendaxMain";
 // The program's command ids (its menu items and check box).
 const WPARAM kBottomItem = 201;
 const int kAutomaticBox = 101;
-// The installer's exit code when it stops for a copy that does not end.
+// The installer's exit codes when it stops for a copy that does not end, and
+// for the wrong Windows.
 const DWORD kStopped = 2;
+const DWORD kWrongWindows = 3;
 
 // Polls until `cond` holds or `timeoutMs` passed, answering messages sent to
 // this thread meanwhile (Wine's broadcasts wait for every thread with a queue).
@@ -402,7 +404,11 @@ TEST_F(Install, SilentInstallMakesFilesShortcutAndAppsEntryAndRunValueOnlyWhenAs
       const wchar_t* name;
       std::wstring want;
     };
-    for (const Value& v : {Value{L"DisplayName", L"Wendax"}, Value{L"Publisher", L"Wendax developers"},
+    // The links, all below the build's release address (WENDAX_RELEASE_URL).
+    const std::wstring home = Widen(RELEASE_ADDRESS);
+    for (const Value& v : {Value{L"DisplayName", L"Wendax"}, Value{L"Publisher", L"BELORAN"},
+                           Value{L"URLInfoAbout", home}, Value{L"HelpLink", home + L"support/"},
+                           Value{L"URLUpdateInfo", home + L"CHANGELOG.md"},
                            Value{L"DisplayIcon", InstalledExe()}, Value{L"InstallLocation", dir},
                            Value{L"UninstallString", uninstaller},
                            Value{L"QuietUninstallString", uninstaller + L" /S"}}) {
@@ -625,6 +631,20 @@ TEST_F(Install, CopyThatDoesNotAnswerStopsInstallerAndUninstallerWithNothingChan
   CloseHandle(process);
 }
 
+TEST_F(Install, Win64InstallerRefusesThirtyTwoBitWindowsWithItsOwnExitCode) {
+  if (!*WRONG_WINDOWS_SETUP) GTEST_SKIP() << "a 64-bit prefix: only a 32-bit tree's prefix is the wrong Windows";
+  BOOL wow64 = FALSE;
+  ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
+  ASSERT_FALSE(wow64) << "the prefix is not 32-bit Windows";
+  for (const wchar_t* switches : {L"/S", L"/S /STARTATLOGON"}) {
+    EXPECT_EQ(Setup(Release{FromBuild(WRONG_WINDOWS_SETUP)}, switches), kWrongWindows);
+    EXPECT_FALSE(Exists(InstallDir()));
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    std::wstring run;
+    EXPECT_FALSE(ReadString(kRunKey, L"Wendax", &run));
+  }
+}
+
 TEST_F(Install, SilentUninstallRemovesEverythingAndKeepsSettingsUnlessAsked) {
   struct Case {
     const wchar_t* switches;
@@ -662,7 +682,7 @@ const std::wstring kOldMsi = FromBuild(OLD_MSI);
 // The packages' versions: Windows Installer compares three parts.
 const wchar_t kNewMsiVersion[] = L"2.0.3";
 const wchar_t kOldMsiVersion[] = L"2.0.2";
-const std::wstring kReleaseUrl = Widen(RELEASE_URL);
+const std::wstring kReleaseUrl = Widen(RELEASE_ADDRESS);
 
 class Machine : public Install {
  protected:

@@ -33,6 +33,17 @@ TEST(NumberText, SevenSignificantDigitsAndTheLocaleSeparator) {
       {10000000, L',', L"1E+07"},
       {12345678, L',', L"1,234568E+07"},
       {-12345678, L'.', L"-1.234568E+07"},
+      // An exact tie at the eighth digit goes to the even seventh digit.
+      {1234566.5f, L',', L"1234566"},
+      {1234567.5f, L',', L"1234568"},
+      {-1234566.5f, L',', L"-1234566"},
+      {8388606.5f, L',', L"8388606"},
+      {8388607.5f, L',', L"8388608"},
+      {123456.25f, L',', L"123456,2"},
+      {123456.75f, L',', L"123456,8"},
+      {123456.2578125f, L',', L"123456,3"},  // just above a tie
+      {12345665, L',', L"1,234566E+07"},
+      {12345675, L',', L"1,234568E+07"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -61,6 +72,19 @@ TEST(ParseNumber, LeadingDecimalNumber) {
       {L"-.5", -0.5f},
       {L"0.1", 0.1f},
       {L"16777217", 16777216},  // rounded to float
+      // Halves go to the even float. The number is rounded to double first, so
+      // one just beside a float's midpoint may land on it and tie.
+      {L"16777219", 16777220},
+      {L"-16777219", -16777220},
+      {L"1.00000005960464477539", 1},                         // 1 + 2^-24
+      {L"1.00000017881393432617", 0x1.000004p+0f},           // 1 + 3 * 2^-24
+      {L"16777217.000000001", 16777216},                      // a tie as a double
+      {L"16777217.000000002", 16777218},
+      {L"9007199254740993", 0x1p+53f},                        // 2^53 + 1
+      {L"2.101947696487225606E-45", 0x1p-148f},               // 3 * 2^-150
+      // Above the largest float is infinity, even where it is the nearest float.
+      {L"340282346638528859811704183484516925440", std::numeric_limits<float>::max()},
+      {L"3.4028235e38", inf},
       {L"1E3", 1000},
       {L"1e-2", 0.01f},
       {L"1 E 2", 100},

@@ -36,6 +36,19 @@ TEST(SimRegistryTest, DenyRefusesOnlyTheGivenRights) {
   EXPECT_EQ(reg.OpenHandleCount(), 0u);
 }
 
+// Names fold as the simulated code page's texts do: its Latin capitals too,
+// but not the multiplication sign, which has no lower case.
+TEST(SimRegistryTest, NamesFoldTheCodePagesCapitals) {
+  SimRegistry reg;
+  RegKey key = 0;
+  ASSERT_EQ(reg.RegCreateKeyExA(kUser, "Software\\K\xC4SE\x8A\xD7", 0, "", 0,
+                                win::kKeyQueryValue, nullptr, &key, nullptr),
+            0);
+  reg.RegCloseKey(key);
+  EXPECT_TRUE(reg.KeyExists(win::kHkeyCurrentUser, "software\\k\xE4se\x9A\xD7"));
+  EXPECT_FALSE(reg.KeyExists(win::kHkeyCurrentUser, "software\\k\xE4se\x9A\xF7"));
+}
+
 TEST(SimRegistryTest, RefusedCreateSubKeyKeepsNewKeysOut) {
   SimRegistry reg;
   reg.Deny(win::kHkeyCurrentUser, "Software\\Locked", win::kKeyCreateSubKey);

@@ -45,6 +45,9 @@ TEST_F(WendaxTest, BrowserWindowRule) {
       {"CabinetWClass", "", L"", false},
       {"ExplorerWClass", "Internet Explorer", L"Internet Explorer", false},
       {"Shell_TrayWnd", "", L"Internet Explorer", false},
+      // Another browser's compatibility mode: the page is the old engine's,
+      // the top-level window is the other browser's.
+      {"Chrome_WidgetWin_1", "Startseite - Internet Explorer-Modus - Microsoft Edge", L"Internet Explorer", false},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(std::string(c.cls) + " / " + c.caption);

@@ -120,7 +120,7 @@ TEST_F(WindowListTest, ModuleOnlyForWindowsOfTheOwnProcess) {
   EXPECT_EQ(1, desk.CallCount("GetModuleFileNameA"));
   cursor.hWnd(other);
   EXPECT_EQ(L"", cursor.Module());
-  EXPECT_EQ(0, desk.CallCount("GetWindowLongPtrA", other));
+  EXPECT_EQ(0, desk.CallCount("GetWindowLongA", other));
   EXPECT_EQ(1, desk.CallCount("GetModuleFileNameA"));
 }
 
@@ -159,10 +159,9 @@ TEST_F(WindowListTest, ShowCommands) {
   EXPECT_FALSE(desk.Window(h).minimized);
   cursor.ShowNormal();
   EXPECT_FALSE(desk.Window(h).maximized);
-  // Neither waits on the window's thread.
+  // Neither waits on the window's thread (the seam has no waiting form).
   EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", h, 3));
   EXPECT_EQ(1, desk.CallCount("ShowWindowAsync", h, 1));
-  EXPECT_EQ(0, desk.CallCount("ShowWindow"));
 }
 
 }  // namespace

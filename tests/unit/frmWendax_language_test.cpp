@@ -1,6 +1,8 @@
 // The two interface languages and the info box.
 #include "frmWendax_test.h"
 
+#include "app/ReleaseAddress.h"
+
 namespace wendax {
 namespace {
 
@@ -33,10 +35,10 @@ const Texts kEnglish = {L"Ma&ximize IE Windows",
                         L"Spr&ache: Deutsch"};
 
 const wchar_t* const kGermanInfo =
-    L"Wendax V2.1\rAutor: Wendax-Entwickler\r\rHomepage/Updates: https://wendax.example/\r"
+    L"Wendax V2.1\rAutor: Wendax-Entwickler\r\rHomepage/Updates: " WENDAX_RELEASE_ADDRESS_W L"\r"
     L"Mehr Hinweise dort!\r\rIE Titelkennung: 'Internet Explorer'";
 const wchar_t* const kEnglishInfo =
-    L"Wendax V2.1\rAuthor: the Wendax developers\r\rHomepage/Updates: https://wendax.example/\r"
+    L"Wendax V2.1\rAuthor: the Wendax developers\r\rHomepage/Updates: " WENDAX_RELEASE_ADDRESS_W L"\r"
     L"See there for more information.\r\rIE title: 'Internet Explorer'";
 
 class LanguageTest : public FormTest {

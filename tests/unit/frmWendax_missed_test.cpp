@@ -1,5 +1,5 @@
 // Windows that quiet ticks could miss: one put on the desktop by another
-// program (reported by the platform, or found by the sweep where it is not),
+// program (reported by the platform, or found by the watch where it is not),
 // one that shows itself a while after it was made, and one that became a
 // browser window between the two walks of a cycle.
 #include "frmWendax_test.h"
@@ -55,8 +55,6 @@ TEST_P(MissedReparent, TheWindowIsTakenByTheNextTick) {
   const Hwnd parent = r.messageOnly ? SimDesktop::kMessageParent : desk.Add(WindowDesc("HostApp"));
   const Hwnd h = desk.AddChild(parent, WindowDesc(r.cls, r.caption));
   GoQuiet();
-  // Where the platform reports everything, a quiet desktop costs nothing.
-  EXPECT_EQ(form.TimerIdle(), r.reported);
   desk.SetParent(h, SimDesktop::kDesktop);
   EXPECT_TRUE(TickWalks());
   EXPECT_EQ(Maximizes(h), 1);
@@ -68,33 +66,48 @@ INSTANTIATE_TEST_SUITE_P(Missed, MissedReparent, ::testing::ValuesIn(kReparents)
                            return std::string(info.param.name);
                          });
 
-// The sweep asks for the list of windows, nothing of each one.
-TEST_F(MissedTest, ASweepOfAQuietDesktopReadsNoWindow) {
+// A window of a browser class below another parent keeps the ticks running,
+// each looking at the watch and reading no window; with none, a quiet desktop
+// costs nothing even where re-parenting goes unreported.
+TEST_F(MissedTest, AWindowBelowAnotherParentKeepsTheTicksLookingWithoutAWalk) {
   desk.SetReportsReparenting(false);
   AddBrowsers(3);
   for (int i = 0; i < 20; ++i) desk.Add(WindowDesc("Notepad"));
+  const Hwnd host = desk.Add(WindowDesc("HostApp"));
+  desk.AddChild(host, WindowDesc("Button"));
   GoQuiet();
+  EXPECT_TRUE(form.TimerIdle());
+  const Hwnd below = desk.AddChild(host, WindowDesc("IEFrame", "Seite"));
+  EXPECT_TRUE(form.Tick());
   for (int i = 0; i < 3; ++i) {
     desk.ClearCalls();
     EXPECT_TRUE(form.Tick());
-    EXPECT_EQ(desk.CallCount("WatchSweep"), 1);
+    EXPECT_GE(desk.CallCount("WatchTake"), 1);
     EXPECT_EQ(desk.CallCount("GetWindow") + desk.CallCount("GetClassNameA") +
                   desk.CallCount("GetWindowTextA") + desk.CallCount("IsIconic"),
               0);
   }
+  desk.Destroy(below);
+  EXPECT_TRUE(form.Tick());
+  EXPECT_TRUE(form.TimerIdle());
 }
 
-// A window the sweep finds is also a window the watch noted at its creation:
-// noted twice, it is taken once.
-TEST_F(MissedTest, AWindowNotedAndSweptIsTakenOnce) {
+// Windows made below another parent before the watch began are found at its
+// start: under the message-only parent and right below a top-level window.
+TEST_F(MissedTest, WindowsBelowAnotherParentBeforeTheStartAreFoundToo) {
   desk.SetReportsReparenting(false);
-  AddBrowsers(1);
+  const Hwnd host = desk.Add(WindowDesc("HostApp"));
+  const Hwnd a = desk.AddChild(host, WindowDesc("IEFrame", "a"));
+  const Hwnd b = desk.AddChild(SimDesktop::kMessageParent, WindowDesc("ieframe", "b"));
   GoQuiet();
-  const Hwnd h = AddBrowser();
+  EXPECT_FALSE(form.TimerIdle());
+  desk.SetParent(a, SimDesktop::kDesktop);
+  desk.SetParent(b, SimDesktop::kDesktop);
   EXPECT_TRUE(TickWalks());
-  EXPECT_EQ(Maximizes(h), 1);
+  EXPECT_EQ(Maximizes(a), 1);
+  EXPECT_EQ(Maximizes(b), 1);
   EXPECT_FALSE(TickWalks());
-  EXPECT_EQ(Maximizes(h), 0);
+  EXPECT_TRUE(form.TimerIdle());
 }
 
 // ---- a window that shows itself late
@@ -105,12 +118,11 @@ TEST_F(MissedTest, ANewHiddenWindowIsHeldUntilItShowsAndThenTaken) {
   const Hwnd late = desk.Add(WindowDesc("IEFrame", "lädt").Hidden());
   const Hwnd shown = AddBrowser();  // made with it: this tick walks
   desk.Advance(250);
-  const int soon = form.TicksSoon();
   EXPECT_TRUE(TickWalks());
   EXPECT_EQ(Maximizes(shown), 1);
   EXPECT_EQ(Maximizes(late), 0);
   EXPECT_FALSE(desk.Window(late).visible) << "left as its program made it";
-  EXPECT_GT(form.TicksSoon(), soon) << "held: looked at again soon";
+  EXPECT_EQ(form.NextTickIn(), TimerPlan::kSoonMs) << "held: looked at again soon";
   desk.Advance(250);
   desk.ClearCalls();
   EXPECT_TRUE(form.Tick());

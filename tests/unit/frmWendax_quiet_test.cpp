@@ -207,7 +207,7 @@ TEST_F(QuietTicksTest, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
   other.form.ClickCheckBox();
   other.form.Tick();
   ASSERT_TRUE(other.form.TimerIdle());
-  for (std::size_t i = 0; i <= SimDesktop::kNotedMax; ++i) other.desk.Add(WindowDesc("Notepad"));
+  for (int i = 0; i <= SimDesktop::kNotedMax; ++i) other.desk.Add(WindowDesc("Notepad"));
   other.desk.ClearCalls();
   ASSERT_TRUE(other.form.Tick());
   EXPECT_GT(other.desk.CallCount("GetWindow"), 0);
@@ -227,9 +227,10 @@ TEST_F(QuietTicksTest, ANewWindowBringsTheTickForwardWhileTheTicksRun) {
   desk.Add(WindowDesc("IEFrame", "zu").Iconic());
   GoQuiet();
   ASSERT_FALSE(form.TimerIdle());
-  const int before = form.TicksSoon();
+  form.RunFor(400);  // well into the second
+  ASSERT_GT(form.NextTickIn(), TimerPlan::kSoonMs);
   const Hwnd late = AddBrowser();
-  EXPECT_EQ(form.TicksSoon(), before + 1);
+  EXPECT_EQ(form.NextTickIn(), TimerPlan::kSoonMs);
   EXPECT_TRUE(TickWalks());
   EXPECT_TRUE(Maximized(late));
 }

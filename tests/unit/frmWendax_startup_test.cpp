@@ -119,7 +119,6 @@ TEST_F(StartUpTest, SecondCopyRaisesTheFirstOnlyWhenItAnswersAndNeverWaitsOnIt) 
     world.form.Load();
     EXPECT_TRUE(world.form.Ended());
     EXPECT_EQ(world.desk.BlockingCalls(), 0);
-    EXPECT_EQ(world.desk.CallCount("ShowWindow", first), 0);
     EXPECT_EQ(world.desk.CallCount("SendMessageTimeoutA", first), 1);
     int raises = 0;
     for (const SimCall& c : world.desk.Calls()) {

@@ -329,17 +329,21 @@ TEST_F(Win32FormTest, TicksReachTheHandlerOnlyWhileTheTimerIsEnabled) {
   ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
 }
 
-// Paused, the timer is not a system timer at all, so it wakes nothing.
+// Paused, the timer is not a system timer at all, so it wakes nothing; a
+// tick queued before the pause is dropped.
 TEST_F(Win32FormTest, APausedTimerHasNoSystemTimerUntilWoken) {
-  form->SetTimerIdle(true);
+  form->SetTimerPace(TimerPace::Paused);
   EXPECT_TRUE(form->TimerEnabled());
   EXPECT_FALSE(KillTimer(hwnd, 1)) << "the system timer still runs";
-  form->TickSoon();
   events.calls.clear();
+  PostMessageW(hwnd, WM_TIMER, 1, 0);
+  Pump();
+  EXPECT_EQ(events.Count("timer"), 0);
+  form->TickSoon();
   ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
 
   // Turning the timer off and on ends a pause too.
-  form->SetTimerIdle(true);
+  form->SetTimerPace(TimerPace::Paused);
   form->SetTimerEnabled(false);
   form->SetTimerEnabled(true);
   events.calls.clear();

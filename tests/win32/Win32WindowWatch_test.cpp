@@ -1,6 +1,7 @@
-// The real creation watch: whatever the platform reports, a window that comes
-// onto the desktop from elsewhere is noted, by an event or by a sweep; and
-// what it learns about re-parenting is true of this platform.
+// The real creation watch: a window of a class it watches for, made below
+// another parent (a host window, or the message-only parent) before or after
+// the watch began, is noted once it stands on the desktop, whether or not the
+// platform reports the move; and one of another class costs nothing.
 #include "platform/win32/Win32WindowWatch.h"
 
 #include <windows.h>
@@ -19,82 +20,103 @@ using testwait::Pump;
 
 Hwnd ToH(HWND h) { return static_cast<Hwnd>(HandleToLong(h)); }
 
-struct Made {
-  explicit Made(HWND parent) {
-    window = CreateWindowExA(0, "STATIC", "", parent == HWND_MESSAGE ? 0 : WS_CHILD, 0, 0, 10, 10,
-                             parent, nullptr, GetModuleHandleA(nullptr), nullptr);
-  }
-  ~Made() {
-    if (window) DestroyWindow(window);
-    if (host) DestroyWindow(host);
-  }
-  HWND window = nullptr;
-  HWND host = nullptr;
-};
+const char* RegisteredFrame() {
+  static const char* name = [] {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "IEFrame";
+    RegisterClassA(&wc);
+    return "IEFrame";
+  }();
+  return name;
+}
+
+HWND MakeBelow(HWND parent, const char* cls) {
+  return CreateWindowExA(0, cls, "", parent == HWND_MESSAGE ? 0 : WS_CHILD, 0, 0, 10, 10, parent,
+                         nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+void PutOnDesktop(HWND h) {
+  SetWindowLongPtrA(h, GWL_STYLE, WS_POPUP);
+  SetParent(h, nullptr);
+}
 
 bool Holds(const std::vector<Hwnd>& windows, HWND h) {
   return std::find(windows.begin(), windows.end(), ToH(h)) != windows.end();
 }
 
-class WatchOnTheDesktop : public ::testing::TestWithParam<bool> {};
+struct Case {
+  const char* name;
+  bool messageOnly;
+  bool beforeStart;
+};
 
-TEST_P(WatchOnTheDesktop, AWindowPutOnTheDesktopIsNotedOrSwept) {
-  const bool messageOnly = GetParam();
-  HWND host = messageOnly ? HWND_MESSAGE
-                          : CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 50, 50, nullptr,
-                                            nullptr, GetModuleHandleA(nullptr), nullptr);
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class WatchBelow : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WatchBelow, AWindowPutOnTheDesktopIsNoted) {
+  const Case& c = GetParam();
+  HWND host = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
   ASSERT_TRUE(host);
-  Made made(host);
-  if (!messageOnly) made.host = host;
-  ASSERT_TRUE(made.window);
-
+  HWND parent = c.messageOnly ? HWND_MESSAGE : host;
   Win32WindowWatch watch;
-  ASSERT_TRUE(watch.Start());
-  Pump(300);  // the probe's events, if any
+  HWND frame = c.beforeStart ? MakeBelow(parent, RegisteredFrame()) : nullptr;
+  HWND other = MakeBelow(parent, "STATIC");
+  ASSERT_TRUE(watch.Start({"ieframe", "CabinetWClass"}));
+  if (!c.beforeStart) frame = MakeBelow(parent, RegisteredFrame());
+  ASSERT_TRUE(frame && other);
+  Pump(200);  // the events of the creation
   std::vector<Hwnd> noted;
   watch.Take(&noted);
-  EXPECT_FALSE(Holds(noted, made.window)) << "not top-level yet";
+  EXPECT_FALSE(Holds(noted, frame)) << "not on the desktop yet";
+  EXPECT_TRUE(watch.Expecting());
 
-  SetWindowLongPtrA(made.window, GWL_STYLE, WS_POPUP);
-  SetParent(made.window, nullptr);
-  ASSERT_EQ(GetAncestor(made.window, GA_PARENT), GetDesktopWindow());
-  Pump(300);
+  PutOnDesktop(frame);
+  ASSERT_EQ(GetAncestor(frame, GA_PARENT), GetDesktopWindow());
+  Pump(200);
   watch.Take(&noted);
-  if (!Holds(noted, made.window)) {
-    EXPECT_TRUE(watch.MissesWindows()) << "unreported, yet the watch trusts the events";
-    watch.Sweep();
-    watch.Take(&noted);
-    EXPECT_TRUE(Holds(noted, made.window)) << "the sweep did not find it";
-  }
-  // A second sweep notes only what came since the first.
-  watch.Sweep();
+  EXPECT_TRUE(Holds(noted, frame));
+  EXPECT_FALSE(watch.Expecting()) << "nothing left below another parent";
+
+  // A window of another class below a parent is nothing to look out for.
+  PutOnDesktop(other);
+  Pump(200);
   watch.Take(&noted);
-  EXPECT_FALSE(Holds(noted, made.window));
+  EXPECT_FALSE(watch.Expecting());
+  DestroyWindow(frame);
+  DestroyWindow(other);
+  DestroyWindow(host);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parents, WatchOnTheDesktop, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "FromMessageOnly" : "FromAHost");
+const Case kCases[] = {
+    {"HostBeforeStart", false, true},
+    {"HostAfterStart", false, false},
+    {"MessageOnlyBeforeStart", true, true},
+    {"MessageOnlyAfterStart", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parents, WatchBelow, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
                          });
 
-// Wine 8 reports creations but no re-parenting: the watch must learn that
-// from its probe and keep sweeping. (On Windows the probe is heard.)
-TEST(WatchOnWine, TheProbeIsNotHeardAndTheWatchKeepsSweeping) {
+// A window kept an eye on that is destroyed below its parent is let go.
+TEST(WatchBelowGone, ADestroyedWindowIsLetGo) {
   Win32WindowWatch watch;
-  ASSERT_TRUE(watch.Start());
-  EXPECT_TRUE(watch.MissesWindows());
-  Pump(1200);
-  watch.Sweep();
-  EXPECT_TRUE(watch.MissesWindows());
-  // Nothing of the probe is left on the desktop.
-  char cls[16] = {};
-  for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid != GetCurrentProcessId()) continue;
-    GetClassNameA(h, cls, sizeof cls);
-    EXPECT_NE(std::string(cls), "Static") << "a window of the probe is left";
-  }
+  ASSERT_TRUE(watch.Start({"IEFrame"}));
+  HWND frame = MakeBelow(HWND_MESSAGE, RegisteredFrame());
+  ASSERT_TRUE(frame);
+  Pump(200);
+  std::vector<Hwnd> noted;
+  watch.Take(&noted);
+  EXPECT_TRUE(watch.Expecting());
+  DestroyWindow(frame);
+  watch.Take(&noted);
+  EXPECT_FALSE(watch.Expecting());
+  EXPECT_FALSE(Holds(noted, frame));
 }
 
 }  // namespace

@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 
 namespace wendax {
 
+// What the simulation serves beyond the constants the logic uses (Types.h).
 namespace {
-constexpr unsigned SWP_NOZORDER = 0x0004;
-constexpr unsigned SWP_SHOWWINDOW = 0x0040;
-constexpr unsigned SWP_HIDEWINDOW = 0x0080;
-constexpr unsigned GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDPREV = 3;
-constexpr int SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_SHOWMINNOACTIVE = 7, SW_SHOWNA = 8,
-              SW_SHOWDEFAULT = 10, SW_FORCEMINIMIZE = 11;
+constexpr unsigned kSwpNoZOrder = 0x0004;
+constexpr unsigned kSwpShowWindow = 0x0040;
+constexpr unsigned kSwpHideWindow = 0x0080;
+constexpr unsigned kGwHwndFirst = 0, kGwHwndLast = 1, kGwHwndPrev = 3;
+constexpr int kSwShowNoActivate = 4, kSwShow = 5, kSwShowMinNoActive = 7, kSwShowNa = 8,
+              kSwShowDefault = 10, kSwForceMinimize = 11;
 }  // namespace
 
 SimDesktop::SimDesktop() {
@@ -64,6 +66,8 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
   if (watching_ && parent == kDesktop) {
     Note(h);
     if (listener_) listener_->OnWindowNoted();
+  } else if (watching_) {
+    KeepAnEye(h);
   }
   return h;
 }
@@ -77,14 +81,32 @@ void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
   if (parent != kDesktop) w.topmost = false;
   std::vector<Hwnd>& siblings = windows_[parent].children;
   siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
-  if (watching_ && parent == kDesktop && reportsReparenting_) {
+  if (!watching_ || !reportsReparenting_) return;
+  if (parent == kDesktop) {
     Note(h);
     if (listener_) listener_->OnWindowNoted();
+  } else {
+    KeepAnEye(h);
   }
 }
 
+void SimDesktop::KeepAnEye(Hwnd h) {
+  const std::string& cls = Window(h).cls;
+  const auto named = [&](const std::string& c) {
+    return c.size() == cls.size() &&
+           std::equal(c.begin(), c.end(), cls.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  if (std::none_of(watchClasses_.begin(), watchClasses_.end(), named)) return;
+  if (std::find(below_.begin(), below_.end(), h) != below_.end()) return;
+  below_.push_back(h);
+  if (listener_) listener_->OnWindowNoted();
+}
+
 void SimDesktop::Note(Hwnd h) {
-  if (noted_.size() < kNotedMax)
+  if (noted_.size() < static_cast<std::size_t>(kNotedMax))
     noted_.push_back(h);
   else
     notedOverflow_ = true;
@@ -249,10 +271,10 @@ Hwnd SimDesktop::GetWindow(Hwnd hwnd, unsigned cmd) {
   const std::vector<Hwnd>& siblings = windows_[w->parent].children;
   const auto it = std::find(siblings.begin(), siblings.end(), hwnd);
   switch (cmd) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
+    case kGwHwndFirst: return siblings.front();
+    case kGwHwndLast: return siblings.back();
     case win::kGwHwndNext: return it + 1 == siblings.end() ? 0 : *(it + 1);
-    case GW_HWNDPREV: return it == siblings.begin() ? 0 : *(it - 1);
+    case kGwHwndPrev: return it == siblings.begin() ? 0 : *(it - 1);
     default: return 0;
   }
 }
@@ -296,13 +318,6 @@ bool SimDesktop::IsWindowVisible(Hwnd hwnd) {
   return false;
 }
 
-bool SimDesktop::ShowWindow(Hwnd hwnd, int cmdShow) {
-  Record("ShowWindow", hwnd, cmdShow);
-  SimWindow* w = Find(hwnd);
-  if (!w || Blocks(hwnd)) return false;
-  return Show(*w, cmdShow);
-}
-
 bool SimDesktop::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   Record("ShowWindowAsync", hwnd, cmdShow);
   SimWindow* w = Find(hwnd);
@@ -325,7 +340,7 @@ bool SimDesktop::Show(SimWindow& window, int cmdShow) {
       w->visible = false;
       return wasVisible;
     case win::kSwShowNormal:
-    case SW_SHOWDEFAULT:
+    case kSwShowDefault:
       w->minimized = w->maximized = false;
       break;
     case win::kSwShowMaximized:
@@ -334,8 +349,8 @@ bool SimDesktop::Show(SimWindow& window, int cmdShow) {
       break;
     case win::kSwShowMinimized:
     case win::kSwMinimize:
-    case SW_SHOWMINNOACTIVE:
-    case SW_FORCEMINIMIZE:
+    case kSwShowMinNoActive:
+    case kSwForceMinimize:
       w->minimized = true;
       activates = false;
       break;
@@ -343,11 +358,11 @@ bool SimDesktop::Show(SimWindow& window, int cmdShow) {
       if (w->minimized) w->minimized = false;
       else w->maximized = false;
       break;
-    case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA:
+    case kSwShowNoActivate:
+    case kSwShowNa:
       activates = false;
       break;
-    case SW_SHOW:
+    case kSwShow:
     default:
       break;
   }
@@ -382,7 +397,7 @@ bool SimDesktop::Position(SimWindow& window, Hwnd insertAfter, int x, int y, int
                           unsigned flags) {
   SimWindow* w = &window;
   const Hwnd hwnd = w->handle;
-  if (!(flags & SWP_NOZORDER)) {
+  if (!(flags & kSwpNoZOrder)) {
     const bool topLevel = w->parent == kDesktop;
     if (insertAfter == win::kHwndTopmost && topLevel) {
       w->topmost = true;
@@ -415,8 +430,8 @@ bool SimDesktop::Position(SimWindow& window, Hwnd insertAfter, int x, int y, int
     w->rect.right = w->rect.left + cx;
     w->rect.bottom = w->rect.top + cy;
   }
-  if (flags & SWP_SHOWWINDOW) w->visible = true;
-  if (flags & SWP_HIDEWINDOW) w->visible = false;
+  if (flags & kSwpShowWindow) w->visible = true;
+  if (flags & kSwpHideWindow) w->visible = false;
   // Without SWP_NOACTIVATE the window is activated, which brings it to the top
   // of its band whatever insertAfter said.
   if (!(flags & win::kSwpNoActivate)) Activate(*w);
@@ -431,8 +446,8 @@ std::uint32_t SimDesktop::GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* pro
   return w->tid ? w->tid : w->pid * 4;
 }
 
-std::intptr_t SimDesktop::GetWindowLongPtrA(Hwnd hwnd, int index) {
-  Record("GetWindowLongPtrA", hwnd, index);
+std::intptr_t SimDesktop::GetWindowLongA(Hwnd hwnd, int index) {
+  Record("GetWindowLongA", hwnd, index);
   SimWindow* w = Find(hwnd);
   return w && index == win::kGwlHinstance ? w->instance : 0;
 }
@@ -485,27 +500,33 @@ std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
   return static_cast<std::uint32_t>(CopyText(it->second, buffer, static_cast<int>(size)));
 }
 
-bool SimDesktop::Start() {
+bool SimDesktop::Start(const std::vector<std::string>& classes) {
   Record("WatchStart", 0);
   if (!watching_ && watchAvailable_) {
     watching_ = true;
-    swept_ = ZOrder();
-    std::sort(swept_.begin(), swept_.end());
+    watchClasses_ = classes;
+    // What stands below the message-only parent or right below a top-level
+    // window now.
+    for (Hwnd h : windows_.at(kMessageParent).children) KeepAnEye(h);
+    for (Hwnd top : ZOrder())
+      for (Hwnd h : windows_.at(top).children) KeepAnEye(h);
   }
   return watching_;
 }
 
-void SimDesktop::Sweep() {
-  Record("WatchSweep", 0);
-  std::vector<Hwnd> now = ZOrder();
-  std::sort(now.begin(), now.end());
-  for (Hwnd h : now)
-    if (!std::binary_search(swept_.begin(), swept_.end(), h)) Note(h);
-  swept_.swap(now);
-}
-
 bool SimDesktop::Take(std::vector<Hwnd>* windows) {
   Record("WatchTake", 0);
+  std::size_t kept = 0;
+  for (Hwnd h : below_) {
+    const SimWindow* w = Find(h);
+    if (!w) continue;  // gone
+    if (w->parent == kDesktop) {
+      if (std::find(noted_.begin(), noted_.end(), h) == noted_.end()) Note(h);
+    } else {
+      below_[kept++] = h;
+    }
+  }
+  below_.resize(kept);
   *windows = noted_;
   const bool complete = !notedOverflow_;
   noted_.clear();

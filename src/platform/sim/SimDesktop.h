@@ -51,8 +51,8 @@ struct WindowDesc {
   std::uint32_t tid = 0;  // 0: one thread per process
   std::intptr_t instance = 0x400000;
   /// The window's thread does not answer: SendMessageTimeout fails, a
-  /// ShowWindow or SetWindowPos on it would block the caller, and the
-  /// asynchronous forms wait until it runs again.
+  /// SetWindowPos on it would block the caller, and the asynchronous forms
+  /// wait until it runs again.
   bool hung = false;
   /// Destroyed when it processes WM_CLOSE, as a browser window is.
   bool closeOnWmClose = true;
@@ -67,7 +67,7 @@ struct SimWindow : WindowDesc {
 };
 
 /// One platform call as it was made. a and b hold the arguments that tell
-/// calls apart: GetWindow cmd; ShowWindow cmdShow; SetWindowPos insertAfter and
+/// calls apart: GetWindow cmd; ShowWindowAsync cmdShow; SetWindowPos insertAfter and
 /// flags; PostMessageA and SendMessageTimeoutA msg (and timeout).
 struct SimCall {
   std::string name;
@@ -108,20 +108,18 @@ class SimDesktop : public WindowManager, public WindowWatch {
   /// When set, posted messages are processed before PostMessageA returns.
   void SetDeliverAtOnce(bool atOnce) { deliverAtOnce_ = atOnce; }
 
-  /// As on Wine: a window of another process that ShowWindow activates comes
+  /// As on Wine: a window of another process that a show activates comes
   /// to the top only once its thread runs again, that is when it answers a
   /// sent message or when the test calls Settle().
   void SetActivationDeferred(bool deferred) { deferActivation_ = deferred; }
   /// Lets every window's thread finish what it was asked to do.
   void Settle();
 
-  /// The creation watch: whether it can start, and how many windows it keeps
-  /// before it reports an overflow.
+  /// Whether the creation watch can start.
   void SetWatchAvailable(bool available) { watchAvailable_ = available; }
   /// Whether the watch notes a window given the desktop as its new parent
   /// (Windows does, Wine does not).
   void SetReportsReparenting(bool reports) { reportsReparenting_ = reports; }
-  static constexpr std::size_t kNotedMax = 64;
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
   void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
@@ -142,6 +140,8 @@ class SimDesktop : public WindowManager, public WindowWatch {
   /// The clock: time passes only when a caller waits (an answer that does
   /// not come costs its whole timeout) or a test lets it pass.
   void Advance(unsigned ms) { now_ += ms; }
+  /// What GetTickCount would say, without recording a call.
+  std::uint32_t Now() const { return now_; }
 
   // WindowManager
   Hwnd GetDesktopWindow() override;
@@ -151,12 +151,11 @@ class SimDesktop : public WindowManager, public WindowWatch {
   bool GetWindowRect(Hwnd hwnd, Rect* rect) override;
   bool IsIconic(Hwnd hwnd) override;
   bool IsWindowVisible(Hwnd hwnd) override;
-  bool ShowWindow(Hwnd hwnd, int cmdShow) override;
   bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;
   std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) override;
-  std::intptr_t GetWindowLongPtrA(Hwnd hwnd, int index) override;
+  std::intptr_t GetWindowLongA(Hwnd hwnd, int index) override;
   bool PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
   bool SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
                            unsigned flags, unsigned timeoutMs, std::uintptr_t* result) override;
@@ -165,15 +164,16 @@ class SimDesktop : public WindowManager, public WindowWatch {
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
 
-  // WindowWatch: notes the top-level windows added from its start on.
-  bool Start() override;
+  // WindowWatch: notes the top-level windows added from its start on, and
+  // keeps an eye on the windows of its classes below other parents.
+  bool Start(const std::vector<std::string>& classes) override;
   bool Take(std::vector<Hwnd>* windows) override;
+  bool Expecting() override { return !below_.empty(); }
   void SetListener(Listener* listener) override { listener_ = listener; }
-  bool MissesWindows() override { return !reportsReparenting_; }
-  void Sweep() override;
 
  private:
   void Note(Hwnd h);
+  void KeepAnEye(Hwnd h);
   SimWindow* Find(Hwnd h);
   void Record(const char* name, Hwnd h, std::intptr_t a = 0, std::intptr_t b = 0);
   /// True when a cross-thread call to h would wait on its hung thread.
@@ -212,7 +212,8 @@ class SimDesktop : public WindowManager, public WindowWatch {
   bool watchAvailable_ = true;
   bool reportsReparenting_ = true;
   bool watching_ = false;
-  std::vector<Hwnd> swept_;  // the top-level windows at the last sweep, sorted
+  std::vector<std::string> watchClasses_;
+  std::vector<Hwnd> below_;
   Listener* listener_ = nullptr;
   std::vector<Hwnd> noted_;
   bool notedOverflow_ = false;

@@ -11,6 +11,7 @@ SimForm::SimForm(SimDesktop& desktop, const std::vector<ControlText>& design)
     captions_[t.ctl] = t.caption;
     if (t.toolTip) toolTips_[t.ctl] = t.toolTip;
   }
+  SetTimerEnabled(true);
 }
 
 namespace {
@@ -45,11 +46,72 @@ void SimForm::ClickMenu(Ctl item) {
   if (Live()) events_->OnMenuClick(item);
 }
 
-bool SimForm::Tick() {
-  if (!Live() || !timerEnabled_) return false;
-  if (timerIdle_) return false;
+namespace {
+
+// The clock wraps, as GetTickCount does.
+bool NotAfter(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) <= 0; }
+
+}  // namespace
+
+void SimForm::SetTimerEnabled(bool enabled) {
+  if (!unloaded_) ApplyTimer(plan_.SetEnabled(enabled));  // the timer went with the window
+}
+
+void SimForm::SetTimerPace(TimerPace pace) {
+  if (!unloaded_) ApplyTimer(plan_.SetPace(pace));
+}
+
+void SimForm::TickSoon() {
+  if (!unloaded_) ApplyTimer(plan_.TickSoon());
+}
+
+// As a system timer restarted now: its first tick one period from now.
+void SimForm::ApplyTimer(bool restart) {
+  if (!restart) return;
+  tickPlanned_ = plan_.Interval() != 0;
+  tickDue_ = desktop_.Now() + plan_.Interval();
+}
+
+long SimForm::NextTickIn() const {
+  if (!tickPlanned_) return -1;
+  const std::int32_t left = static_cast<std::int32_t>(tickDue_ - desktop_.Now());
+  return left > 0 ? left : 0;
+}
+
+bool SimForm::TickDueBy(std::uint32_t time) const {
+  return Live() && tickPlanned_ && NotAfter(tickDue_, time);
+}
+
+void SimForm::RaiseTick() {
+  bool restart;
+  if (!plan_.Ticked(&restart)) {
+    tickPlanned_ = false;
+    return;
+  }
+  // The system timer's period runs on from this tick: the next is one
+  // period after it, whatever its handler does with the time.
+  tickPlanned_ = plan_.Interval() != 0;
+  tickDue_ = desktop_.Now() + plan_.Interval();
   events_->OnTimer();
+}
+
+bool SimForm::Tick() {
+  if (!TickDueBy(tickDue_)) return false;
+  if (!NotAfter(tickDue_, desktop_.Now())) desktop_.Advance(tickDue_ - desktop_.Now());
+  RaiseTick();
   return true;
+}
+
+int SimForm::RunFor(unsigned ms) {
+  const std::uint32_t end = desktop_.Now() + ms;
+  int ticks = 0;
+  while (TickDueBy(end)) {
+    if (!NotAfter(tickDue_, desktop_.Now())) desktop_.Advance(tickDue_ - desktop_.Now());
+    RaiseTick();
+    ++ticks;
+  }
+  if (!NotAfter(end, desktop_.Now())) desktop_.Advance(end - desktop_.Now());
+  return ticks;
 }
 
 void SimForm::DoEvents() {
@@ -59,6 +121,8 @@ void SimForm::DoEvents() {
   std::vector<std::function<void()>> now;
   now.swap(pending_);
   for (auto& action : now) action();
+  // A tick whose time has come is a waiting message too.
+  if (TickDueBy(desktop_.Now())) RaiseTick();
 }
 
 void SimForm::Pause(unsigned ms) { desktop_.Advance(ms); }
@@ -123,7 +187,8 @@ void SimForm::Unload() {
     state_ = State();
     if (events_) events_->OnUnload();
     unloaded_ = true;
-    timerEnabled_ = timerIdle_ = false;
+    plan_ = TimerPlan();
+    tickPlanned_ = false;
     desktop_.Destroy(handle_);
   }
   closing_ = false;

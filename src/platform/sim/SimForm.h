@@ -2,28 +2,30 @@
 // box's value, the timer and the own window's place, and records what the
 // logic showed (message boxes, beeps, focus requests, the end of the process).
 // The own window is a top-level window "Wendax" of the own process in the
-// SimDesktop, so walks, ShowWindow and SetWindowPos see it; its visibility,
+// SimDesktop, so walks, ShowWindowAsync and SetWindowPos see it; its visibility,
 // show state and topmost state live there. It behaves as Win32Form does, and
 // the form-host contract tests hold it to that: created hidden, shown after
 // the load as the load left it, one close at a time, defaults once gone.
+// Its timer carries out the same TimerPlan as Win32Form's, on the desktop's
+// clock: ticks come at their simulated times, when a test lets time pass.
 // Test helpers raise the events a user or the toolkit would raise.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/FormHost.h"
+#include "platform/TimerPlan.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace wendax {
 
 class SimForm : public FormHost {
  public:
-  // The window's design place and outer width in twips (1024 x 768 pixels at
-  // 15 twips per pixel for the screen).
-  static constexpr double kInitialLeft = 750;
-  static constexpr double kInitialTop = 1320;
+  // The window's outer width in twips, and the screen's (1024 x 768 pixels
+  // at 15 twips per pixel).
   static constexpr double kInitialWidth = 2145;
   static constexpr double kScreenWidth = 15360;
   static constexpr double kScreenHeight = 11520;
@@ -48,10 +50,15 @@ class SimForm : public FormHost {
   /// Toggles the value, then raises the click.
   void ClickCheckBox();
   void ClickMenu(Ctl item);
-  /// Raises the tick only while the timer is enabled and not paused (a pause
-  /// ends when the desktop notes a window after it began, as the real
-  /// watch's wake-up does); true when it did.
+  /// Lets the desktop's time pass up to the timer's next tick and raises it;
+  /// false, and no time passes, when no tick is planned (the timer is off or
+  /// paused). A window the desktop notes brings it forward through the
+  /// logic's TickSoon, as the real watch does.
   bool Tick();
+  /// Lets ms pass on the desktop's clock, raising each tick as it falls due,
+  /// in order; returns how many came. A tick's handler may let time pass
+  /// itself (a pass's waits); a tick that fell due meanwhile comes late, once.
+  int RunFor(unsigned ms);
   /// A close request by the user (close box, Alt+F4).
   void Close() {
     if (Live()) Unload();
@@ -94,24 +101,15 @@ class SimForm : public FormHost {
   void Unload() override;
   double ScreenWidth() const override { return screenWidth_; }
   double ScreenHeight() const override { return screenHeight_; }
-  bool TimerEnabled() const { return timerEnabled_; }
-  void SetTimerEnabled(bool enabled) override {
-    if (unloaded_) return;  // the timer went with the window
-    if (enabled && !timerEnabled_) timerIdle_ = false;
-    timerEnabled_ = enabled;
-  }
-  void SetTimerIdle(bool idle) override {
-    if (timerEnabled_) timerIdle_ = idle;
-  }
-  void TickSoon() override {
-    if (!timerEnabled_) return;
-    timerIdle_ = false;
-    ++ticksSoon_;
-  }
-  /// Whether the ticks pause until TickSoon.
-  bool TimerIdle() const { return timerIdle_; }
-  /// How often the next tick was asked to come soon.
-  int TicksSoon() const { return ticksSoon_; }
+  bool TimerEnabled() const { return plan_.Enabled(); }
+  void SetTimerEnabled(bool enabled) override;
+  void SetTimerPace(TimerPace pace) override;
+  void TickSoon() override;
+  TimerPace Pace() const { return plan_.Pace(); }
+  /// On, and paused: no tick comes until TickSoon.
+  bool TimerIdle() const { return plan_.Enabled() && plan_.Pace() == TimerPace::Paused; }
+  /// Milliseconds until the next tick is due (0: due now); -1 when none is planned.
+  long NextTickIn() const;
   bool Checked(Ctl item) const override;
   void SetChecked(Ctl item, bool checked) override;
   int CheckBoxValue() const override { return unloaded_ ? 0 : checkBoxValue_; }
@@ -134,21 +132,26 @@ class SimForm : public FormHost {
   bool Live() const { return events_ && !unloaded_ && !ended_; }
   /// The own window's entry in the desktop, while it exists.
   SimWindow* OwnWindow() const;
+  /// Carries a change of the plan out: the next tick is due one period from now.
+  void ApplyTimer(bool restart);
+  bool TickDueBy(std::uint32_t time) const;
+  /// Raises the tick that is due; the clock stands at its time, or later.
+  void RaiseTick();
 
   SimDesktop& desktop_;
   FormEvents* events_ = nullptr;
   Hwnd handle_ = 0;
 
-  double left_ = kInitialLeft, top_ = kInitialTop, width_ = kInitialWidth;
+  double left_ = kDesignLeft, top_ = kDesignTop, width_ = kInitialWidth;
   double screenWidth_ = kScreenWidth, screenHeight_ = kScreenHeight;
   WindowState state_ = WindowState::Normal;  // once the own window is gone
   bool loaded_ = false;     // the load handling has run: the window was shown
   bool hiddenByLoad_ = false;
   bool hidden_ = false;
   bool closing_ = false;    // a close request is being decided
-  bool timerEnabled_ = true;  // on when the window is created
-  bool timerIdle_ = false;
-  int ticksSoon_ = 0;
+  TimerPlan plan_;  // on when the window is created
+  bool tickPlanned_ = false;
+  std::uint32_t tickDue_ = 0;  // on the desktop's clock
   int checkBoxValue_ = 0;
   std::map<Ctl, bool> checked_;
   std::map<Ctl, std::wstring> captions_;

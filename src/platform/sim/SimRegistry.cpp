@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/sim/SimText.h"
+
 namespace wendax {
 
 namespace {
@@ -18,21 +20,11 @@ constexpr std::uint32_t kOpenedExistingKey = 2;
 
 bool IsText(std::uint32_t type) { return type == 1 || type == 2 || type == 7; }
 
-// Registry names compare without regard to case; the simulated ANSI code page
-// is Windows-1252, so its Latin capitals fold as well.
+// Registry names compare without regard to case, by the simulated code page's
+// case mapping, so its Latin capitals fold as well.
 std::string Fold(const std::string& name) {
-  std::string folded = name;
-  for (char& c : folded) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7)) {
-      c = static_cast<char>(b + 0x20);
-    } else if (b == 0x8A || b == 0x8C || b == 0x8E) {
-      c = static_cast<char>(b + 0x10);
-    } else if (b == 0x9F) {
-      c = static_cast<char>(0xFF);
-    }
-  }
-  return folded;
+  const SimText text;
+  return text.ToAnsi(text.ToLower(text.FromAnsi(name)));
 }
 
 // Key names of a path; one trailing backslash is allowed, other empty names are not.

@@ -16,10 +16,6 @@ const wchar_t kMutexName[] = L"Local\\Wendax.Running.{6f3d2a8e-41c7-4b95-9e0a-c2
 const DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 const DWORD kExStyle = 0;
 const UINT_PTR kTimerId = 1;
-const UINT kTimerInterval = 1000;
-// The first tick after a pause comes sooner: on average a new window then
-// waits no longer than it would for a timer that never paused.
-const UINT kWakeDelay = 250;
 // The icon group of res/wendax.rc.
 const int kIconId = 1;
 
@@ -154,8 +150,8 @@ bool Win32Form::Create() {
   HMENU bar = CreateMenuBar();
   const int dpi = SystemDpi();
   // Created hidden: the load handling runs before the first showing.
-  if (!CreateWindowExW(kExStyle, kClassName, L"Wendax", kStyle, MulDiv(750, dpi, 1440),
-                       MulDiv(1320, dpi, 1440), 0, 0, nullptr, bar, instance_, this)) {
+  if (!CreateWindowExW(kExStyle, kClassName, L"Wendax", kStyle, MulDiv(kDesignLeft, dpi, 1440),
+                       MulDiv(kDesignTop, dpi, 1440), 0, 0, nullptr, bar, instance_, this)) {
     DestroyMenu(bar);
     return false;
   }
@@ -309,7 +305,7 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = self->button_ = self->checkBox_ = self->toolTip_ = self->lastFocus_ = nullptr;
     self->menuBar_ = self->menu_ = nullptr;  // destroyed with the window
-    self->timerEnabled_ = self->timerIdle_ = self->wakeTick_ = false;
+    self->plan_ = TimerPlan();  // the system timer went with the window
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   return self->OnMessage(hwnd, msg, wParam, lParam);
@@ -320,15 +316,14 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND:
       OnCommand(wParam, lParam);
       return 0;
-    case WM_TIMER:
+    case WM_TIMER: {
       if (wParam != kTimerId) return 0;
-      if (wakeTick_) {
-        wakeTick_ = false;
-        SetTimer(hwnd, kTimerId, kTimerInterval, nullptr);
-      }
-      // A tick already queued when the timer was stopped is dropped.
-      if (timerEnabled_ && events_) events_->OnTimer();
+      bool restart;
+      if (!plan_.Ticked(&restart)) return 0;  // queued before the timer stopped
+      ApplyTimer(restart);
+      if (events_) events_->OnTimer();
       return 0;
+    }
     case WM_CLOSE:  // close box, system menu, Alt+F4, or another program
       Unload();
       return 0;
@@ -510,33 +505,25 @@ double Win32Form::ScreenWidth() const { return PxToTwips(GetSystemMetrics(SM_CXS
 double Win32Form::ScreenHeight() const { return PxToTwips(GetSystemMetrics(SM_CYSCREEN)); }
 
 void Win32Form::SetTimerEnabled(bool enabled) {
-  if (!hwnd_ || enabled == timerEnabled_) return;
-  timerEnabled_ = enabled;
-  timerIdle_ = wakeTick_ = false;
-  if (enabled)
-    SetTimer(hwnd_, kTimerId, kTimerInterval, nullptr);
+  if (hwnd_) ApplyTimer(plan_.SetEnabled(enabled));
+}
+
+void Win32Form::SetTimerPace(TimerPace pace) {
+  if (hwnd_) ApplyTimer(plan_.SetPace(pace));
+}
+
+void Win32Form::TickSoon() {
+  if (hwnd_) ApplyTimer(plan_.TickSoon());
+}
+
+// SetTimer on the same id starts the period afresh. Paused, no system timer
+// runs: a program with nothing to do is never woken.
+void Win32Form::ApplyTimer(bool restart) {
+  if (!restart || !hwnd_) return;
+  if (const unsigned ms = plan_.Interval())
+    SetTimer(hwnd_, kTimerId, ms, nullptr);
   else
     KillTimer(hwnd_, kTimerId);
-}
-
-// Paused, no system timer runs: a program with nothing to do is never woken.
-void Win32Form::SetTimerIdle(bool idle) {
-  if (!hwnd_ || !timerEnabled_ || idle == timerIdle_) return;
-  if (!idle) {
-    TickSoon();  // the first tick after a pause comes soon
-    return;
-  }
-  timerIdle_ = true;
-  wakeTick_ = false;
-  KillTimer(hwnd_, kTimerId);
-}
-
-// The early tick is set once; windows noted meanwhile do not push it back.
-void Win32Form::TickSoon() {
-  if (!hwnd_ || !timerEnabled_ || wakeTick_) return;
-  timerIdle_ = false;
-  wakeTick_ = true;
-  SetTimer(hwnd_, kTimerId, kWakeDelay, nullptr);
 }
 
 bool Win32Form::Checked(Ctl item) const {

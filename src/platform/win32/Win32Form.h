@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include "platform/FormHost.h"
+#include "platform/TimerPlan.h"
 // FormHost::MessageBox is a member name here, not the A/W macro.
 #undef MessageBox
 
@@ -55,9 +56,9 @@ class Win32Form final : public FormHost {
   void Unload() override;
   double ScreenWidth() const override;
   double ScreenHeight() const override;
-  bool TimerEnabled() const { return timerEnabled_; }
+  bool TimerEnabled() const { return plan_.Enabled(); }
   void SetTimerEnabled(bool enabled) override;
-  void SetTimerIdle(bool idle) override;
+  void SetTimerPace(TimerPace pace) override;
   void TickSoon() override;
   bool Checked(Ctl item) const override;
   void SetChecked(Ctl item, bool checked) override;
@@ -81,6 +82,8 @@ class Win32Form final : public FormHost {
   void OnCommand(WPARAM wParam, LPARAM lParam);
   void OnEndSession();
   void Dispatch(MSG& msg);
+  /// Carries a change of the plan out on the system timer.
+  void ApplyTimer(bool restart);
 
   HMENU CreateMenuBar();
   const ControlText& DesignText(Ctl ctl) const;
@@ -109,9 +112,7 @@ class Win32Form final : public FormHost {
   HFONT font_ = nullptr;
   HICON icons_[2] = {};  // ICON_SMALL, ICON_BIG
   int dpi_ = 96;
-  bool timerEnabled_ = false;
-  bool timerIdle_ = false;  // on, but the system timer stopped
-  bool wakeTick_ = false;   // the next tick is the early one after a pause
+  TimerPlan plan_;
   // Until the first showing, and whenever the window is hidden, the state
   // asked for is kept here instead of showing the window.
   bool loaded_ = false;

@@ -2,15 +2,6 @@
 
 #include <windows.h>
 
-// On 32-bit Windows GetWindowLongPtrA is a macro for GetWindowLongA, which
-// would rename the member defined below.
-#ifdef GetWindowLongPtrA
-#undef GetWindowLongPtrA
-static LONG_PTR WindowLongPtrA(HWND h, int index) { return ::GetWindowLongA(h, index); }
-#else
-static LONG_PTR WindowLongPtrA(HWND h, int index) { return ::GetWindowLongPtrA(h, index); }
-#endif
-
 namespace wendax {
 
 namespace {
@@ -44,10 +35,6 @@ bool Win32WindowManager::IsIconic(Hwnd hwnd) { return ::IsIconic(ToHwnd(hwnd)) !
 
 bool Win32WindowManager::IsWindowVisible(Hwnd hwnd) { return ::IsWindowVisible(ToHwnd(hwnd)) != 0; }
 
-bool Win32WindowManager::ShowWindow(Hwnd hwnd, int cmdShow) {
-  return ::ShowWindow(ToHwnd(hwnd), cmdShow) != 0;
-}
-
 bool Win32WindowManager::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   return ::ShowWindowAsync(ToHwnd(hwnd), cmdShow) != 0;
 }
@@ -64,8 +51,9 @@ std::uint32_t Win32WindowManager::GetWindowThreadProcessId(Hwnd hwnd, std::uint3
   return tid;
 }
 
-std::intptr_t Win32WindowManager::GetWindowLongPtrA(Hwnd hwnd, int index) {
-  return WindowLongPtrA(ToHwnd(hwnd), index);
+// GetWindowLongPtrA is GetWindowLongA itself on 32-bit Windows (a macro).
+std::intptr_t Win32WindowManager::GetWindowLongA(Hwnd hwnd, int index) {
+  return ::GetWindowLongPtrA(ToHwnd(hwnd), index);
 }
 
 bool Win32WindowManager::PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam,

@@ -5,11 +5,6 @@
 
 namespace wendax {
 
-// <windows.h> makes GetWindowLongPtrA a macro for GetWindowLongA on 32-bit
-// Windows; the member keeps its name whatever was included before.
-#pragma push_macro("GetWindowLongPtrA")
-#undef GetWindowLongPtrA
-
 class Win32WindowManager : public WindowManager {
  public:
   Hwnd GetDesktopWindow() override;
@@ -19,12 +14,11 @@ class Win32WindowManager : public WindowManager {
   bool GetWindowRect(Hwnd hwnd, Rect* rect) override;
   bool IsIconic(Hwnd hwnd) override;
   bool IsWindowVisible(Hwnd hwnd) override;
-  bool ShowWindow(Hwnd hwnd, int cmdShow) override;
   bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;
   std::uint32_t GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* processId) override;
-  std::intptr_t GetWindowLongPtrA(Hwnd hwnd, int index) override;
+  std::intptr_t GetWindowLongA(Hwnd hwnd, int index) override;
   bool PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
   bool SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
                            unsigned flags, unsigned timeoutMs, std::uintptr_t* result) override;
@@ -33,7 +27,5 @@ class Win32WindowManager : public WindowManager {
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
 };
-
-#pragma pop_macro("GetWindowLongPtrA")
 
 }  // namespace wendax

@@ -12,30 +12,23 @@ namespace {
 // process is reached through this pointer, set while its hooks are in place.
 Win32WindowWatch* g_watch = nullptr;
 
-void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
-                            DWORD, DWORD) {
+void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG idChild, DWORD,
+                            DWORD) {
   if (!hwnd || idObject != OBJID_WINDOW || idChild != CHILDID_SELF || !g_watch) return;
-  const Hwnd h = static_cast<Hwnd>(HandleToLong(hwnd));
-  if (g_watch->IsProbe(h)) {
-    // Its creation is reported too, under the message-only parent.
-    if (event == EVENT_OBJECT_PARENTCHANGE) g_watch->ReparentingReported();
-    return;
-  }
-  // Only windows of the desktop's level can be browser windows.
-  if (GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow()) return;
-  g_watch->Noted(h);
+  g_watch->Reported(static_cast<Hwnd>(HandleToLong(hwnd)));
 }
 
-BOOL CALLBACK AddWindow(HWND hwnd, LPARAM list) {
-  reinterpret_cast<std::vector<Hwnd>*>(list)->push_back(static_cast<Hwnd>(HandleToLong(hwnd)));
+HWND ToHwnd(Hwnd h) { return static_cast<HWND>(LongToHandle(h)); }
+
+BOOL CALLBACK FindBelowTopLevel(HWND top, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(top);
   return TRUE;
 }
 }  // namespace
 
-// Windows reports re-parenting; Wine 8 reports creations only. Which one
-// this is shows when the probe's move is heard, or not.
-bool Win32WindowWatch::Start() {
+bool Win32WindowWatch::Start(const std::vector<std::string>& classes) {
   g_watch = this;
+  classes_ = classes;
   const DWORD events[2] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_PARENTCHANGE};
   for (int i = 0; i < 2; ++i) {
     if (hooks_[i]) continue;
@@ -43,51 +36,60 @@ bool Win32WindowWatch::Start() {
         events[i], events[i], nullptr, OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT));
   }
   const bool started = hooks_[0] != 0 && hooks_[1] != 0;
-  if (started && !probe_ && !reparentingReported_) {
-    swept_ = TopLevel();
-    // Gone again at once: the events of its move arrive later all the same,
-    // and no window of ours is left over.
-    HWND probe = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    if (probe) {
-      probe_ = static_cast<Hwnd>(HandleToLong(probe));
-      probeSince_ = GetTickCount();
-      SetParent(probe, GetDesktopWindow());
-      DestroyWindow(probe);
-    }
-  }
+  if (started) FindBelow();
   return started;
 }
 
-std::vector<Hwnd> Win32WindowWatch::TopLevel() {
-  std::vector<Hwnd> windows;
-  EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&windows));
-  std::sort(windows.begin(), windows.end());
-  return windows;
+// Once, at the start: under the message-only parent and right below each
+// top-level window, where a program keeps a window it shows later.
+void Win32WindowWatch::FindBelow() {
+  std::vector<HWND> parents{HWND_MESSAGE};
+  EnumWindows(FindBelowTopLevel, reinterpret_cast<LPARAM>(&parents));
+  for (HWND parent : parents)
+    for (const std::string& cls : classes_)
+      for (HWND w = FindWindowExA(parent, nullptr, cls.c_str(), nullptr); w;
+           w = FindWindowExA(parent, w, cls.c_str(), nullptr))
+        KeepAnEye(static_cast<Hwnd>(HandleToLong(w)));
 }
 
-// One call lists every top-level window (a single round trip to Wine's
-// server), so a sweep costs far less than a walk that reads each window.
-void Win32WindowWatch::Sweep() {
-  std::vector<Hwnd> now = TopLevel();
-  for (Hwnd h : now)
-    if (!std::binary_search(swept_.begin(), swept_.end(), h)) Note(h);
-  swept_.swap(now);
-  // The events of its move arrive with the messages handled since.
-  if (probe_ && GetTickCount() - probeSince_ >= kProbeMs) probe_ = 0;
+// Windows reports a move onto the desktop; Wine 8 reports creations only, so
+// what is made below another parent is kept an eye on until Take finds it on
+// the desktop (or gone).
+void Win32WindowWatch::Reported(Hwnd h) {
+  if (GetAncestor(ToHwnd(h), GA_PARENT) == GetDesktopWindow()) {
+    Note(h);
+    if (listener_) listener_->OnWindowNoted();
+  } else {
+    KeepAnEye(h);
+  }
+}
+
+void Win32WindowWatch::KeepAnEye(Hwnd h) {
+  char cls[64];
+  if (GetClassNameA(ToHwnd(h), cls, sizeof cls) <= 0) return;
+  const auto named = [&](const std::string& c) { return lstrcmpiA(c.c_str(), cls) == 0; };
+  if (std::none_of(classes_.begin(), classes_.end(), named)) return;
+  if (std::find(below_.begin(), below_.end(), h) != below_.end()) return;
+  below_.push_back(h);
+  // Sleeping ticks must start to look.
+  if (listener_) listener_->OnWindowNoted();
 }
 
 bool Win32WindowWatch::Take(std::vector<Hwnd>* windows) {
+  std::size_t kept = 0;
+  for (Hwnd h : below_) {
+    const HWND parent = GetAncestor(ToHwnd(h), GA_PARENT);
+    if (parent == GetDesktopWindow())
+      Note(h);
+    else if (parent)  // none: gone
+      below_[kept++] = h;
+  }
+  below_.resize(kept);
   windows->assign(noted_, noted_ + notedCount_);
   const bool complete = !overflow_;
   notedCount_ = 0;
   overflow_ = false;
   return complete;
-}
-
-void Win32WindowWatch::Noted(Hwnd h) {
-  Note(h);
-  if (listener_) listener_->OnWindowNoted();
 }
 
 void Win32WindowWatch::Note(Hwnd h) {

@@ -27,7 +27,8 @@ class SimDesktopBackend : public DesktopBackend {
     const Hwnd h = desk_.Add(w);
     desk_.SetWindowPos(h, win::kHwndTop, 0, 0, 0, 0,
                        win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate);
-    if (desc.show == FakeWindow::Show::Minimized) desk_.ShowWindow(h, win::kSwShowMinimized);
+    if (desc.show == FakeWindow::Show::Minimized)
+      desk_.ShowWindowAsync(h, win::kSwShowMinimized);
     return h;
   }
 
@@ -46,7 +47,7 @@ class SimDesktopBackend : public DesktopBackend {
   bool IsMaximized(Hwnd h) override {
     return desk_.Exists(h) && desk_.Window(h).maximized && !desk_.Window(h).minimized;
   }
-  void Restore(Hwnd h) override { desk_.ShowWindow(h, win::kSwShowNormal); }
+  void Restore(Hwnd h) override { desk_.ShowWindowAsync(h, win::kSwShowNormal); }
   void Hang(Hwnd h) override { desk_.Window(h).hung = true; }
   bool WaitUntilAnswering(Hwnd h) override {
     desk_.Window(h).hung = false;

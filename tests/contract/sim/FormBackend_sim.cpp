@@ -7,10 +7,31 @@
 namespace wendax {
 namespace {
 
-// Time passes only when a test asks for a tick.
+// Hands every event on, noting when the ticks came.
+class TickClock : public FormEvents {
+ public:
+  TickClock(FormEvents& events, SimDesktop& desk) : events_(events), desk_(desk) {}
+  void OnLoad() override { events_.OnLoad(); }
+  void OnButtonClick() override { events_.OnButtonClick(); }
+  void OnCheckBoxClick() override { events_.OnCheckBoxClick(); }
+  void OnMenuClick(Ctl item) override { events_.OnMenuClick(item); }
+  void OnTimer() override {
+    times.push_back(desk_.Now());
+    events_.OnTimer();
+  }
+  bool OnCloseRequest() override { return events_.OnCloseRequest(); }
+  void OnUnload() override { events_.OnUnload(); }
+  std::vector<std::uint32_t> times;
+
+ private:
+  FormEvents& events_;
+  SimDesktop& desk_;
+};
+
+// Time passes only when a test lets it, on the desktop's clock.
 class SimFormBackend : public FormBackend {
  public:
-  explicit SimFormBackend(FormEvents& events) { form_.Attach(events); }
+  explicit SimFormBackend(FormEvents& events) : clock_(events, desk_) { form_.Attach(clock_); }
 
   FormHost& Host() override { return form_; }
   WindowState State() override { return form_.State(); }
@@ -22,9 +43,17 @@ class SimFormBackend : public FormBackend {
   void RequestClose() override { form_.Close(); }
   bool TickComes() override { return form_.Tick(); }
   void NoteNewWindow() override { form_.TickSoon(); }
+  std::uint32_t Now() override { return desk_.Now(); }
+  // Simulated time costs nothing: always the whole while.
+  std::vector<std::uint32_t> RunFor(unsigned ms, std::size_t) override {
+    clock_.times.clear();
+    form_.RunFor(ms);
+    return clock_.times;
+  }
 
  private:
   SimDesktop desk_;
+  TickClock clock_;
   SimForm form_{desk_, DesignTexts()};
 };
 

@@ -21,11 +21,13 @@ class TickCounter : public FormEvents {
   void OnMenuClick(Ctl item) override { events_.OnMenuClick(item); }
   void OnTimer() override {
     ++ticks;
+    times.push_back(GetTickCount());
     events_.OnTimer();
   }
   bool OnCloseRequest() override { return events_.OnCloseRequest(); }
   void OnUnload() override { events_.OnUnload(); }
   int ticks = 0;
+  std::vector<std::uint32_t> times;
 
  private:
   FormEvents& events_;
@@ -76,9 +78,18 @@ class Win32FormBackend : public FormBackend {
   }
 
   void NoteNewWindow() override { form_.TickSoon(); }
+  std::uint32_t Now() override { return GetTickCount(); }
+
+  std::vector<std::uint32_t> RunFor(unsigned ms, std::size_t enough) override {
+    counter_.times.clear();
+    const DWORD start = GetTickCount();
+    for (DWORD spent; counter_.times.size() < enough && (spent = GetTickCount() - start) < ms;)
+      Pump(ms - spent);
+    return counter_.times;
+  }
 
  private:
-  // The program's message loop for a while, WM_QUIT aside.
+  // The program's message loop for up to ms (until a message comes), WM_QUIT aside.
   void Pump(DWORD ms = 0) {
     if (ms) MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
     MSG msg;

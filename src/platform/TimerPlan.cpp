@@ -1,0 +1,54 @@
+#include "platform/TimerPlan.h"
+
+namespace wendax {
+
+unsigned TimerPlan::Interval() const {
+  if (!enabled_) return 0;
+  if (soon_) return kSoonMs;
+  switch (pace_) {
+    case TimerPace::Steady: return kSteadyMs;
+    case TimerPace::Paused: break;
+  }
+  return 0;  // paused: no system timer, nothing wakes the program
+}
+
+bool TimerPlan::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return false;  // on again while on ends no pause
+  enabled_ = enabled;
+  pace_ = TimerPace::Steady;
+  soon_ = false;
+  return true;
+}
+
+bool TimerPlan::SetPace(TimerPace pace) {
+  if (!enabled_ || pace == pace_) return false;
+  pace_ = pace;
+  if (pace == TimerPace::Paused) {
+    soon_ = false;
+    return true;
+  }
+  if (soon_) return false;  // the early tick keeps its time; the new period follows it
+  // Back from a rest, the first tick comes soon, as after a new window.
+  if (pace == TimerPace::Steady) soon_ = true;
+  return true;
+}
+
+// Set once: windows noted meanwhile do not push the early tick back.
+bool TimerPlan::TickSoon() {
+  if (!enabled_ || soon_) return false;
+  soon_ = true;
+  pace_ = TimerPace::Steady;
+  return true;
+}
+
+bool TimerPlan::Ticked(bool* restart) {
+  *restart = false;
+  if (Interval() == 0) return false;
+  if (soon_) {
+    soon_ = false;
+    *restart = true;
+  }
+  return true;
+}
+
+}  // namespace wendax

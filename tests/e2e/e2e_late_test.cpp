@@ -1,0 +1,170 @@
+// Browser windows that become browser windows to look at only after their
+// creation, in automatic mode: one that a program first makes as a child and
+// then puts on the desktop, and one that its program shows only once it has
+// finished loading. The creation watch heard of neither at that moment.
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+
+#include "e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+// Past the start-up walks: by then the ticks have paused (nothing watched) or
+// run once a second (a minimized browser window watched).
+constexpr DWORD kSettle = 2500;
+// Past the early pass a creation brings (a quarter of a second after it).
+constexpr DWORD kPastEarlyPass = 1000;
+
+struct Times {
+  double toplevel = -1;  // ms after its creation; -1: not yet
+  double shown = -1;     // by its own program
+  double maximized = -1;
+};
+
+class LateWindows : public WendaxTest {
+ protected:
+  static std::string Handle(HWND h) { return std::to_string(HandleToLong(h)); }
+  Times TimesOf(HWND h) {
+    Times t;
+    const std::string line = Browser("times " + Handle(h));
+    if (std::sscanf(line.c_str(), "toplevel=%lf shown=%lf maximized=%lf", &t.toplevel, &t.shown,
+                    &t.maximized) != 3)
+      ADD_FAILURE() << "fakebrowser times: " << line;
+    return t;
+  }
+  int MaximizedCount(HWND h) {
+    const std::string line = Browser("count " + Handle(h));
+    return line.rfind("maximized=", 0) == 0 ? std::atoi(line.c_str() + 10) : -1;
+  }
+  std::string State(HWND h) { return Browser("state " + Handle(h)); }
+  /// A minimized browser window that Wendax keeps an eye on: the ticks run.
+  void KeepTicksRunning() { Open("class=IEFrame caption=\"Wartet\" x=20 y=40 w=500 h=400 state=min"); }
+};
+
+// ---- a window that comes onto the desktop later
+
+struct TopLevelCase {
+  const char* name;
+  const char* window;  // class and caption
+  const char* parent;  // host: a hidden window of its program; message: HWND_MESSAGE
+  bool watched;        // ticks running (a minimized browser window watched), else paused
+};
+
+void PrintTo(const TopLevelCase& c, std::ostream* os) { *os << c.name; }
+
+class LateTopLevel : public LateWindows, public testing::WithParamInterface<TopLevelCase> {};
+
+// Wine reports the creation of a child, which is no browser window yet, and
+// nothing when it is moved onto the desktop; Windows reports the move.
+TEST_P(LateTopLevel, IsMaximizedSoonAfterItComesOntoTheDesktop) {
+  const TopLevelCase& c = GetParam();
+  if (c.watched) KeepTicksRunning();
+  ASSERT_TRUE(StartWendax(L"auto"));
+  probe::Pump(kSettle);
+  HWND h = Open(std::string(c.window) + " x=60 y=40 w=500 h=400 parent=" + c.parent);
+  ASSERT_TRUE(h);
+  probe::Pump(kPastEarlyPass);
+  ASSERT_FALSE(IsZoomed(h)) << "a child is no browser window yet";
+  ASSERT_EQ(Browser("toplevel " + Handle(h)), "ok");
+  ASSERT_EQ(GetAncestor(h, GA_PARENT), GetDesktopWindow());
+  ASSERT_TRUE(IsWindowVisible(h));
+  // The promise is 2 s; the deadline leaves room for a loaded machine.
+  EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(h); }, 5000)) << State(h);
+  const Times t = TimesOf(h);
+  if (t.maximized >= 0)
+    std::printf("timing %s: on the desktop to maximized %.0f ms\n", c.name,
+                t.maximized - t.toplevel);
+  RecordProperty("toplevel_to_maximized_ms", static_cast<int>(t.maximized - t.toplevel));
+  EXPECT_EQ(MaximizedCount(h), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Later, LateTopLevel,
+    testing::Values(
+        TopLevelCase{"FrameFromHostTicksPaused", "class=IEFrame caption=\"Aus dem Rahmen\"", "host",
+                     false},
+        TopLevelCase{"FrameFromHostTicksRunning", "class=IEFrame caption=\"Aus dem Rahmen\"",
+                     "host", true},
+        TopLevelCase{"FrameFromMessageParentTicksPaused", "class=IEFrame caption=\"Unsichtbar\"",
+                     "message", false},
+        TopLevelCase{"FrameFromMessageParentTicksRunning", "class=IEFrame caption=\"Unsichtbar\"",
+                     "message", true},
+        TopLevelCase{"CabinetFromHostTicksPaused",
+                     "class=CabinetWClass caption=\"Suche - Microsoft Internet Explorer\"", "host",
+                     false},
+        TopLevelCase{"CabinetFromMessageParentTicksRunning",
+                     "class=CabinetWClass caption=\"Suche - Microsoft Internet Explorer\"",
+                     "message", true}),
+    [](const testing::TestParamInfo<TopLevelCase>& info) { return std::string(info.param.name); });
+
+// ---- a window that shows itself late
+
+struct ShowCase {
+  int delayMs;       // from its creation, made hidden, to its program's show
+  const char* show;  // normal: SW_SHOWNORMAL; noactivate: SW_SHOWNOACTIVATE
+};
+
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.delayMs << " ms, " << c.show; }
+
+class LateShow : public LateWindows, public testing::WithParamInterface<ShowCase> {};
+
+// Shown maximized while still hidden, the window would be given its normal
+// size back by its own show, and a window once maximized is left alone.
+TEST_P(LateShow, EndsMaximizedOnceAndStaysSo) {
+  const ShowCase& c = GetParam();
+  ASSERT_TRUE(StartWendax(L"auto"));  // nothing watched: the ticks pause
+  probe::Pump(kSettle);
+  HWND h = Open("class=IEFrame caption=\"L\xe4" "dt\" x=60 y=40 w=500 h=400 showafter=" +
+                std::to_string(c.delayMs) + " show=" + c.show);
+  ASSERT_TRUE(h);
+  const ULONGLONG opened = GetTickCount64();
+  ASSERT_TRUE(probe::WaitUntil([&] { return TimesOf(h).shown >= 0; }, c.delayMs + 5000));
+  EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(h); }, 5000)) << State(h);
+  // It stays maximized for a while after its show.
+  const ULONGLONG until = opened + c.delayMs + 1000;
+  const ULONGLONG now = GetTickCount64();
+  if (now < until) probe::Pump(static_cast<DWORD>(until - now));
+  EXPECT_TRUE(probe::Zoomed(h)) << State(h);
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_EQ(MaximizedCount(h), 1);
+  const Times t = TimesOf(h);
+  EXPECT_GE(t.maximized, t.shown) << "maximized while it was still hidden";
+  if (t.maximized >= 0)
+    std::printf("timing shown after %d ms (%s): shown to maximized %.0f ms\n", c.delayMs, c.show,
+                t.maximized - t.shown);
+  RecordProperty("shown_to_maximized_ms", static_cast<int>(t.maximized - t.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delays, LateShow,
+    testing::Values(ShowCase{0, "normal"}, ShowCase{100, "noactivate"}, ShowCase{300, "normal"},
+                    ShowCase{500, "noactivate"}, ShowCase{1000, "normal"},
+                    ShowCase{1500, "noactivate"}),
+    [](const testing::TestParamInfo<ShowCase>& info) {
+      return std::to_string(info.param.delayMs) + "ms_" + info.param.show;
+    });
+
+// A window hidden for longer than 2 s falls under the rule for hidden windows:
+// it is shown maximized. Its program's own show later gives it its normal size
+// back, and Wendax, having maximized it once, leaves it so.
+TEST_F(LateWindows, AWindowHiddenForLongIsShownMaximizedAndItsOwnShowRestoresIt) {
+  ASSERT_TRUE(StartWendax(L"auto"));
+  probe::Pump(kSettle);
+  HWND h = Open("class=IEFrame caption=\"Langsam\" x=60 y=40 w=500 h=400 showafter=3000");
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(probe::WaitUntil([&] { return TimesOf(h).shown >= 0; }, 8000));
+  probe::Pump(1000);
+  const Times t = TimesOf(h);
+  std::printf("timing hidden for 3000 ms: created to maximized %.0f ms\n", t.maximized);
+  RecordProperty("created_to_maximized_ms", static_cast<int>(t.maximized));
+  EXPECT_GE(t.maximized, 1900) << "left alone while it may still show itself";
+  EXPECT_LT(t.maximized, t.shown) << "shown maximized before its own show";
+  EXPECT_EQ(MaximizedCount(h), 1);
+  EXPECT_FALSE(probe::Zoomed(h)) << State(h);
+  EXPECT_TRUE(IsWindowVisible(h));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""The manifest generator and its check on a release folder of stand-in files:
+which addresses may be published, and that the check finds what is wrong.
+
+    python3 tests/install/manifests_test.py      (ctest: manifests, native tree)
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+import check_manifests  # noqa: E402
+
+VERSION = check_manifests.version_of(ROOT)
+
+
+class Release:
+    """A release folder with stand-ins for both bitnesses' installer and zip."""
+
+    def __init__(self, test):
+        tmp = tempfile.TemporaryDirectory()
+        test.addCleanup(tmp.cleanup)
+        self.dir = tmp.name
+        self.files = {}
+        for system in ("win32", "win64"):
+            setup = os.path.join(self.dir, f"wendax-{VERSION}-{system}-setup.exe")
+            with open(setup, "wb") as f:
+                f.write(b"MZ stand-in installer " + system.encode())
+            portable = os.path.join(self.dir, f"wendax-{VERSION}-{system}.zip")
+            with zipfile.ZipFile(portable, "w") as z:
+                z.writestr("wendax.exe", b"MZ stand-in program " + system.encode())
+                z.writestr("readme.txt", "readme")
+            self.files[system] = (setup, portable)
+        subprocess.run(["cmake", f"-DDIR={self.dir}", f"-DVERSION={VERSION}", "-P",
+                        os.path.join(ROOT, "installer", "sha256sums.cmake")],
+                       check=True, capture_output=True)
+
+    def generate(self, url):
+        names = [f for pair in self.files.values() for f in pair]
+        return subprocess.run([sys.executable, os.path.join(ROOT, "installer", "manifests.py"),
+                               "--source", ROOT, "--release-url", url, "--out", self.dir, *names],
+                              capture_output=True, text=True)
+
+    def check(self, address):
+        return check_manifests.check(self.dir, address, VERSION, self.files)
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def edit(self, relative, old, new):
+        """Replaces the first `old` (a regular expression) in a made file."""
+        path = self.path(relative)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        changed = re.sub(old, new, text, count=1)
+        assert changed != text, f"{old!r} not in {relative}"
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(changed)
+
+
+RESERVED = ["https://wendax.example/", "https://example.com/wendax/", "https://downloads.example.org/",
+            "https://www.example.net/", "https://EXAMPLE.COM/", "https://wendax.test/", "https://x.invalid/",
+            "https://localhost/", "https://localhost:8443/wendax/", "https://build.localhost/"]
+# Close to reserved names, but anyone's to register.
+PUBLIC = ["https://downloads.wendax-tool.net/wendax/", "https://example.community/", "https://myexample.com/",
+          "https://test.beloran.de/", "https://beloran.de:8443/wendax"]
+
+
+class AddressTest(unittest.TestCase):
+    def test_reserved_address_goes_to_the_folder_not_for_publishing_and_says_why(self):
+        for url in RESERVED:
+            with self.subTest(url=url):
+                r = Release(self)
+                run = r.generate(url)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertIn("Not for publishing", run.stdout)
+                self.assertFalse(os.path.exists(r.path("manifests")))
+                self.assertTrue(os.path.isfile(r.path("manifests-not-for-publishing", "NOT-FOR-PUBLISHING.txt")))
+                self.assertEqual(r.check(url.rstrip("/") + "/"), [])
+
+    def test_public_address_gives_publishable_manifests_for_both_bitnesses(self):
+        for url in PUBLIC:
+            with self.subTest(url=url):
+                r = Release(self)
+                run = r.generate(url)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertNotIn("Not for publishing", run.stdout)
+                self.assertFalse(os.path.exists(r.path("manifests-not-for-publishing")))
+                self.assertEqual(r.check(url.rstrip("/") + "/"), [])
+                with open(r.path("manifests", "scoop", "wendax.json"), encoding="utf-8") as f:
+                    scoop = json.load(f)
+                self.assertEqual(sorted(scoop["architecture"]), ["32bit", "64bit"])
+
+    def test_manifests_of_an_earlier_address_do_not_stay_behind(self):
+        r = Release(self)
+        self.assertEqual(r.generate(PUBLIC[0]).returncode, 0)
+        self.assertEqual(r.generate(RESERVED[0]).returncode, 0)
+        self.assertFalse(os.path.exists(r.path("manifests")))
+        self.assertEqual(r.generate(PUBLIC[0]).returncode, 0)
+        self.assertFalse(os.path.exists(r.path("manifests-not-for-publishing")))
+
+    def test_address_that_is_not_a_plain_https_folder_is_refused(self):
+        for url in ["http://beloran.de/", "https://beloran.de/a b/", 'https://beloran.de/"x', "https://beloran.de/$(id)/",
+                    "https://beloran.de/?q=1", "ftp://beloran.de/", "https:///x"]:
+            with self.subTest(url=url):
+                r = Release(self)
+                run = r.generate(url)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertFalse(os.path.exists(r.path("manifests")))
+
+
+class CheckTest(unittest.TestCase):
+    """Each fault written into good publishable manifests is found."""
+    URL = "https://downloads.wendax-tool.net/wendax/"
+    WINGET = os.path.join("manifests", "winget")
+    FAULTS = [
+        # A reserved host in a publishable manifest, wherever it is.
+        (os.path.join(WINGET, "BELORAN.Wendax.locale.en-US.yaml"), r"PublisherSupportUrl: \"[^\"]+\"",
+         'PublisherSupportUrl: "https://help.example.com/"', "reserved host help.example.com"),
+        (os.path.join(WINGET, "BELORAN.Wendax.locale.de-DE.yaml"), r"https://downloads\.wendax-tool\.net",
+         "https://localhost", "reserved host localhost"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"https://downloads\.wendax-tool\.net",
+         "https://mirror.wendax.example", "reserved host mirror.wendax.example"),
+        (os.path.join("manifests", "scoop", "wendax.json"), r"\"url\": \"https://downloads\.wendax-tool\.net/wendax/CHANGELOG",
+         '"url": "https://wendax.test/CHANGELOG', "reserved host wendax.test"),
+        # Against winget's and Scoop's schemas.
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"\"packageInUse\"", '"packageBusy"',
+         "'packageBusy' is not one of"),
+        (os.path.join(WINGET, "BELORAN.Wendax.locale.de-DE.yaml"), r"- \"fenster\"",
+         '- "' + "fenster" * 6 + '"', "is too long"),
+        (os.path.join("manifests", "scoop", "wendax.json"), r"\"bin\":", '"persist_registry": true, "bin":',
+         "Additional properties are not allowed ('persist_registry'"),
+        # Against what was built.
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"InstallerReturnCode: 3", "InstallerReturnCode: 4",
+         "exit code 3 is not declared systemNotSupported"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"RelativeFilePath: \"wendax.exe\"",
+         'RelativeFilePath: "bin/wendax.exe"', "nested files"),
+        (os.path.join("manifests", "scoop", "wendax.json"), r"\$sha256", "$sha1", "autoupdate reads None"),
+        ("SHA256SUMS", r"^[0-9a-f]{64}(?=  wendax-[\d.]+-win32\.zip)", "0" * 64, "autoupdate reads 0000"),
+        (os.path.join("manifests", "scoop", "wendax.json"), r"reg delete", "regedit", "notes do not say 'reg delete"),
+    ]
+
+    def test_each_fault_is_found(self):
+        for relative, old, new, said in self.FAULTS:
+            with self.subTest(file=os.path.basename(relative), fault=new[:40]):
+                r = Release(self)
+                self.assertEqual(r.generate(self.URL).returncode, 0)
+                self.assertEqual(r.check(self.URL), [])
+                r.edit(relative, old if relative != "SHA256SUMS" else "(?m)" + old, new)
+                problems = r.check(self.URL)
+                self.assertTrue(any(said in p for p in problems), problems)
+
+
+if __name__ == "__main__":
+    unittest.main()

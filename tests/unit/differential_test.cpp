@@ -1,0 +1,378 @@
+// The quiet ticks against the plain timer (a full cycle every 1000 ms), side
+// by side on two simulated desktops that live through the same doings of
+// other programs: windows made shown or hidden and shown later, made below a
+// host or the message-only parent and put on the desktop (reported or not),
+// moved away again, minimized and restored, renamed, destroyed, handles given
+// again (also with bit 31 set), adverts. Whatever the plain timer maximizes
+// or closes, the quiet ticks maximize or close too, and in time; no window is
+// maximized twice, and no window that is not an advert is closed.
+//
+// Generated sequences are seeded; a failure names its seed
+// (WENDAX_DIFF_SEED=N runs that one alone, WENDAX_DIFF_SEEDS=N runs N). What a
+// seed found becomes a case of the table below.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frmWendax_test.h"
+
+namespace wendax {
+namespace {
+
+// ---- what other programs do
+
+enum class Kind { Frame, NamedCabinet, Cabinet, Other };
+enum class Advert { None, Low, Word, NoWorker };
+enum class Where { Desktop, Host, MessageOnly };
+
+struct Op {
+  enum Type { Make, Show, Minimize, Restore, Rename, ToDesktop, Away, Destroy } type;
+  std::uint32_t at;  // ms from the start of the run
+  int id;            // the window, numbered in the order made
+  // Make only:
+  Kind kind = Kind::Frame;
+  Advert advert = Advert::None;
+  Where where = Where::Desktop;
+  bool hidden = false, minimized = false;
+  int reuse = -1;        // take the handle of this window, made before and gone
+  Hwnd handle = 0;       // or ask for this one (bit 31 set)
+  bool named = false;    // Rename: gains the browser's name, or loses it
+};
+
+struct Sequence {
+  std::string name;
+  bool reported = true;  // the platform reports re-parenting
+  bool killer = false, bottom = false;
+  std::vector<Op> ops;
+};
+
+std::string Describe(const Op& op) {
+  static const char* const types[] = {"make",    "show",      "minimize", "restore",
+                                      "rename",  "todesktop", "away",     "destroy"};
+  std::ostringstream s;
+  s << op.at << "ms " << types[op.type] << " #" << op.id;
+  if (op.type == Op::Make)
+    s << " kind=" << static_cast<int>(op.kind) << " advert=" << static_cast<int>(op.advert)
+      << " where=" << static_cast<int>(op.where) << (op.hidden ? " hidden" : "")
+      << (op.minimized ? " minimized" : "") << (op.reuse >= 0 ? " reuse#" : "")
+      << (op.reuse >= 0 ? std::to_string(op.reuse) : "") << (op.handle ? " bit31" : "");
+  if (op.type == Op::Rename) s << (op.named ? " named" : " unnamed");
+  return s.str();
+}
+
+Sequence Generate(std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  Sequence seq;
+  seq.name = "seed " + std::to_string(seed);
+  seq.reported = pick(2) == 0;
+  seq.killer = pick(3) != 0;
+  seq.bottom = pick(4) == 0;
+  std::uint32_t t = 0;
+  int made = 0;
+  std::vector<int> dead;
+  for (int n = 0; n < 60; ++n) {
+    t += 50 + static_cast<std::uint32_t>(pick(1200));
+    Op op{Op::Make, t, made};
+    const int kind = made == 0 ? 0 : pick(14);
+    if (kind < 6 || made < 3) {
+      op.kind = static_cast<Kind>(pick(4));
+      const int advert = pick(8);
+      op.advert = advert < 5 ? Advert::None : static_cast<Advert>(advert - 4);
+      const int where = pick(6);
+      op.where = where < 4 ? Where::Desktop : where == 4 ? Where::Host : Where::MessageOnly;
+      op.hidden = pick(4) == 0;
+      op.minimized = !op.hidden && pick(6) == 0;
+      if (!dead.empty() && pick(3) == 0) {
+        op.reuse = dead[static_cast<std::size_t>(pick(static_cast<int>(dead.size())))];
+      } else if (pick(5) == 0) {
+        op.handle = static_cast<Hwnd>(0x80000000u | (static_cast<std::uint32_t>(pick(0x4000)) << 2));
+      }
+      // Often a program shows its hidden window as soon as it has loaded.
+      if (op.hidden && pick(2) == 0) {
+        Op show{Op::Show, t + 100 + static_cast<std::uint32_t>(pick(1400)), made};
+        seq.ops.push_back(op);
+        op = show;
+      }
+      ++made;
+    } else {
+      op.id = pick(made);
+      op.type = static_cast<Op::Type>(1 + pick(7));
+      op.named = pick(2) == 0;
+      if (op.type == Op::Destroy) dead.push_back(op.id);
+    }
+    seq.ops.push_back(op);
+  }
+  std::stable_sort(seq.ops.begin(), seq.ops.end(),
+                   [](const Op& a, const Op& b) { return a.at < b.at; });
+  return seq;
+}
+
+// ---- one desktop living through a sequence, with its own Wendax
+
+constexpr const char* kNamed = "Suche - Microsoft Internet Explorer";
+
+struct Acted {
+  std::vector<std::uint32_t> maximized, closed;
+  bool Any() const { return !maximized.empty() || !closed.empty(); }
+  std::uint32_t First() const {
+    std::uint32_t t = UINT32_MAX;
+    if (!maximized.empty()) t = maximized.front();
+    if (!closed.empty() && closed.front() < t) t = closed.front();
+    return t;
+  }
+};
+
+// What became of each window on one desktop, in ms from the run's start.
+struct Life {
+  std::uint32_t made = 0, arrived = UINT32_MAX, shown = UINT32_MAX, gone = UINT32_MAX;
+  std::vector<std::uint32_t> changes;  // by its program: minimized, restored, renamed, moved
+  bool advert = false, madeHidden = false;
+  bool handleTaken = false;  // an earlier window with this handle was maximized
+  bool endsMaximized = false;
+  Acted acted;
+  bool ChangedWithin(std::uint32_t from, std::uint32_t to) const {
+    for (std::uint32_t t : changes)
+      if (t + 1000 > from && t <= to) return true;
+    return gone <= to;
+  }
+};
+
+class Run {
+ public:
+  Run(const Sequence& seq, bool quiet) : seq_(seq) {
+    start_ = w_.desk.Now();
+    w_.desk.SetWatchAvailable(quiet);
+    w_.desk.SetReportsReparenting(seq.reported);
+    w_.desk.SetDeliverAtOnce(true);  // a browser closes as soon as it is asked
+    host_ = w_.desk.Add(WindowDesc("HostApp"));
+    w_.form.Load();
+    if (seq.killer) w_.form.ClickMenu(Ctl::oKiller);
+    if (seq.bottom) w_.form.ClickMenu(Ctl::oBottom);
+    // A browser window that is there first: the advert closer needs one handled.
+    Make(Op{Op::Make, 0, -1});
+    w_.desk.OnCall([this](const SimCall& c) { Record(c); });
+    w_.form.ClickCheckBox();
+  }
+
+  void Play() {
+    for (const Op& op : seq_.ops) {
+      const std::uint32_t now = Elapsed();
+      if (op.at > now) w_.form.RunFor(op.at - now);
+      Apply(op);
+    }
+    w_.form.RunFor(6000);
+    for (auto& [id, life] : lives_) {
+      if (life.gone == UINT32_MAX && !Alive(id)) life.gone = Elapsed();
+      if (!Alive(id)) continue;
+      const SimWindow& w = w_.desk.Window(handles_[id]);
+      life.endsMaximized = w.maximized && !w.minimized && w.visible;
+    }
+  }
+
+  const std::map<int, Life>& Lives() const { return lives_; }
+
+ private:
+  std::uint32_t Elapsed() const { return w_.desk.Now() - start_; }
+  bool Alive(int id) const {
+    auto it = handles_.find(id);
+    return it != handles_.end() && w_.desk.Exists(it->second) && owner_.at(it->second) == id;
+  }
+
+  void Record(const SimCall& c) {
+    auto it = owner_.find(c.hwnd);
+    if (it == owner_.end() || !w_.desk.Exists(c.hwnd)) return;
+    Life& life = lives_[it->second];
+    if (c.name == "ShowWindowAsync" && c.a == win::kSwShowMaximized) {
+      life.acted.maximized.push_back(Elapsed());
+      taken_.insert(c.hwnd);
+    }
+    else if (c.name == "PostMessageA" && c.a == win::kWmClose)
+      life.acted.closed.push_back(Elapsed());
+  }
+
+  void Make(const Op& op) {
+    WindowDesc d(op.kind == Kind::Frame         ? "IEFrame"
+                 : op.kind == Kind::Other        ? "Notepad"
+                                                 : "CabinetWClass",
+                 op.kind == Kind::NamedCabinet ? kNamed : "Seite");
+    if (op.advert == Advert::Low) d.Size(800, 150);
+    if (op.advert == Advert::Word) d.caption += " Werbung";
+    if (op.hidden) d.Hidden();
+    if (op.minimized) d.Iconic();
+    if (op.reuse >= 0 && handles_.count(op.reuse) && !Alive(op.reuse)) d.Handle(handles_[op.reuse]);
+    if (op.handle) d.Handle(op.handle);
+    const Hwnd parent = op.where == Where::Host          ? host_
+                        : op.where == Where::MessageOnly ? SimDesktop::kMessageParent
+                                                         : SimDesktop::kDesktop;
+    const Hwnd h = w_.desk.AddChild(parent, d);
+    if (op.advert != Advert::NoWorker) w_.desk.AddChild(h, WindowDesc("WorkerA"));
+    handles_[op.id] = h;
+    owner_[h] = op.id;
+    Life& life = lives_[op.id];
+    life.handleTaken = taken_.count(h) != 0;
+    life.made = Elapsed();
+    life.madeHidden = op.hidden;
+    life.advert = op.advert != Advert::None;
+    if (op.where == Where::Desktop) life.arrived = life.made;
+    if (!op.hidden) life.shown = life.made;
+  }
+
+  void Apply(const Op& op) {
+    if (op.type == Op::Make) return Make(op);
+    if (!Alive(op.id)) return;
+    const Hwnd h = handles_[op.id];
+    SimWindow& w = w_.desk.Window(h);
+    Life& life = lives_[op.id];
+    switch (op.type) {
+      case Op::Show:  // as a program that has loaded shows its window: normal
+        if (life.shown != UINT32_MAX) return;  // it was shown already
+        w.visible = true;
+        w.maximized = false;
+        life.shown = Elapsed();
+        return;  // what a held window waits for, not a change of course
+      case Op::Minimize: w.minimized = true; break;
+      case Op::Restore: w.minimized = false; break;
+      case Op::Rename:
+        if (w.cls != "CabinetWClass") return;
+        w.caption = op.named ? kNamed : "C:\\";
+        break;
+      case Op::ToDesktop:
+        if (life.arrived == UINT32_MAX) life.arrived = Elapsed();
+        w_.desk.SetParent(h, SimDesktop::kDesktop);
+        break;
+      case Op::Away: w_.desk.SetParent(h, host_); break;
+      case Op::Destroy:
+        w_.desk.Destroy(h);
+        life.gone = Elapsed();
+        break;
+      case Op::Make: break;
+    }
+    life.changes.push_back(Elapsed());
+  }
+
+  const Sequence& seq_;
+  FormWorld w_;
+  Hwnd host_ = 0;
+  std::uint32_t start_ = 0;
+  std::map<int, Hwnd> handles_;
+  std::map<Hwnd, int> owner_;  // the window a handle names now
+  std::map<int, Life> lives_;
+  std::set<Hwnd> taken_;
+};
+
+// ---- the comparison
+
+std::string Check(const Sequence& seq) {
+  Run plain(seq, false), quiet(seq, true);
+  plain.Play();
+  quiet.Play();
+  std::ostringstream faults;
+  for (const auto& [id, q] : quiet.Lives()) {
+    if (q.acted.maximized.size() > 1) faults << "#" << id << " maximized twice\n";
+    if (!q.acted.closed.empty() && !q.advert) faults << "#" << id << " closed, not an advert\n";
+  }
+  for (const auto& [id, p] : plain.Lives()) {
+    if (!p.acted.Any()) continue;
+    const Life& q = quiet.Lives().at(id);
+    // A handle once maximized stays handled: the quiet ticks, being quicker,
+    // may have taken a window the plain timer never met, whose handle this
+    // one got again.
+    if (q.handleTaken && !p.handleTaken) continue;
+    const std::uint32_t tp = p.acted.First();
+    // A window the plain timer took hidden is held until it shows, up to the
+    // hold from when it came onto the desktop (and the early tick after it).
+    std::uint32_t release = 0;
+    if (p.madeHidden && tp < p.shown)
+      release = std::min<std::uint32_t>(q.shown, std::max(q.made, q.arrived) +
+                                                     QuietTicks::kHoldMs + TimerPlan::kSoonMs);
+    const std::uint32_t due = std::max(tp, release) + 1000;
+    // A window its program changed or closed meanwhile may rightly have been
+    // met in another state by the one and the other.
+    if (q.ChangedWithin(tp, due)) continue;
+    // A program that shows its window once it has loaded undoes a maximize
+    // of the hidden window: the plain timer loses it when its tick falls
+    // into the hidden time; the quiet ticks must not lose it more often.
+    if (p.endsMaximized && !q.endsMaximized && q.acted.closed.empty())
+      faults << "#" << id << " ends maximized under the plain timer, not under the quiet ticks\n";
+    if (!q.acted.Any())
+      faults << "#" << id << " taken by the plain timer at " << tp << " ms, never by the quiet ticks\n";
+    else if (q.acted.First() > due)
+      faults << "#" << id << " taken by the plain timer at " << tp << " ms, by the quiet ticks at "
+             << q.acted.First() << " ms (due by " << due << ")\n";
+  }
+  if (faults.str().empty()) return "";
+  std::ostringstream report;
+  report << seq.name << (seq.reported ? ", re-parenting reported" : ", re-parenting unreported")
+         << (seq.killer ? ", advert option" : "") << (seq.bottom ? ", push to bottom" : "")
+         << ":\n" << faults.str() << "sequence:\n";
+  for (const Op& op : seq.ops) report << "  " << Describe(op) << "\n";
+  return report.str();
+}
+
+// ---- sequences found, and hand-made ones
+
+std::vector<Sequence> Table() {
+  std::vector<Sequence> t;
+  {
+    Sequence s{"a browser put on the desktop from a host, unreported", false};
+    s.ops.push_back(Op{Op::Make, 500, 0});
+    s.ops.back().where = Where::Host;
+    s.ops.push_back(Op{Op::ToDesktop, 3000, 0});
+    t.push_back(s);
+  }
+  {
+    // Made just after a tick of the plain timer, shown before its next one.
+    Sequence s{"a browser shown 700 ms after it was made", true};
+    s.ops.push_back(Op{Op::Make, 1100, 0});
+    s.ops.back().hidden = true;
+    s.ops.push_back(Op{Op::Show, 1800, 0});
+    t.push_back(s);
+  }
+  {
+    Sequence s{"an advert restored, and a handle with bit 31 given again", true, true};
+    s.ops.push_back(Op{Op::Make, 300, 0});
+    s.ops.back().minimized = true;
+    s.ops.back().advert = Advert::Word;
+    s.ops.back().handle = static_cast<Hwnd>(0x80001000u);
+    s.ops.push_back(Op{Op::Restore, 1700, 0});
+    s.ops.push_back(Op{Op::Destroy, 2600, 0});
+    s.ops.push_back(Op{Op::Make, 2700, 1});
+    s.ops.back().reuse = 0;
+    t.push_back(s);
+  }
+  return t;
+}
+
+TEST(Differential, TableCases) {
+  for (const Sequence& s : Table()) EXPECT_EQ(Check(s), "") << s.name;
+}
+
+TEST(Differential, GeneratedSequences) {
+  std::vector<std::uint32_t> seeds;
+  if (const char* one = std::getenv("WENDAX_DIFF_SEED")) {
+    seeds.push_back(static_cast<std::uint32_t>(std::strtoul(one, nullptr, 10)));
+  } else {
+    const char* many = std::getenv("WENDAX_DIFF_SEEDS");
+    const std::uint32_t n = many ? static_cast<std::uint32_t>(std::strtoul(many, nullptr, 10)) : 300;
+    for (std::uint32_t i = 1; i <= n; ++i) seeds.push_back(i);
+  }
+  int failed = 0;
+  for (std::uint32_t seed : seeds) {
+    const std::string fault = Check(Generate(seed));
+    if (fault.empty()) continue;
+    ADD_FAILURE() << fault;
+    if (++failed == 3) break;  // the first few say enough
+  }
+  std::printf("differential: %zu seeds (1 to %u unless WENDAX_DIFF_SEED)\n", seeds.size(),
+              seeds.empty() ? 0 : seeds.back());
+}
+
+}  // namespace
+}  // namespace wendax
