@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws Wendax's icon, a maximized window with arrows pushing out to its
 corners, and writes it as res/wendax.ico: 16, 20, 24, 32, 40, 48, 64 and 256
-pixels, 32-bit colour with alpha. Images up to 48 pixels are DIBs, which every
-icon reader knows; the larger ones are PNGs, as Windows keeps its own (a 64 or
-256 pixel DIB would make the icon, and so the program file, 80 KB bigger).
+pixels, 32-bit colour with alpha. The small ones (16 to 24 pixels, the title
+bar's and the lists') are DIBs, which every icon reader knows; from 32 pixels
+on they are PNGs, which Windows reads since Vista: as DIBs the 32 to 256 pixel
+images would make the icon, and so the program and the installer, some
+100 KB bigger.
 
     python3 res/make_icon.py             writes res/wendax.ico
     python3 res/make_icon.py --png DIR   also writes each image as DIR/wendax-N.png
@@ -17,7 +19,7 @@ import struct
 import zlib
 
 SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
-PNG_FROM = 64  # this size and larger are stored as PNG
+PNG_FROM = 32  # this size and larger are stored as PNG
 
 FRAME = (32, 32, 32)
 CLIENT = (255, 255, 255)

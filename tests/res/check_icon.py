@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks res/wendax.ico: one image of each size Windows asks for (16 to 48
 for title bars, task bar and lists at 100 to 300 %, 64 and 256 for large
-views), each 32-bit with an alpha channel that is really used, the small ones
-as DIBs and the large ones as PNGs, and the file exactly what res/make_icon.py
+views), each 32-bit with an alpha channel that is really used, those below
+32 pixels as DIBs and the others as PNGs, and the file exactly what res/make_icon.py
 draws, so that the script and the committed icon cannot part ways.
 
     python3 tests/res/check_icon.py [path/to/wendax.ico]
@@ -77,9 +77,9 @@ def main():
             problems.append(f"entry {i}: {w}x{h}, {bpp} bpp, {colours} colours")
         image = data[offset:offset + length]
         alpha = alpha_of_png(image, n) if image[:4] == b"\x89PNG" else alpha_of_dib(image, n)
-        if n >= 64 and image[:4] != b"\x89PNG":
+        if n >= 32 and image[:4] != b"\x89PNG":
             problems.append(f"{n}: a DIB, where a PNG keeps the program small")
-        if n < 64 and image[:4] == b"\x89PNG":
+        if n < 32 and image[:4] == b"\x89PNG":
             problems.append(f"{n}: a PNG, which not every icon reader of small images knows")
         # A transparent background around an opaque picture.
         if alpha and not (0 in alpha and 255 in alpha):
