@@ -75,8 +75,10 @@ fi
 if [ -n "$wow" ]; then
   scripts/winerun "$state" --stop >/dev/null 2>&1
   if scripts/winerun "$wow" --start >>"$log" 2>&1; then
+    # All but the one that needs 32-bit Windows.
     run_install_test env LC_ALL=C.UTF-8 INSTALL_TEST_LANGUAGE=en \
-      scripts/winerun "$wow" "$tree/tests/install/install_test.exe"
+      scripts/winerun "$wow" "$tree/tests/install/install_test.exe" \
+      --gtest_filter='-*Win64InstallerRefusesThirtyTwoBitWindows*'
   else
     echo "install: Wine (64-bit) did not start ($log)"
     failed=$((failed + 1))
