@@ -780,7 +780,7 @@ TEST_F(Machine, UpgradeReplacesTheOlderVersionAndKeepsItsStartAtLogonUnlessTold)
     if (c.atLogon) ExpectMachineStartRuns();
     EXPECT_EQ(StringOr(kSettingsKey, L"Left", L"(none)"), L"1500");
     // And back: the older package refuses to go over the newer one.
-    EXPECT_NE(Msiexec(L"/i " + Quoted(kOldMsi) + L" /qn"), 0u);
+    EXPECT_EQ(Msiexec(L"/i " + Quoted(kOldMsi) + L" /qn"), static_cast<DWORD>(ERROR_INSTALL_FAILURE));
     ExpectMachineInstalled(kNew, kNewMsiVersion);
   }
 }
