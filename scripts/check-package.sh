@@ -57,7 +57,7 @@ if machine(exe) != (0x8664 if system == "win64" else 0x14C):
 
 # Small, and nothing but the system's DLLs beside it: a static, an exception or
 # a printf that drags the C++ runtime's heavy parts back in shows here.
-# (About 78 KB for 32-bit and 109 KB for 64-bit, of which 8 KB is the icon's
+# (About 79 KB for 32-bit and 109 KB for 64-bit, of which 8 KB is the icon's
 # eight images; the exception runtime alone adds some 70 KB.)
 limit = (128 if system == "win64" else 100) * 1024
 if len(exe) > limit:
