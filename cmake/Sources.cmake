@@ -4,6 +4,7 @@
 # The logic: portable, never includes <windows.h>.
 set(WENDAX_LOGIC_SOURCES
   app/frmWendax.cpp
+  app/LogonStart.cpp
   app/QuietTicks.cpp
   app/Texts.cpp
   browser/BrowserRule.cpp

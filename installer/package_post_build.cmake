@@ -1,6 +1,7 @@
 # Run by CPack once the zip is made (CPACK_POST_BUILD_SCRIPTS), in the package
 # folder (CPACK_PACKAGE_DIRECTORY: the build tree, or `cpack -B DIR`): the
-# installer from the files CPack staged, SHA256SUMS, then the manifests. The
+# installer and the per-machine package from the files CPack staged,
+# SHA256SUMS, then the manifests. The
 # zip is still in CPack's own folder (CPACK_PACKAGE_FILES) when this runs. The
 # CPACK_WENDAX_* values come from cmake/Installer.cmake.
 set(MAKENSIS ${CPACK_WENDAX_MAKENSIS})
@@ -19,6 +20,23 @@ include(${CMAKE_CURRENT_LIST_DIR}/make_installer.cmake)
 message(STATUS "Installer ${OUT} generated.")
 if(NOT SIGN)
   execute_process(COMMAND ${CPACK_WENDAX_SOURCE_DIR}/scripts/sign.sh ${OUT})
+endif()
+
+# The per-machine package from the same program, signed like the installer
+# (cmake/Msi.cmake sets CPACK_WENDAX_WIXL when wixl is there).
+function(wendax_package_msi)
+  set(WIXL ${CPACK_WENDAX_WIXL})
+  set(MSIBUILD ${CPACK_WENDAX_MSIBUILD})
+  set(STAGE ${CPACK_PACKAGE_DIRECTORY}/msi-stage)
+  set(OUT ${CPACK_PACKAGE_DIRECTORY}/${CPACK_WENDAX_MSI_NAME})
+  include(${CMAKE_CURRENT_LIST_DIR}/make_msi.cmake)
+  execute_process(COMMAND ${CPACK_WENDAX_SOURCE_DIR}/scripts/sign.sh ${OUT} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${CPACK_WENDAX_MSI_NAME} was not signed")
+  endif()
+endfunction()
+if(CPACK_WENDAX_WIXL)
+  wendax_package_msi()
 endif()
 
 set(DIR ${CPACK_PACKAGE_DIRECTORY})

@@ -114,7 +114,39 @@ LangString NoAnswer ${LANG_GERMAN} "Wendax läuft und lässt sich nicht beenden.
 LangString Needs64 ${LANG_ENGLISH} "This is the installer for 64-bit Windows. Please use wendax-${VERSION}-win32-setup.exe."
 LangString Needs64 ${LANG_GERMAN} "Dies ist das Setup für 64-Bit-Windows. Bitte verwenden Sie wendax-${VERSION}-win32-setup.exe."
 
-Var StartedInBackground
+Var CopyStarted
+
+; --- Restarting a copy in the mode it ran --------------------------------------
+; The running copy's mode, noted before it is ended so that the installer can
+; start the new program the same way: "ac" hidden (background), "auto" with
+; the check box ticked, "manual" without; empty while none was ended. One copy
+; runs per session (a second start hands over and ends), so the first found
+; is the one.
+Var EndedMode
+!define AUTOMATIC_BOX 101  ; the check box's control id
+!macro NOTE_MODE HWND
+  ${If} $EndedMode == ""
+    Push $0
+    Push $1
+    System::Call "user32::IsWindowVisible(p ${HWND}) i .r0"
+    ${If} $0 = 0
+      StrCpy $EndedMode "ac"
+    ${Else}
+      StrCpy $EndedMode "manual"
+      System::Call "user32::GetDlgItem(p ${HWND}, i ${AUTOMATIC_BOX}) p .r0"
+      ; 0xF0 BM_GETCHECK; 2 SMTO_ABORTIFHUNG: a hung copy is not waited for
+      ; (and does not end either, which stops the installer).
+      System::Call "user32::SendMessageTimeoutW(p r0, i 0xF0, p 0, p 0, i 2, i ${ANSWER_TIMEOUT}, *p 0 r1) p .r0"
+      ${If} $0 <> 0
+      ${AndIf} $1 = ${BST_CHECKED}
+        StrCpy $EndedMode "auto"
+      ${EndIf}
+    ${EndIf}
+    Pop $1
+    Pop $0
+  ${EndIf}
+!macroend
+; --- end of restarting a copy (the section is below the start-at-logon ones) ---
 
 ; Ends every running copy the way Windows ends programs at log-off, so that
 ; each writes its settings: WM_QUERYENDSESSION, then WM_ENDSESSION, both with
@@ -132,6 +164,7 @@ Function ${PREFIX}EndRunningCopies
     ${If} $1 = 0
       ${Break}
     ${EndIf}
+    !insertmacro NOTE_MODE $1
     ; SYNCHRONIZE: enough to wait for it.
     System::Call "user32::GetWindowThreadProcessId(p r1, *i 0 r2) i"
     System::Call "kernel32::OpenProcess(i 0x00100000, i 0, i r2) p .r3"
@@ -178,6 +211,66 @@ FunctionEnd
 !insertmacro DEFINE_END_RUNNING_COPIES ""
 !insertmacro DEFINE_END_RUNNING_COPIES "un."
 
+; --- Beside the per-machine package (installer/wendax.wxs) --------------------
+; An administrator may have installed Wendax for every user. Each user then
+; has one Start-menu entry, and the user's own installation decides about
+; start at logon (the program's machine-wide start gives way to it).
+!define MSI_UPGRADE_CODE "{08C58001-EA4A-48AA-8F9B-BC7462E47F3F}"
+
+; ${OUT} is 1 when Windows Installer knows a per-machine Wendax, else 0.
+!macro MACHINE_PACKAGE_INSTALLED OUT
+  Push $0
+  Push $1
+  ; 0 (ERROR_SUCCESS) for the first product of the upgrade code, in $1.
+  System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .r1) i .r0'
+  ${If} $0 = 0
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Pop $1
+  Exch $0
+  Pop ${OUT}
+!macroend
+
+; Removes the user's Start-menu shortcut if it starts this installation's
+; program: the per-machine package's has the same name (and Wine's msiexec
+; even puts it into the same folder).
+!macro DELETE_OWN_SHORTCUT
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $3 ""
+  ; CLSID_ShellLink, CLSCTX_INPROC_SERVER, IID_IShellLinkW
+  System::Call 'ole32::CoCreateInstance(g "{00021401-0000-0000-C000-000000000046}", p 0, i 1, g "{000214F9-0000-0000-C000-000000000046}", *p .r1) i .r0'
+  ${If} $0 = 0
+    ; IUnknown::QueryInterface (method 0) for IPersistFile
+    System::Call '$1->0(g "{0000010B-0000-0000-C000-000000000046}", *p .r2) i .r0'
+    ${If} $0 = 0
+      ; IPersistFile::Load (method 5), then IShellLinkW::GetPath (method 3)
+      ; with SLGP_RAWPATH; then both let go (Release, method 2).
+      System::Call '$2->5(w "$SMPROGRAMS\Wendax.lnk", i 0) i .r0'
+      ${If} $0 = 0
+        System::Call '$1->3(w .r3, i ${NSIS_MAX_STRLEN}, p 0, i 4) i .r0'
+        ${If} $0 <> 0
+          StrCpy $3 ""
+        ${EndIf}
+      ${EndIf}
+      System::Call '$2->2()'
+    ${EndIf}
+    System::Call '$1->2()'
+  ${EndIf}
+  ${If} $3 == "$INSTDIR\wendax.exe"
+    Delete "$SMPROGRAMS\Wendax.lnk"
+  ${EndIf}
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+!macroend
+; --- end of beside the per-machine package ----------------------------------------
+
 ; Says that a copy did not end and stops with its exit code.
 !macro STOP_FOR_RUNNING_COPY
   MessageBox MB_OK|MB_ICONSTOP "$(NoAnswer)" /SD IDOK
@@ -197,7 +290,13 @@ Section "$(ProgramSection)" SecProgram
   File "${PAYLOAD}\wendax.exe"
   File "${PAYLOAD}\readme.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  CreateShortcut "$SMPROGRAMS\Wendax.lnk" "$INSTDIR\wendax.exe" "" "$INSTDIR\wendax.exe" 0
+  ; One entry per user: the per-machine package's serves when it is there.
+  !insertmacro MACHINE_PACKAGE_INSTALLED $1
+  ${If} $1 = 1
+    !insertmacro DELETE_OWN_SHORTCUT
+  ${Else}
+    CreateShortcut "$SMPROGRAMS\Wendax.lnk" "$INSTDIR\wendax.exe" "" "$INSTDIR\wendax.exe" 0
+  ${EndIf}
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -215,20 +314,56 @@ Section "$(ProgramSection)" SecProgram
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $1
 SectionEnd
 
+; --- First run in the language of these pages ----------------------------------
+; The program starts in German unless its settings say otherwise: with no
+; language stored yet, it gets the one these pages were shown in, as the
+; program stores it (the number as text: "0" German, "1" English). Any value
+; already there, of whatever type, is the user's and stays.
+Section "-First-run language"
+  ; 0x80000001 HKEY_CURRENT_USER, 0xFFFF RRF_RT_ANY: 2 (ERROR_FILE_NOT_FOUND)
+  ; only when there is no value at all.
+  System::Call 'advapi32::RegGetValueW(p 0x80000001, w "${SETTINGS_KEY}\Window", w "Language", i 0xFFFF, p 0, p 0, p 0) i .r1'
+  ${If} $1 = 2
+    ${If} $LANGUAGE = ${LANG_GERMAN}
+      WriteRegStr HKCU "${SETTINGS_KEY}\Window" "Language" "0"
+    ${Else}
+      WriteRegStr HKCU "${SETTINGS_KEY}\Window" "Language" "1"
+    ${EndIf}
+  ${EndIf}
+SectionEnd
+; --- end of first-run language ---------------------------------------------------
+
 Section /o "$(LogonSection)" SecLogon
   WriteRegStr HKCU "${RUN_KEY}" "Wendax" '"$INSTDIR\wendax.exe" ac'
   ; Ticked here means wanted, also if it was switched off in Task Manager.
   DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"
-  ; Running now as it would after the next logon, from a folder it does not hold.
-  SetOutPath "$TEMP"
-  Exec '"$INSTDIR\wendax.exe" ac'
-  StrCpy $StartedInBackground 1
+  ; Running now as it would after the next logon, from a folder it does not
+  ; hold; unless a copy was ended, which comes back as it ran.
+  ${If} $EndedMode == ""
+    SetOutPath "$TEMP"
+    Exec '"$INSTDIR\wendax.exe" ac'
+    StrCpy $CopyStarted 1
+  ${EndIf}
 SectionEnd
 
 Section "-Logon off"
   ${IfNot} ${SectionIsSelected} ${SecLogon}
     DeleteRegValue HKCU "${RUN_KEY}" "Wendax"
     DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"
+  ${EndIf}
+SectionEnd
+
+; The copy this installer ended starts again as it ran, with or without start
+; at logon.
+Section "-Restart the ended copy"
+  ${If} $EndedMode != ""
+    SetOutPath "$TEMP"
+    ${If} $EndedMode == "manual"
+      Exec '"$INSTDIR\wendax.exe"'
+    ${Else}
+      Exec '"$INSTDIR\wendax.exe" $EndedMode'
+    ${EndIf}
+    StrCpy $CopyStarted 1
   ${EndIf}
 SectionEnd
 
@@ -260,8 +395,8 @@ Function .onInit
 FunctionEnd
 
 Function FinishPre
-  ; A copy runs already, hidden: a second start would only bring it back.
-  ${If} $StartedInBackground == 1
+  ; A copy runs already: a second start would only bring it back.
+  ${If} $CopyStarted == 1
     SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
     ShowWindow $mui.FinishPage.Run ${SW_HIDE}
   ${EndIf}
@@ -293,7 +428,7 @@ Section "un.$(ProgramSection)" UnSecProgram
     IntOp $1 $1 + 1
     Sleep 100
   ${Loop}
-  Delete "$SMPROGRAMS\Wendax.lnk"
+  !insertmacro DELETE_OWN_SHORTCUT
   DeleteRegValue HKCU "${RUN_KEY}" "Wendax"
   DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

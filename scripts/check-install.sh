@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds a Windows tree's package (zip, installer, manifests) and tests the
-# installer under Wine: tests/install/install_test.cpp in a prefix and on a
-# desktop of its own (<tree>/install-test/wine), then the manifests' check.
+# installer and the per-machine package under Wine:
+# tests/install/install_test.cpp in a prefix and on a desktop of its own
+# (<tree>/install-test/wine; a 32-bit tree's also in a 64-bit one,
+# <tree>/install-test-wow64/wine), then the manifests' check.
 #
 #   scripts/check-install.sh build/mingw-x86
 #
@@ -25,24 +27,62 @@ if ! cmake --build "$tree" --target install_test >>"$log" 2>&1 ||
 fi
 
 # winerun takes the prefix's arch from a tree's cache: this state folder
-# names the same compiler as its tree, so the prefix has the tree's bitness.
+# names a compiler of its tree's bitness, so the prefix has that bitness from
+# its start. (The trees' caches name the compiler only in its tools' paths:
+# the toolchain files set the compiler itself.)
 state=$tree/install-test
 mkdir -p "$state"
-grep '^CMAKE_CXX_COMPILER:' "$tree/CMakeCache.txt" >"$state/CMakeCache.txt"
-trap 'scripts/winerun "$state" --stop >/dev/null 2>&1' EXIT
+if grep -q 'i686-w64-mingw32' "$tree/CMakeCache.txt"; then triple=i686-w64-mingw32; else triple=x86_64-w64-mingw32; fi
+echo "CMAKE_CXX_COMPILER:FILEPATH=/usr/bin/$triple-g++" >"$state/CMakeCache.txt"
+# A 32-bit tree's packages meet 64-bit Windows most of the time: its tests
+# run once more in a 64-bit prefix of their own, where the per-machine package
+# goes to "Program Files (x86)" and its Run value to the 32-bit registry view.
+wow=
+if [ $triple = i686-w64-mingw32 ]; then
+  wow=$tree/install-test-wow64
+  mkdir -p "$wow"
+  echo 'CMAKE_CXX_COMPILER:FILEPATH=/usr/bin/x86_64-w64-mingw32-g++' >"$wow/CMakeCache.txt"
+fi
+trap 'scripts/winerun "$state" --stop >/dev/null 2>&1; [ -z "$wow" ] || scripts/winerun "$wow" --stop >/dev/null 2>&1' EXIT
 
 passed=0 failed=0
-if scripts/winerun "$state" --start >>"$log" 2>&1; then
-  scripts/winerun "$state" "$tree/tests/install/install_test.exe" >>"$log" 2>&1
+# One run of install_test in the prefix; its counts are added.
+run_install_test() {
+  local out=$state/run.log ok bad rc
+  "$@" >"$out" 2>&1
   rc=$?
-  ok=$(grep -c '^\[       OK \]' "$log")
-  bad=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)' "$log")
+  cat "$out" >>"$log"
+  ok=$(grep -c '^\[       OK \]' "$out")
+  bad=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)' "$out")
   # A crash or hang counts once, beside what was counted.
   [ $rc -eq 0 ] || [ "$bad" -gt 0 ] || bad=1
   passed=$((passed + ok)) failed=$((failed + bad))
+}
+
+if scripts/winerun "$state" --start >>"$log" 2>&1; then
+  # Wine takes a program's locale from the environment it starts in (the
+  # name alone: no system locale needs to be installed), and the installer
+  # that install_test starts inherits it: the tests of the installer's
+  # language run again with German as the user's language.
+  run_install_test env LC_ALL=C.UTF-8 INSTALL_TEST_LANGUAGE=en \
+    scripts/winerun "$state" "$tree/tests/install/install_test.exe"
+  run_install_test env LC_ALL=de_DE.UTF-8 INSTALL_TEST_LANGUAGE=de scripts/winerun "$state" \
+    "$tree/tests/install/install_test.exe" --gtest_filter='*Language*'
 else
   echo "install: Wine did not start ($log)"
   failed=$((failed + 1))
+fi
+if [ -n "$wow" ]; then
+  scripts/winerun "$state" --stop >/dev/null 2>&1
+  if scripts/winerun "$wow" --start >>"$log" 2>&1; then
+    # All but the one that needs 32-bit Windows.
+    run_install_test env LC_ALL=C.UTF-8 INSTALL_TEST_LANGUAGE=en \
+      scripts/winerun "$wow" "$tree/tests/install/install_test.exe" \
+      --gtest_filter='-*Win64InstallerRefusesThirtyTwoBitWindows*'
+  else
+    echo "install: Wine (64-bit) did not start ($log)"
+    failed=$((failed + 1))
+  fi
 fi
 
 if python3 tests/install/check_manifests.py "$tree" >>"$log" 2>&1; then

@@ -5,7 +5,8 @@
 # SHA256SUMS lists every release file of the folder with its hash; without a
 # certificate nothing is signed. Then packages again into <tree>/signed-package
 # with a throwaway certificate made here, and verifies the signature of every
-# file that must carry one (program, installer, uninstaller, any .msi).
+# file that must carry one (program, installer, uninstaller, per-machine
+# package).
 #
 #   scripts/check-package.sh build/mingw-x86
 #
@@ -56,8 +57,8 @@ if machine(exe) != (0x8664 if system == "win64" else 0x14C):
 
 # Small, and nothing but the system's DLLs beside it: a static, an exception or
 # a printf that drags the C++ runtime's heavy parts back in shows here.
-# (About 64 KB for 32-bit and 90 KB for 64-bit; the exception runtime alone
-# adds some 70 KB.)
+# (About 79 KB for 32-bit and 109 KB for 64-bit, of which 8 KB is the icon's
+# eight images; the exception runtime alone adds some 70 KB.)
 limit = (128 if system == "win64" else 100) * 1024
 if len(exe) > limit:
     fail(f"wendax.exe has grown to {len(exe)} bytes (at most {limit})")
@@ -117,6 +118,8 @@ check_sums() {
   grep -qvE '^[0-9a-f]{64}  wendax-[^ /]+$' "$dir/SHA256SUMS" && fail "SHA256SUMS in $dir is not in sha256sum's format"
   (cd "$dir" && sha256sum --quiet -c SHA256SUMS) >/dev/null 2>&1 || fail "SHA256SUMS in $dir does not match its files"
 }
+# The per-machine package is a release file like the others.
+[ -f "$tree/${name%.zip}.msi" ] || fail "no per-machine package ${name%.zip}.msi"
 check_sums "$tree"
 
 # A throwaway certificate for code signing, its password in a file only we read.
@@ -144,9 +147,7 @@ mkdir -p "$keys/zip"
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extract("wendax.exe", sys.argv[2])' \
   "$signed/$name" "$keys/zip" 2>/dev/null || fail "no wendax.exe in the signed zip"
 to_check=("$keys/zip/wendax.exe" "$signed/$base-setup.exe" "$signed/installer-stage/uninstall.exe")
-for msi in "$signed"/wendax-*.msi; do
-  [ -f "$msi" ] && to_check+=("$msi")
-done
+to_check+=("$signed/$base.msi")
 sizes=()
 for f in "${to_check[@]}"; do
   [ -f "$f" ] || fail "no $(basename "$f") in the signed package"

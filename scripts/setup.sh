@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what a Debian 12 machine lacks to build and test Wendax: native and
 # mingw-w64 compilers, GoogleTest and Google Benchmark, Wine (32 and 64 bit),
-# Xvfb and X tools, clang for the fuzz targets, NSIS for the installers,
-# osslsigncode and openssl for signing them (and the tests' throwaway
-# certificate), PyYAML and jsonschema for the check of the manifests. Only apt, only when something
+# Xvfb and X tools, clang for the fuzz targets, NSIS for the installers, wixl
+# and msitools for the per-machine package, osslsigncode and openssl for
+# signing them (and the tests' throwaway certificate), PyYAML and jsonschema
+# for the check of the manifests. Only apt, only when something
 # is missing; a machine that has everything is done in a blink.
 set -eu
 
@@ -14,7 +15,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb x11-utils xdotool imagemagick fonts-wine
   python3 python3-yaml python3-jsonschema clang libclang-rt-14-dev nsis
-  osslsigncode openssl
+  wixl msitools osslsigncode openssl
   git util-linux coreutils
 )
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/LogonStart.h"
 #include "app/Texts.h"
 #include "browser/clsWindowList.h"
 #include "settings/NumberText.h"
@@ -133,6 +134,11 @@ void frmWendax::OnUnload() { SaveWindowSettings(); }
 void frmWendax::OnLoad() { StartUp(); }
 
 void frmWendax::StartUp() {
+  // Before anything shows or is raised: the user's own Wendax decides.
+  if (MachineStartGivesWay(registry_, wm_, text_, host_.CommandLine())) {
+    host_.EndProcess();
+    return;
+  }
   if (host_.AnotherCopyRunning() && ActivatePreviousInstance()) return;
   RestoreWindowSettings();
   Maximizer().init();

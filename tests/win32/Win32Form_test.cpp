@@ -225,6 +225,35 @@ TEST_F(Win32FormTest, WindowAndControlsSitAtTheirTwips) {
   EXPECT_EQ(form->CheckBoxValue(), 0);
 }
 
+// The width of the window's own icon (WM_GETICON), 0 when it has none.
+int IconWidth(HWND hwnd, WPARAM which) {
+  HICON icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, which, 0));
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+// Title bar and task bar take the image drawn for the window's DPI (the icon
+// file has one for each of 100 to 300 %), also after a move to a monitor of
+// another DPI, instead of one the system scales.
+TEST_F(Win32FormTest, TheWindowIconsAreThoseOfItsDpi) {
+  const int system = ScreenDpi();
+  EXPECT_EQ(IconWidth(hwnd, ICON_SMALL), GetSystemMetrics(SM_CXSMICON));
+  EXPECT_EQ(IconWidth(hwnd, ICON_BIG), GetSystemMetrics(SM_CXICON));
+  for (int dpi : {144, 192, 96}) {
+    SCOPED_TRACE(testing::Message() << dpi << " DPI");
+    RECT suggested;
+    GetWindowRect(hwnd, &suggested);
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(IconWidth(hwnd, ICON_SMALL), MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, system));
+    EXPECT_EQ(IconWidth(hwnd, ICON_BIG), MulDiv(GetSystemMetrics(SM_CXICON), dpi, system));
+  }
+}
+
 TEST_F(Win32FormTest, MenuBarHoldsOneMenuWithTheItemsInOrder) {
   HMENU bar = GetMenu(hwnd);
   ASSERT_NE(bar, nullptr);

@@ -73,6 +73,8 @@ Win32Form::~Win32Form() {
   destroying_ = true;
   if (hwnd_) DestroyWindow(hwnd_);
   if (font_) DeleteObject(font_);
+  for (HICON icon : icons_)
+    if (icon) DestroyIcon(icon);
 }
 
 bool Win32Form::Create() {
@@ -107,6 +109,7 @@ bool Win32Form::Create() {
 
   CreateControls();
   UpdateFont();
+  UpdateIcons();
   Layout();
   SetTimerEnabled(true);
   return true;
@@ -137,6 +140,20 @@ void Win32Form::UpdateFont() {
   SendMessageW(checkBox_, WM_SETFONT, handle, TRUE);
   if (font_) DeleteObject(font_);
   font_ = font;
+}
+
+void Win32Form::UpdateIcons() {
+  // The system metrics are those of the system DPI.
+  const int metrics[2] = {SM_CXSMICON, SM_CXICON};
+  for (int which : {ICON_SMALL, ICON_BIG}) {
+    const int size = MulDiv(GetSystemMetrics(metrics[which]), dpi_, SystemDpi());
+    HICON icon = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, size, size, 0));
+    if (!icon) continue;  // the class's icons stay
+    SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+    if (icons_[which]) DestroyIcon(icons_[which]);
+    icons_[which] = icon;
+  }
 }
 
 void Win32Form::Load(int cmdShow) {
@@ -271,6 +288,7 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       UpdateFont();
+      UpdateIcons();
       Layout();
       return 0;
     }

@@ -96,6 +96,8 @@ class Win32Form final : public FormHost {
   /// Sizes the window and places the controls for the window's DPI.
   void Layout();
   void UpdateFont();
+  /// Gives the window icons drawn for its DPI, not ones the system scales.
+  void UpdateIcons();
   /// The outer rectangle in screen pixels; for a minimized window, its normal place.
   bool OuterRect(RECT* rect) const;
   int Px(int twips) const { return TwipsToPx(twips, dpi_); }
@@ -113,6 +115,7 @@ class Win32Form final : public FormHost {
   HMENU menuBar_ = nullptr;
   HMENU menu_ = nullptr;
   HFONT font_ = nullptr;
+  HICON icons_[2] = {};  // ICON_SMALL, ICON_BIG
   int dpi_ = 96;
   TimerPlan plan_;
   // Until the first showing, and whenever the window is hidden, the state

@@ -1,0 +1,88 @@
+# Builds one per-machine package (installer/wendax.wxs) with wixl, then adds
+# with msibuild what wixl 0.101 cannot write. Run as a script (cmake -D... -P)
+# or included by the package's post-build step with the same variables set.
+#   WIXL, MSIBUILD  the tools (msitools)      VERSION  2.0.0.3   ARCH  win32 | win64
+#   EXE, README     the program and readme    ICON     Apps & features' icon
+#   URL             the release address       STAGE    scratch folder
+#   OUT             the .msi to make
+foreach(var WIXL MSIBUILD VERSION ARCH EXE README ICON URL STAGE OUT)
+  if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
+    message(FATAL_ERROR "make_msi: ${var} is not set")
+  endif()
+endforeach()
+
+# The upgrade code of installer/wendax.wxs: the product's, for good. Product
+# and component codes are made from it, so that a build makes the same codes
+# each time (an administrator's detection rule names the product code).
+set(upgrade_code 08C58001-EA4A-48AA-8F9B-BC7462E47F3F)
+
+# Windows Installer compares three parts of a version: 2.0.0.3 -> 2.0.3,
+# which is also what the program's own version text says (2.00.0003).
+if(NOT VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+  message(FATAL_ERROR "make_msi: VERSION ${VERSION} is not a.b.c.d")
+endif()
+math(EXPR build "${CMAKE_MATCH_3} * 1000 + ${CMAKE_MATCH_4}")
+if(build GREATER 65535)
+  message(FATAL_ERROR "make_msi: ${VERSION} does not fit an MSI version")
+endif()
+set(msi_version ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${build})
+
+if(ARCH STREQUAL "win64")
+  set(arch x64)
+  set(win64 yes)
+  set(program_files ProgramFiles64Folder)
+elseif(ARCH STREQUAL "win32")
+  set(arch x86)
+  set(win64 no)
+  set(program_files ProgramFilesFolder)
+else()
+  message(FATAL_ERROR "make_msi: ARCH ${ARCH} is not win32 or win64")
+endif()
+string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${VERSION} ${arch}" TYPE SHA1 UPPER)
+string(UUID guid_program NAMESPACE ${upgrade_code} NAME "component Program ${arch}" TYPE SHA1 UPPER)
+string(UUID guid_logon NAMESPACE ${upgrade_code} NAME "component StartAtLogon ${arch}" TYPE SHA1 UPPER)
+
+# wixl takes the package's files by names relative to the descriptor.
+file(REMOVE_RECURSE "${STAGE}")
+file(MAKE_DIRECTORY "${STAGE}")
+file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/wendax.wxs" "${STAGE}/wendax.wxs")
+file(COPY_FILE "${EXE}" "${STAGE}/wendax.exe")
+file(COPY_FILE "${README}" "${STAGE}/readme.txt")
+file(COPY_FILE "${ICON}" "${STAGE}/wendax.ico")
+file(REMOVE "${OUT}")
+execute_process(
+  COMMAND "${WIXL}" -a ${arch} -o "${OUT}"
+    -D "Version=${msi_version}" -D "DisplayVersion=${VERSION}" -D "ProductCode=${product_code}" -D "Arch=${arch}"
+    -D "Win64=${win64}" -D "ProgramFilesFolder=${program_files}"
+    -D "GuidProgram=${guid_program}" -D "GuidStartAtLogon=${guid_logon}"
+    -D "ReleaseUrl=${URL}"
+    -D "Exe=wendax.exe" -D "Readme=readme.txt" -D "Icon=wendax.ico" wendax.wxs
+  WORKING_DIRECTORY "${STAGE}"
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "wixl failed for ${OUT}")
+endif()
+
+# - Start at logon when asked, or when the version before had it and nothing
+#   was asked.
+# - The program's file version, which wixl leaves out: a versioned file is
+#   replaced by a newer version only.
+# - Public properties the installation's server part may take from the
+#   command line.
+# - An older version, or the same version of the other bitness, is removed
+#   first (0x200: up to and including this version; Windows Installer never
+#   counts the product being installed as related to itself). Attributes
+#   is part of the row's key, so the row is written anew.
+execute_process(
+  COMMAND "${MSIBUILD}" "${OUT}"
+    -q "UPDATE `Component` SET `Condition` = 'STARTATLOGON = \"1\" OR (NOT STARTATLOGON AND WENDAXRUNBEFORE)' WHERE `Component` = 'StartAtLogon'"
+    -q "UPDATE `File` SET `Version` = '${VERSION}' WHERE `File` = 'wendax.exe'"
+    -q "UPDATE `Property` SET `Value` = 'STARTATLOGON;WENDAXRUNBEFORE;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'"
+    -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
+    -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${msi_version}', 513, 'WIX_UPGRADE_DETECTED')"
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  file(REMOVE "${OUT}")
+  message(FATAL_ERROR "msibuild failed for ${OUT}")
+endif()
+message(STATUS "MSI ${OUT}: version ${msi_version}, product code {${product_code}}")

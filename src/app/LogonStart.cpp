@@ -1,0 +1,47 @@
+#include "app/LogonStart.h"
+
+namespace wendax {
+
+namespace {
+
+std::wstring OwnProgram(WindowManager& wm, const TextApi& text) {
+  char buffer[261] = {};  // MAX_PATH and the NUL
+  const std::uint32_t count = wm.GetModuleFileNameA(0, buffer, sizeof buffer - 1);
+  if (count == 0 || count >= sizeof buffer - 1) return std::wstring();  // none, or cut
+  return text.FromAnsi(std::string(buffer, count));
+}
+
+bool NamesAnother(const TextApi& text, const std::wstring& program, const std::wstring& own) {
+  return !program.empty() && !EqualsNoCase(text, program, own);
+}
+
+}  // namespace
+
+std::wstring ProgramOfCommand(const std::wstring& command) {
+  std::size_t start = command.find_first_not_of(L' ');
+  if (start == std::wstring::npos) return std::wstring();
+  if (command[start] == L'"') {
+    const std::size_t end = command.find(L'"', start + 1);
+    return end == std::wstring::npos ? std::wstring() : command.substr(start + 1, end - start - 1);
+  }
+  return command.substr(start, command.find(L' ', start) - start);
+}
+
+bool MachineStartGivesWay(basRegistry& registry, WindowManager& wm, const TextApi& text,
+                          const std::wstring& commandLine) {
+  if (!EqualsNoCase(text, commandLine, L"ac")) return false;
+  const std::wstring own = OwnProgram(wm, text);
+  if (own.empty()) return false;
+  registry.RootKey(win::kHkeyLocalMachine);
+  const std::wstring machine = ProgramOfCommand(registry.QueryString(kRunKey, kRunValue));
+  if (machine.empty() || !EqualsNoCase(text, machine, own)) return false;
+
+  registry.RootKey(win::kHkeyCurrentUser);
+  if (NamesAnother(text, ProgramOfCommand(registry.QueryString(kRunKey, kRunValue)), own)) return true;
+  std::wstring folder = registry.QueryString(kUserInstallKey, L"InstallLocation");
+  if (folder.empty()) return false;
+  if (folder.back() != L'\\') folder += L'\\';
+  return NamesAnother(text, folder + L"wendax.exe", own);
+}
+
+}  // namespace wendax
