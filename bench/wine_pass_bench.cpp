@@ -21,6 +21,8 @@
 //       The window is shown as it is made; with late=MS it is made hidden and
 //       shown MS ms later; with toplevel=MS it is made a visible child of the
 //       message-only parent and put on the desktop (SetParent) MS ms later.
+//       MS may be a range LOW-HIGH: each trial takes a pseudo-random delay in
+//       it, so that the moment falls at any phase of the ticks.
 //       Each wendax.exe in turn on the same desktop; median, p95 and max for
 //       each.
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
@@ -541,12 +543,17 @@ int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalEx
 
 // --- react: creation of a browser window to it being maximized ----------------
 
-int React(int trials, int others, int watched, const std::string& arrival,
+struct ArrivalPlan {
+  std::string how = "now";  // now, late, toplevel: as the host's open says
+  int low = 0, high = 0;    // the delay's range, ms
+};
+
+int React(int trials, int others, int watched, const ArrivalPlan& arrival,
           const std::vector<std::pair<std::string, std::string>>& exes) {
-  // "", or "late MS" / "toplevel MS" for the host's open.
-  const std::string open = "open" + (arrival.empty() ? "" : " " + arrival) + "\n";
-  const std::string how = arrival.empty() ? "now" : arrival.substr(0, arrival.find(' '));
-  const std::string delay = arrival.empty() ? "0" : arrival.substr(arrival.find(' ') + 1);
+  const std::string& how = arrival.how;
+  const std::string delay = arrival.low == arrival.high
+                                ? std::to_string(arrival.low)
+                                : std::to_string(arrival.low) + "-" + std::to_string(arrival.high);
   // A window not maximized within the host's limit counts as that limit.
   const double limitMs = how == "toplevel" ? 4000.0 : 3000.0;
   Child host = StartHost(others, watched);
@@ -562,12 +569,19 @@ int React(int trials, int others, int watched, const std::string& arrival,
     // Past its start-up and its first walks, so that the ticks have settled
     // into pausing (nothing watched) or running (a window watched).
     Sleep(3000 + static_cast<DWORD>(others));
-    unsigned seed = 13;
+    unsigned seed = 13, delays = 29;
     std::vector<double> times;
     int missed = 0;
     for (int i = 0; i < trials; ++i) {
       seed = seed * 1103515245u + 12345u;
       Sleep(300 + (seed >> 8) % 1000);
+      std::string open = "open\n";
+      if (how != "now") {
+        delays = delays * 1103515245u + 12345u;
+        const int span = arrival.high - arrival.low + 1;
+        const int ms = arrival.low + static_cast<int>((delays >> 8) % static_cast<unsigned>(span));
+        open = "open " + how + " " + std::to_string(ms) + "\n";
+      }
       host.Say(open.c_str());
       std::string line;
       if (!host.Expect("zoomed", &line)) Die("host gone");
@@ -627,12 +641,16 @@ int main(int argc, char** argv) {
                 argc >= 7 ? argv[6] : "new", argc == 8 ? std::atoi(argv[7]) : 50);
   if (command == "react" && argc >= 6) {
     std::vector<std::pair<std::string, std::string>> exes;
-    std::string arrival;
+    ArrivalPlan arrival;
     for (int i = 5; i < argc; ++i) {
       const std::string arg = argv[i];
       if (i == 5 && (arg.rfind("late=", 0) == 0 || arg.rfind("toplevel=", 0) == 0)) {
         const std::size_t eq = arg.find('=');
-        arrival = arg.substr(0, eq) + " " + std::to_string(std::atoi(arg.c_str() + eq + 1));
+        arrival.how = arg.substr(0, eq);
+        arrival.low = arrival.high = std::atoi(arg.c_str() + eq + 1);
+        const std::size_t dash = arg.find('-', eq);
+        if (dash != std::string::npos) arrival.high = std::atoi(arg.c_str() + dash + 1);
+        if (arrival.low < 0 || arrival.high < arrival.low) Die("react: bad delay range");
         continue;
       }
       const std::size_t eq = arg.find('=');

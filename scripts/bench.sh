@@ -8,7 +8,7 @@
 #     to watch, at 50 and at 2000 windows, and with minimized browser windows
 #     it watches), how soon automatic mode maximizes a browser window once it
 #     is visible (shown at its creation, shown 500 ms later, or put on the
-#     desktop from the message-only parent 500 ms later), start-up, each
+#     desktop from the message-only parent 0.3 to 1.3 s later), start-up, each
 #     beside a minimal Win32 program; sizes and imports of the exes.
 #
 #   scripts/bench.sh              all of it (about fifteen minutes)
@@ -118,8 +118,9 @@ for others in 0 2000; do
   for watched in 0 1; do wine_bench react 20 "$others" "$watched" "${react_exes[@]}"; done
 done
 # Windows that come up late: shown 500 ms after their creation, and put on
-# the desktop from the message-only parent 500 ms after it.
-for arrival in late=500 toplevel=500; do
+# the desktop from the message-only parent 0.3 to 1.3 s after it (at any
+# phase of the ticks).
+for arrival in late=500 toplevel=300-1300; do
   for watched in 0 1; do wine_bench react 20 0 "$watched" "$arrival" "${react_exes[@]}"; done
 done
 wine_bench startup 15 "$wendax_exe" "$minimal_exe"
@@ -187,7 +188,7 @@ def react(exe, others, watched_windows, arrival="now"):
                  and r.get("watched") == str(watched_windows) and r.get("arrival", "now") == arrival), {})
 arrivals = {"now": "shown as it is made",
             "late": "made hidden, shown 500 ms later",
-            "toplevel": "put on the desktop (SetParent from the message-only parent) 500 ms after its creation"}
+            "toplevel": "put on the desktop (SetParent from the message-only parent) 0.3 to 1.3 s after its creation"}
 def state_name(others, watched_windows):
     return (f"ticks {'running (one minimized browser window watched)' if watched_windows else 'paused (nothing watched)'}"
             f", {others} other windows")
@@ -238,7 +239,7 @@ for w in (0, 1):
            react("new", 0, w, "late").get("p95_ms", "?"), react("old", 0, w, "late").get("p95_ms", "?"),
            "300", " ms")
 for w in (0, 1):
-    target(f"a window put on the desktop from the message-only parent 500 ms after its creation, on the desktop "
+    target(f"a window put on the desktop from the message-only parent 0.3 to 1.3 s after its creation, on the desktop "
            f"to maximized, p95, {state_name(0, w)}",
            react("new", 0, w, "toplevel").get("p95_ms", "?"), react("old", 0, w, "toplevel").get("p95_ms", "?"),
            "2000", " ms")
