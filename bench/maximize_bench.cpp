@@ -26,9 +26,9 @@
 
 #include "BrowserWorld.h"
 #include "browser/clsWendax.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimRegistry.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimDesktop.h"
+#include "sim/SimRegistry.h"
+#include "sim/SimText.h"
 #include "settings/basRegistry.h"
 
 // Heap allocations made while a pass runs: the texts of each window cost some.

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "browser/clsWendax.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimRegistry.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimDesktop.h"
+#include "sim/SimRegistry.h"
+#include "sim/SimText.h"
 #include "settings/basRegistry.h"
 
 namespace {

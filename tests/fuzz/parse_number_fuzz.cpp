@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sim/SimText.h"
+#include "sim/SimText.h"
 #include "settings/NumberText.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sim/SimRegistry.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimRegistry.h"
+#include "sim/SimText.h"
 #include "settings/basRegistry.h"
 
 namespace {

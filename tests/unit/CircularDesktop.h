@@ -1,7 +1,7 @@
 // A desktop whose Z-order runs in a circle: the last window's next is the
 // first again, and so is the last child's. No real walk may hang on it.
 #pragma once
-#include "platform/sim/SimDesktop.h"
+#include "sim/SimDesktop.h"
 
 namespace wendax {
 

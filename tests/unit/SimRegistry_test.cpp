@@ -1,7 +1,7 @@
 // What tests of the logic rely on from the simulated registry beyond the
 // contract it shares with Windows: refusals on demand, the call record and
 // the count of open handles.
-#include "platform/sim/SimRegistry.h"
+#include "sim/SimRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The code page and case table are held against Windows by the contract
 // tests; this covers what only the simulation has.
-#include "platform/sim/SimText.h"
+#include "sim/SimText.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Texts.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimForm.h"
+#include "sim/SimDesktop.h"
+#include "sim/SimForm.h"
 
 namespace wendax {
 namespace {

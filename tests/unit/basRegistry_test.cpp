@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/SimRegistry.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimRegistry.h"
+#include "sim/SimText.h"
 
 namespace wendax {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "browser/clsWendax.h"
 #include "BrowserWorld.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimRegistry.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimDesktop.h"
+#include "sim/SimRegistry.h"
+#include "sim/SimText.h"
 
 namespace wendax {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "BrowserWorld.h"
 #include "browser/clsWendax.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimRegistry.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimDesktop.h"
+#include "sim/SimRegistry.h"
+#include "sim/SimText.h"
 
 namespace wendax {
 namespace {

@@ -7,21 +7,8 @@
 namespace wendax {
 namespace {
 
-class MissedTest : public FormTest {
+class MissedTest : public TicksTest {
  protected:
-  void SetUp() override { form.Load(); }
-
-  /// Automatic mode, then the ticks until one no longer walks.
-  void GoQuiet() {
-    form.ClickCheckBox();
-    for (int i = 0; i < 5 && TickWalks(); ++i) {
-    }
-    ASSERT_FALSE(TickWalks()) << "the ticks never went quiet";
-  }
-  bool TickWalks() {
-    desk.ClearCalls();
-    return form.Tick() && desk.CallCount("GetWindow") > 0;
-  }
   int Maximizes(Hwnd h) { return desk.CallCount("ShowWindowAsync", h, win::kSwShowMaximized); }
 };
 

@@ -6,24 +6,7 @@
 namespace wendax {
 namespace {
 
-class QuietTicksTest : public FormTest {
- protected:
-  void SetUp() override { form.Load(); }
-
-  /// Automatic mode, then the ticks until one no longer walks.
-  void GoQuiet() {
-    form.ClickCheckBox();
-    for (int i = 0; i < 5 && TickWalks(); ++i) {
-    }
-    ASSERT_FALSE(TickWalks()) << "the ticks never went quiet";
-  }
-  /// Whether a tick came (the ticks were not paused) and walked the
-  /// top-level windows.
-  bool TickWalks() {
-    desk.ClearCalls();
-    return form.Tick() && desk.CallCount("GetWindow") > 0;
-  }
-};
+using QuietTicksTest = TicksTest;
 
 TEST_F(QuietTicksTest, NothingNewMeansNoWalkAndTheTimerRunsOn) {
   auto windows = AddBrowsers(2);

@@ -8,10 +8,10 @@
 
 #include "app/Texts.h"
 #include "app/frmWendax.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimForm.h"
-#include "platform/sim/SimRegistry.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimDesktop.h"
+#include "sim/SimForm.h"
+#include "sim/SimRegistry.h"
+#include "sim/SimText.h"
 
 namespace wendax {
 
@@ -69,5 +69,25 @@ struct FormWorld {
 };
 
 class FormTest : public ::testing::Test, public FormWorld {};
+
+/// Automatic mode and its ticks, loaded.
+class TicksTest : public FormTest {
+ protected:
+  void SetUp() override { form.Load(); }
+
+  /// Automatic mode, then the ticks until one no longer walks.
+  void GoQuiet() {
+    form.ClickCheckBox();
+    for (int i = 0; i < 5 && TickWalks(); ++i) {
+    }
+    ASSERT_FALSE(TickWalks()) << "the ticks never went quiet";
+  }
+  /// Whether a tick came (the ticks were not paused) and walked the
+  /// top-level windows.
+  bool TickWalks() {
+    desk.ClearCalls();
+    return form.Tick() && desk.CallCount("GetWindow") > 0;
+  }
+};
 
 }  // namespace wendax

@@ -609,9 +609,9 @@ TEST(Win32FormArguments, TheTextAfterTheProgramPathWithLeadingBlanksRemoved) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << testing::PrintToString(std::wstring(c.line)));
-    EXPECT_EQ(Win32Form::ArgumentsOf(c.line), c.arguments);
+    EXPECT_EQ(Win32Process::ArgumentsOf(c.line), c.arguments);
   }
-  EXPECT_EQ(Win32Form::ArgumentsOf(nullptr), L"");
+  EXPECT_EQ(Win32Process::ArgumentsOf(nullptr), L"");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
+// The main window itself: its making, message loop and window procedure, its
+// place in twips and its show state, and the system timer the plan asks for.
+// Its controls and menu are in Win32FormControls.cpp.
 #include "platform/win32/Win32Form.h"
 
-#include <cmath>
-#include <vector>
+#include "platform/win32/Win32Dpi.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
@@ -11,119 +13,20 @@ namespace wendax {
 namespace {
 
 const wchar_t kClassName[] = L"WendaxMain";
-// One per session: a second start finds it and hands over to the running copy.
-const wchar_t kMutexName[] = L"Local\\Wendax.Running.{6f3d2a8e-41c7-4b95-9e0a-c2d7b85f1e34}";
 const DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 const DWORD kExStyle = 0;
 const UINT_PTR kTimerId = 1;
 // The icon group of res/wendax.rc.
 const int kIconId = 1;
 
-// Command ids stay clear of IDOK and IDCANCEL, which the dialog manager sends
-// for Enter and Esc: the button is neither default nor cancel button.
-struct MenuItem {
-  Ctl item;
-  int id;
-};
-const MenuItem kMenuItems[] = {
-    {Ctl::oOnTop, 200}, {Ctl::oBottom, 201}, {Ctl::oKiller, 202},
-    {Ctl::oLanguage, 203}, {Ctl::oUpdates, 204},
-};
-const int kButtonId = 100;
-// For a control the design texts leave out.
-const ControlText kNoText{Ctl::zzWendax, L"", nullptr};
-const int kCheckBoxId = 101;
-
-int MenuId(Ctl item) {
-  for (const MenuItem& m : kMenuItems)
-    if (m.item == item) return m.id;
-  return 0;
-}
-
-template <typename Fn>
-Fn User32Function(const char* name) {
-  // Newer than the oldest Windows this runs on, so looked up at run time.
-  FARPROC p = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(p));
-}
-
-// Looked up once at start-up: function-local statics would need the C++
-// runtime's thread-safe guard, which brings the threads library along.
-using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-const GetDpiForWindowFn getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
-using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-const AdjustForDpiFn adjustForDpi = User32Function<AdjustForDpiFn>("AdjustWindowRectExForDpi");
-
-// The DPI that positions on the screen are converted with, as the screen's
-// twips-per-pixel; a window's own layout follows the DPI of its monitor.
-int SystemDpi() {
-  HDC dc = GetDC(nullptr);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
-  if (dc) ReleaseDC(nullptr, dc);
-  return dpi > 0 ? dpi : 96;
-}
-
-int WindowDpi(HWND hwnd) {
-  const UINT dpi = getDpiForWindow ? getDpiForWindow(hwnd) : 0;
-  return dpi ? static_cast<int>(dpi) : SystemDpi();
-}
-
-void AdjustRect(RECT* rect, int dpi) {
-  if (adjustForDpi)
-    adjustForDpi(rect, kStyle, TRUE, kExStyle, static_cast<UINT>(dpi));
-  else
-    AdjustWindowRectEx(rect, kStyle, TRUE, kExStyle);
-}
-
-double PxToTwips(int px) { return px * 1440.0 / SystemDpi(); }
-
-int TwipsToPx(double twips) {
-  if (!std::isfinite(twips)) return 0;
-  const double px = twips * SystemDpi() / 1440.0;
-  // Far beyond any screen, and still inside what SetWindowPos accepts.
-  if (px > 1e6) return 1000000;
-  if (px < -1e6) return -1000000;
-  return static_cast<int>(std::lround(px));
-}
-
-std::wstring MenuText(HMENU menu, UINT item, UINT flags) {
-  const int length = GetMenuStringW(menu, item, nullptr, 0, flags);
-  if (length <= 0) return std::wstring();
-  std::vector<wchar_t> buffer(length + 1);
-  GetMenuStringW(menu, item, buffer.data(), length + 1, flags);
-  return std::wstring(buffer.data());
-}
-
-void SetMenuText(HMENU menu, UINT item, BOOL byPosition, const std::wstring& text) {
-  // Changes the text only; check mark and the rest of the item stay.
-  MENUITEMINFOW info{};
-  info.cbSize = sizeof info;
-  info.fMask = MIIM_STRING;
-  info.dwTypeData = const_cast<wchar_t*>(text.c_str());
-  SetMenuItemInfoW(menu, item, byPosition, &info);
-}
-
 }  // namespace
 
 Win32Form::Win32Form(HINSTANCE instance, std::vector<ControlText> design)
     : instance_(instance), design_(std::move(design)) {}
 
-const ControlText& Win32Form::DesignText(Ctl ctl) const {
-  for (const ControlText& t : design_)
-    if (t.ctl == ctl) return t;
-  return kNoText;
-}
-
 Win32Form::~Win32Form() {
   if (hwnd_) DestroyWindow(hwnd_);
   if (font_) DeleteObject(font_);
-  if (mutex_) CloseHandle(mutex_);
-}
-
-int Win32Form::CommandId(Ctl ctl) {
-  if (ctl == Ctl::bMaximiere) return kButtonId;
-  if (ctl == Ctl::oAutomatisch) return kCheckBoxId;
-  return MenuId(ctl);  // 0 for zzWendax, which opens the menu and sends no command
 }
 
 bool Win32Form::Create() {
@@ -148,65 +51,24 @@ bool Win32Form::Create() {
   HMENU bar = CreateMenuBar();
   const int dpi = SystemDpi();
   // Created hidden: the load handling runs before the first showing.
-  if (!CreateWindowExW(kExStyle, kClassName, L"Wendax", kStyle, MulDiv(kDesignLeft, dpi, 1440),
-                       MulDiv(kDesignTop, dpi, 1440), 0, 0, nullptr, bar, instance_, this)) {
+  if (!CreateWindowExW(kExStyle, kClassName, L"Wendax", kStyle, TwipsToPx(kDesignLeft, dpi),
+                       TwipsToPx(kDesignTop, dpi), 0, 0, nullptr, bar, instance_, this)) {
     DestroyMenu(bar);
     return false;
   }
   menuBar_ = bar;
   dpi_ = WindowDpi(hwnd_);
 
-  // Not owned by the window: Wine then drops the window's own topmost changes
-  // (SetWindowPos moves owned pop-ups along and loses the insert-after).
-  toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                             instance_, nullptr);
-  // Creation order is the tab order.
-  button_ = CreateControl(kButtonId, DesignText(Ctl::bMaximiere), BS_PUSHBUTTON);
-  checkBox_ = CreateControl(kCheckBoxId, DesignText(Ctl::oAutomatisch), BS_AUTOCHECKBOX);
+  CreateControls();
   UpdateFont();
   Layout();
   SetTimerEnabled(true);
   return true;
 }
 
-HMENU Win32Form::CreateMenuBar() {
-  HMENU bar = CreateMenu();
-  menu_ = CreatePopupMenu();
-  for (const MenuItem& m : kMenuItems) {
-    if (m.item == Ctl::oLanguage) AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);  // zzdummy
-    AppendMenuW(menu_, MF_STRING, m.id, DesignText(m.item).caption);
-  }
-  AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu_),
-              DesignText(Ctl::zzWendax).caption);
-  return bar;
-}
-
-HWND Win32Form::CreateControl(int id, const ControlText& text, DWORD style) {
-  HWND control = CreateWindowExW(0, L"BUTTON", text.caption,
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
-                                 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}),
-                                 instance_, nullptr);
-  TTTOOLINFOW info;
-  FillToolInfo(info, control);
-  info.uFlags |= TTF_SUBCLASS;  // the tool tip watches the mouse over the control itself
-  info.lpszText = const_cast<wchar_t*>(text.toolTip ? text.toolTip : L"");
-  SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-  return control;
-}
-
-void Win32Form::FillToolInfo(TTTOOLINFOW& info, HWND control) const {
-  info = TTTOOLINFOW{};
-  info.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every comctl32 version
-  info.uFlags = TTF_IDISHWND;
-  info.hwnd = hwnd_;
-  info.uId = reinterpret_cast<UINT_PTR>(control);
-}
-
 void Win32Form::Layout() {
   RECT frame{0, 0, Px(2055), Px(795)};
-  AdjustRect(&frame, dpi_);
+  AdjustRectForDpi(&frame, kStyle, kExStyle, true, dpi_);
   SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   MoveWindow(button_, Px(60), Px(30), Px(1935), Px(375), TRUE);
@@ -351,22 +213,6 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-void Win32Form::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (!events_) return;
-  const int id = LOWORD(wParam);
-  const int code = HIWORD(wParam);
-  if (lParam) {  // from a control
-    if (code != BN_CLICKED) return;
-    if (id == kButtonId) events_->OnButtonClick();
-    // An auto check box has already toggled its value when it reports the click.
-    if (id == kCheckBoxId) events_->OnCheckBoxClick();
-    return;
-  }
-  if (code != 0) return;  // no accelerators
-  for (const MenuItem& m : kMenuItems)
-    if (m.id == id) events_->OnMenuClick(m.item);
-}
-
 void Win32Form::OnEndSession() {
   // Windows ends the process after this returns: the settings must be written
   // now, even if the close request sent the window to the background.
@@ -406,22 +252,22 @@ bool Win32Form::OuterRect(RECT* rect) const {
 
 double Win32Form::Left() const {
   RECT r{};
-  return OuterRect(&r) ? PxToTwips(r.left) : 0;
+  return OuterRect(&r) ? ScreenPxToTwips(r.left) : 0;
 }
 
 double Win32Form::Top() const {
   RECT r{};
-  return OuterRect(&r) ? PxToTwips(r.top) : 0;
+  return OuterRect(&r) ? ScreenPxToTwips(r.top) : 0;
 }
 
 double Win32Form::Width() const {
   RECT r{};
-  return OuterRect(&r) ? PxToTwips(r.right - r.left) : 0;
+  return OuterRect(&r) ? ScreenPxToTwips(r.right - r.left) : 0;
 }
 
 void Win32Form::Move(double left, double top) {
   if (!hwnd_) return;
-  SetWindowPos(hwnd_, nullptr, TwipsToPx(left), TwipsToPx(top), 0, 0,
+  SetWindowPos(hwnd_, nullptr, ScreenTwipsToPx(left), ScreenTwipsToPx(top), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -482,9 +328,9 @@ void Win32Form::Unload() {
   closing_ = false;
 }
 
-double Win32Form::ScreenWidth() const { return PxToTwips(GetSystemMetrics(SM_CXSCREEN)); }
+double Win32Form::ScreenWidth() const { return ScreenPxToTwips(GetSystemMetrics(SM_CXSCREEN)); }
 
-double Win32Form::ScreenHeight() const { return PxToTwips(GetSystemMetrics(SM_CYSCREEN)); }
+double Win32Form::ScreenHeight() const { return ScreenPxToTwips(GetSystemMetrics(SM_CYSCREEN)); }
 
 void Win32Form::SetTimerEnabled(bool enabled) {
   if (hwnd_) ApplyTimer(plan_.SetEnabled(enabled));
@@ -508,111 +354,9 @@ void Win32Form::ApplyTimer(bool restart) {
     KillTimer(hwnd_, kTimerId);
 }
 
-bool Win32Form::Checked(Ctl item) const {
-  const int id = MenuId(item);
-  if (!menu_ || !id) return false;
-  const UINT state = GetMenuState(menu_, id, MF_BYCOMMAND);
-  return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
-}
-
-void Win32Form::SetChecked(Ctl item, bool checked) {
-  const int id = MenuId(item);
-  if (!menu_ || !id) return;
-  CheckMenuItem(menu_, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-}
-
-int Win32Form::CheckBoxValue() const {
-  return checkBox_ && SendMessageW(checkBox_, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
-}
-
-void Win32Form::SetCheckBoxValue(int value) {
-  // BM_SETCHECK sends no BN_CLICKED: only a user's click reports one.
-  if (checkBox_) SendMessageW(checkBox_, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-HWND Win32Form::ControlWindow(Ctl ctl) const {
-  if (ctl == Ctl::bMaximiere) return button_;
-  if (ctl == Ctl::oAutomatisch) return checkBox_;
-  return nullptr;
-}
-
-std::wstring Win32Form::Caption(Ctl ctl) const {
-  if (HWND control = ControlWindow(ctl)) {
-    const int length = GetWindowTextLengthW(control);
-    std::vector<wchar_t> buffer(length + 1);
-    const int n = GetWindowTextW(control, buffer.data(), length + 1);
-    return std::wstring(buffer.data(), n > 0 ? n : 0);
-  }
-  if (ctl == Ctl::zzWendax) return menuBar_ ? MenuText(menuBar_, 0, MF_BYPOSITION) : std::wstring();
-  return menu_ && MenuId(ctl) ? MenuText(menu_, MenuId(ctl), MF_BYCOMMAND) : std::wstring();
-}
-
-void Win32Form::SetCaption(Ctl ctl, const std::wstring& text) {
-  if (HWND control = ControlWindow(ctl)) {
-    SetWindowTextW(control, text.c_str());
-  } else if (ctl == Ctl::zzWendax) {
-    if (!menuBar_) return;
-    SetMenuText(menuBar_, 0, TRUE, text);
-    DrawMenuBar(hwnd_);
-  } else if (menu_ && MenuId(ctl)) {
-    SetMenuText(menu_, MenuId(ctl), FALSE, text);
-  }
-}
-
-std::wstring Win32Form::ToolTip(Ctl ctl) const {
-  HWND control = ControlWindow(ctl);
-  if (!control || !toolTip_) return std::wstring();
-  wchar_t buffer[512] = L"";
-  TTTOOLINFOW info;
-  FillToolInfo(info, control);
-  info.lpszText = buffer;
-  SendMessageW(toolTip_, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&info));
-  return buffer;
-}
-
-void Win32Form::SetToolTip(Ctl ctl, const std::wstring& text) {
-  HWND control = ControlWindow(ctl);
-  if (!control || !toolTip_) return;
-  TTTOOLINFOW info;
-  FillToolInfo(info, control);
-  info.lpszText = const_cast<wchar_t*>(text.c_str());
-  SendMessageW(toolTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
-}
-
 void Win32Form::MessageBox(const std::wstring& text, const std::wstring& title) {
   MessageBoxW(hwnd_, text.c_str(), title.c_str(), MB_OK);
 }
-
-std::wstring Win32Form::ArgumentsOf(const wchar_t* commandLine) {
-  if (!commandLine) return std::wstring();
-  const wchar_t* p = commandLine;
-  if (*p == L'"') {
-    for (++p; *p && *p != L'"'; ++p) {
-    }
-    if (*p) ++p;
-  } else {
-    while (*p && *p != L' ' && *p != L'\t') ++p;
-  }
-  while (*p == L' ' || *p == L'\t') ++p;
-  return p;
-}
-
-std::wstring Win32Form::CommandLine() const { return ArgumentsOf(GetCommandLineW()); }
-
-bool Win32Form::AnotherCopyRunning() {
-  if (!mutexAsked_) {
-    mutexAsked_ = true;
-    // Held for the life of the process; the system drops it when the process ends.
-    mutex_ = CreateMutexW(nullptr, FALSE, kMutexName);
-    // Without the guard (another program holds the name as another kind of
-    // object, or a copy of another account denies access) a copy may run:
-    // the search for its window decides.
-    anotherCopy_ = !mutex_ || GetLastError() == ERROR_ALREADY_EXISTS;
-  }
-  return anotherCopy_;
-}
-
-void Win32Form::EndProcess() { ExitProcess(0); }
 
 void Win32Form::Beep() { MessageBeep(MB_OK); }
 

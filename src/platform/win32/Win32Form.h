@@ -1,6 +1,9 @@
 // The real main window: one top-level window with the command button, the
 // automatic check box, the options menu, tool tips and the timer. Its message
 // handlers only decode messages and hand them to the FormEvents (frmWendax).
+// The window and its messages are in Win32Form.cpp, the controls and the menu
+// in Win32FormControls.cpp; it converts with Win32Dpi and hands the process
+// services to Win32Process.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,6 +13,8 @@
 
 #include "platform/FormHost.h"
 #include "platform/TimerPlan.h"
+#include "platform/win32/Win32Dpi.h"
+#include "platform/win32/Win32Process.h"
 // FormHost::MessageBox is a member name here, not the A/W macro.
 #undef MessageBox
 
@@ -39,8 +44,6 @@ class Win32Form final : public FormHost {
   HWND Handle() const { return hwnd_; }
   /// The command id the control or menu item sends in WM_COMMAND.
   static int CommandId(Ctl ctl);
-  /// What follows the program's path in a command line, leading blanks removed.
-  static std::wstring ArgumentsOf(const wchar_t* commandLine);
 
   // FormHost
   Hwnd WindowHandle() const override;
@@ -69,9 +72,9 @@ class Win32Form final : public FormHost {
   std::wstring ToolTip(Ctl ctl) const;
   void SetToolTip(Ctl ctl, const std::wstring& text) override;
   void MessageBox(const std::wstring& text, const std::wstring& title) override;
-  std::wstring CommandLine() const override;
-  bool AnotherCopyRunning() override;
-  void EndProcess() override;
+  std::wstring CommandLine() const override { return process_.CommandLine(); }
+  bool AnotherCopyRunning() override { return process_.AnotherCopyRunning(); }
+  void EndProcess() override { process_.End(); }
   void Beep() override;
   void DoEvents() override;
   void Pause(unsigned ms) override;
@@ -86,6 +89,8 @@ class Win32Form final : public FormHost {
   void ApplyTimer(bool restart);
 
   HMENU CreateMenuBar();
+  /// The tool tip window, then the controls in their tab order.
+  void CreateControls();
   const ControlText& DesignText(Ctl ctl) const;
   HWND CreateControl(int id, const ControlText& text, DWORD style);
   /// Sizes the window and places the controls for the window's DPI.
@@ -93,7 +98,7 @@ class Win32Form final : public FormHost {
   void UpdateFont();
   /// The outer rectangle in screen pixels; for a minimized window, its normal place.
   bool OuterRect(RECT* rect) const;
-  int Px(int twips) const { return MulDiv(twips, dpi_, 1440); }
+  int Px(int twips) const { return TwipsToPx(twips, dpi_); }
   HWND ControlWindow(Ctl ctl) const;
   void FillToolInfo(TTTOOLINFOW& info, HWND control) const;
 
@@ -118,9 +123,7 @@ class Win32Form final : public FormHost {
   bool keepHidden_ = false;  // changing the state of the hidden window
   bool closing_ = false;
   bool unloaded_ = false;
-  HANDLE mutex_ = nullptr;
-  bool mutexAsked_ = false;
-  bool anotherCopy_ = false;
+  Win32Process process_;
 };
 
 }  // namespace wendax

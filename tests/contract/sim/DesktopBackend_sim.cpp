@@ -1,7 +1,7 @@
 #include "DesktopBackend.h"
 
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimDesktop.h"
+#include "sim/SimText.h"
 
 namespace wendax {
 namespace {

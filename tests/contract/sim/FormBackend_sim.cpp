@@ -1,8 +1,8 @@
 #include "FormBackend.h"
 
 #include "app/Texts.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimForm.h"
+#include "sim/SimDesktop.h"
+#include "sim/SimForm.h"
 
 namespace wendax {
 namespace {

@@ -1,7 +1,7 @@
 #include "RegistryBackend.h"
 
-#include "platform/sim/SimRegistry.h"
-#include "platform/sim/SimText.h"
+#include "sim/SimRegistry.h"
+#include "sim/SimText.h"
 
 namespace wendax {
 

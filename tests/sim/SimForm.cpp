@@ -1,4 +1,4 @@
-#include "platform/sim/SimForm.h"
+#include "sim/SimForm.h"
 
 namespace wendax {
 

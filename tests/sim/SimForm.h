@@ -18,7 +18,7 @@
 
 #include "platform/FormHost.h"
 #include "platform/TimerPlan.h"
-#include "platform/sim/SimDesktop.h"
+#include "sim/SimDesktop.h"
 
 namespace wendax {
 

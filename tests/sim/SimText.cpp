@@ -1,4 +1,4 @@
-#include "platform/sim/SimText.h"
+#include "sim/SimText.h"
 
 namespace wendax {
 

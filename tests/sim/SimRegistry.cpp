@@ -1,8 +1,8 @@
-#include "platform/sim/SimRegistry.h"
+#include "sim/SimRegistry.h"
 
 #include <cstring>
 
-#include "platform/sim/SimText.h"
+#include "sim/SimText.h"
 
 namespace wendax {
 

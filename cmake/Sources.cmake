@@ -1,0 +1,30 @@
+# The program's sources, relative to src/, listed so that a file is built only
+# where it is named. The program's build and the fuzz targets take them from here.
+
+# The logic: portable, never includes <windows.h>.
+set(WENDAX_LOGIC_SOURCES
+  app/frmWendax.cpp
+  app/QuietTicks.cpp
+  app/Texts.cpp
+  browser/BrowserRule.cpp
+  browser/clsWendax.cpp
+  browser/clsWindowList.cpp
+  settings/basRegistry.cpp
+  settings/NumberText.cpp
+  platform/TextApi.cpp
+  platform/TimerPlan.cpp)
+
+# The real backends and the real main window.
+set(WENDAX_WIN32_SOURCES
+  platform/win32/Win32Dpi.cpp
+  platform/win32/Win32Form.cpp
+  platform/win32/Win32FormControls.cpp
+  platform/win32/Win32Process.cpp
+  platform/win32/Win32Registry.cpp
+  platform/win32/Win32Text.cpp
+  platform/win32/Win32WindowManager.cpp
+  platform/win32/Win32WindowWatch.cpp)
+
+# What only the exe links: the composition root, and the runtime without exceptions.
+set(WENDAX_PROGRAM_SOURCES main/WinMain.cpp)
+set(WENDAX_LEAN_RUNTIME_SOURCES platform/win32/LeanRuntime.cpp)
