@@ -18,6 +18,51 @@ const DWORD kExStyle = 0;
 const UINT_PTR kTimerId = 1;
 // The icon group of res/wendax.rc.
 const int kIconId = 1;
+// What a WM_DPICHANGED may ask for: 100 % to 1000 %.
+const int kMinDpi = 96;
+const int kMaxDpi = 960;
+
+// Any program can post or send any message to the window, so a pointer in
+// one is outside input. Whether [address, address + size) can be read (or
+// written) is asked of the memory manager, not tried: mingw has no __try, and
+// IsBadReadPtr, which catches the fault itself, takes the guard off a guard
+// page it touches, after which that thread's stack can no longer grow.
+bool Accessible(LPARAM address, size_t size, bool write) {
+  const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                         PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  const DWORD writable =
+      PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  const ULONG_PTR start = static_cast<ULONG_PTR>(address);
+  const ULONG_PTR end = start + size;
+  if (!start || end < start) return false;
+  for (ULONG_PTR at = start; at < end;) {  // a structure may span two regions
+    MEMORY_BASIC_INFORMATION info;
+    if (!VirtualQuery(reinterpret_cast<const void*>(at), &info, sizeof info) ||
+        info.State != MEM_COMMIT || (info.Protect & (PAGE_GUARD | PAGE_NOACCESS)) ||
+        !(info.Protect & (write ? writable : readable)))
+      return false;
+    at = reinterpret_cast<ULONG_PTR>(info.BaseAddress) + info.RegionSize;
+  }
+  return true;
+}
+
+// The place a WM_DPICHANGED suggests, when it names one: a readable
+// rectangle that lies on a monitor.
+bool SuggestedRect(LPARAM lParam, RECT* rect) {
+  if (!Accessible(lParam, sizeof *rect, false)) return false;
+  *rect = *reinterpret_cast<const RECT*>(lParam);
+  return rect->left < rect->right && rect->top < rect->bottom &&
+         MonitorFromRect(rect, MONITOR_DEFAULTTONULL);
+}
+
+// The system sends these from inside CreateWindowEx and DestroyWindow, on
+// the window's own thread, and never posts them. One that comes otherwise is
+// another program's, and would bind the window to its CREATESTRUCT's
+// lpCreateParams (the system copies a forged one in), or take the window, or
+// a tool tip's data, apart under it.
+bool IsCreateOrDestroy(UINT msg) {
+  return msg == WM_NCCREATE || msg == WM_CREATE || msg == WM_DESTROY || msg == WM_NCDESTROY;
+}
 
 }  // namespace
 
@@ -25,6 +70,7 @@ Win32Form::Win32Form(HINSTANCE instance, std::vector<ControlText> design)
     : instance_(instance), design_(std::move(design)) {}
 
 Win32Form::~Win32Form() {
+  destroying_ = true;
   if (hwnd_) DestroyWindow(hwnd_);
   if (font_) DeleteObject(font_);
 }
@@ -113,6 +159,14 @@ int Win32Form::Run() {
 }
 
 void Win32Form::Dispatch(MSG& msg) {
+  if (IsCreateOrDestroy(msg.message)) return;  // posted by another program
+  // The controls' own commands (WM_USER up) carry pointers, which the system
+  // does not copy between processes; neither this program nor the system
+  // posts them, nor a close to a control.
+  const bool control = msg.hwnd && (msg.hwnd == button_ || msg.hwnd == checkBox_ ||
+                                    msg.hwnd == toolTip_);
+  if (control && (msg.message == WM_CLOSE || (msg.message >= WM_USER && msg.message < WM_APP)))
+    return;
   // The dialog manager gives Tab, the mnemonics and the menu keys their meaning.
   if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) return;
   TranslateMessage(&msg);
@@ -137,13 +191,17 @@ void Win32Form::DoEvents() {
 void Win32Form::Pause(unsigned ms) { Sleep(ms); }
 
 LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Win32Form* self;
+  Win32Form* self = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  // Sent from another thread or process: forged, unless the program is
+  // destroying the window while it handles a close or an end of session
+  // that another program sent.
+  if (IsCreateOrDestroy(msg) && InSendMessageEx(nullptr) != ISMEX_NOSEND &&
+      !(self && self->destroying_))
+    return 0;
   if (msg == WM_NCCREATE) {
     self = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->hwnd_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   }
   if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
@@ -174,7 +232,8 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_WINDOWPOSCHANGING:
       // A minimize of the hidden window must not show it.
-      if (keepHidden_) reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+      if (keepHidden_ && Accessible(lParam, sizeof(WINDOWPOS), true))
+        reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
       break;
     case WM_QUERYENDSESSION:
       return TRUE;
@@ -201,10 +260,16 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       break;
     case WM_DPICHANGED: {
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      dpi_ = HIWORD(wParam);
-      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      // Another program may post it with any numbers: a DPI no screen has is
+      // ignored; without a usable rectangle the window stays where it is,
+      // and is sized for the new DPI all the same.
+      const int dpiX = LOWORD(wParam), dpiY = HIWORD(wParam);
+      if (dpiX < kMinDpi || dpiX > kMaxDpi || dpiY < kMinDpi || dpiY > kMaxDpi) return 0;
+      dpi_ = dpiY;
+      RECT suggested;
+      if (SuggestedRect(lParam, &suggested))
+        SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       UpdateFont();
       Layout();
       return 0;
@@ -323,7 +388,9 @@ void Win32Form::Unload() {
   if (!cancelled && hwnd_) {
     unloaded_ = true;
     if (events_) events_->OnUnload();
+    destroying_ = true;
     if (hwnd_) DestroyWindow(hwnd_);  // the only window: WM_DESTROY ends the loop
+    destroying_ = false;
   }
   closing_ = false;
 }

@@ -123,6 +123,7 @@ class Win32Form final : public FormHost {
   bool keepHidden_ = false;  // changing the state of the hidden window
   bool closing_ = false;
   bool unloaded_ = false;
+  bool destroying_ = false;  // inside this program's own DestroyWindow
   Win32Process process_;
 };
 
