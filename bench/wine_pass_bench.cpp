@@ -6,13 +6,15 @@
 //       in ten a browser window, all already handled), against the physical
 //       floor: a bare loop making the same platform calls for each window and
 //       nothing else. Alternating, REPS times each; medians and their ratio.
-//   wine_pass_bench idle SECONDS WENDAX.EXE MINIMAL.EXE [WATCHED [LABEL [WINDOWS]]]
+//   wine_pass_bench idle SECONDS WENDAX.EXE MINIMAL.EXE [WATCHED [LABEL [WINDOWS [BELOW]]]]
 //       CPU time over SECONDS of wendax.exe in automatic mode with WINDOWS
 //       (default 50) windows open, of a program that only runs a 1000 ms
 //       timer, of one that also makes the bare walk at each tick, and of a
 //       minimized window with a 1000 ms timer, side by side. WATCHED (default
 //       0): that many more browser windows, minimized, which Wendax keeps an
 //       eye on every second. LABEL names the wendax.exe in the output (old, new).
+//       BELOW (default 0): that many browser windows below the message-only
+//       parent, which may come onto the desktop at any moment.
 //   wine_pass_bench react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX.EXE...
 //       Reaction of automatic mode: from the moment a browser window of
 //       another process is first visible to it being maximized, TRIALS times
@@ -21,14 +23,17 @@
 //       The window is shown as it is made; with late=MS it is made hidden and
 //       shown MS ms later; with toplevel=MS it is made a visible child of the
 //       message-only parent and put on the desktop (SetParent) MS ms later.
+//       MS may be a range LOW-HIGH: each trial takes a pseudo-random delay in
+//       it, so that the moment falls at any phase of the ticks.
 //       Each wendax.exe in turn on the same desktop; median, p95 and max for
 //       each.
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
 //       Process start to window shown, wendax.exe against a minimal window
 //       program, alternating; medians and their ratio.
-//   wine_pass_bench host N [M]
-//       (used by the others) N top-level windows in one thread, and M more
-//       browser windows minimized; "ready" once they exist. Reads commands:
+//   wine_pass_bench host N [M [B]]
+//       (used by the others) N top-level windows in one thread, M more
+//       browser windows minimized, and B browser windows below the
+//       message-only parent; "ready" once they exist. Reads commands:
 //       "open [late|toplevel MS]" makes a new browser window (as react says)
 //       and answers "zoomed ms=T", the time from when it was first visible
 //       until it was maximized (-1: not within the limit, 3 s, or 4 s for
@@ -168,7 +173,7 @@ void OpenAndTime(HINSTANCE instance, int trial, Arrival arrival, int delayMs) {
   std::printf("zoomed ms=%.1f\n", ms);
 }
 
-int Host(int n, int minimized) {
+int Host(int n, int minimized, int below) {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   for (const char* name : {"IEFrame", "BenchOther"}) {
     WNDCLASSA wc = {};
@@ -189,6 +194,12 @@ int Host(int n, int minimized) {
   for (int i = 0; i < minimized; ++i) {
     std::snprintf(caption, sizeof caption, "Wartend %d - Microsoft Internet Explorer", i);
     ShowWindow(MakeWindow(instance, true, caption, i), SW_SHOWMINNOACTIVE);
+  }
+  for (int i = 0; i < below; ++i) {
+    std::snprintf(caption, sizeof caption, "Bereit %d - Microsoft Internet Explorer", i);
+    if (!CreateWindowA("IEFrame", caption, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, HWND_MESSAGE,
+                       nullptr, instance, nullptr))
+      Die("CreateWindow below");
   }
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
@@ -251,10 +262,10 @@ std::string SelfPath() {
   return path;
 }
 
-Child StartHost(int n, int minimized = 0) {
+Child StartHost(int n, int minimized = 0, int below = 0) {
   Child host;
   if (!host.Start("\"" + SelfPath() + "\" host " + std::to_string(n) + " " +
-                      std::to_string(minimized),
+                      std::to_string(minimized) + " " + std::to_string(below),
                   true))
     Die("start host");
   if (!host.Expect("ready")) Die("host not ready");
@@ -491,8 +502,8 @@ void CloseProgram(Child& c) {
 }
 
 int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalExe, int watched,
-         const std::string& label, int others) {
-  Child host = StartHost(others, watched);
+         const std::string& label, int others, int below) {
+  Child host = StartHost(others, watched, below);
   Child wendax, timer, walk, windowed;
   if (!wendax.Start("\"" + wendaxExe + "\" auto", false)) Die("start wendax");
   if (!timer.Start("\"" + minimalExe + "\" timer", false)) Die("start minimal");
@@ -531,22 +542,27 @@ int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalEx
   const double w = runs[0].end - runs[0].start, t = runs[1].end - runs[1].start,
                k = runs[2].end - runs[2].start, v = runs[3].end - runs[3].start,
                s = runs[4].end - runs[4].start;
-  std::printf("idle exe=%s watched=%d seconds=%d windows=%d toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
+  std::printf("idle exe=%s watched=%d below=%d seconds=%d windows=%d toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
               "walk_cpu_ms=%.2f wintimer_cpu_ms=%.2f ratio_timer=%.3f ratio_walk=%.3f "
               "ratio_wintimer=%.3f wineserver_cpu_ms=%.2f source=%s running=%d\n",
-              label.c_str(), watched, seconds, others, windows, w, t, k, v, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0,
+              label.c_str(), watched, below, seconds, others, windows, w, t, k, v, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0,
               v > 0 ? w / v : 0.0, s, wine ? "proc" : "GetProcessTimes", running ? 1 : 0);
   return running ? 0 : 1;
 }
 
 // --- react: creation of a browser window to it being maximized ----------------
 
-int React(int trials, int others, int watched, const std::string& arrival,
+struct ArrivalPlan {
+  std::string how = "now";  // now, late, toplevel: as the host's open says
+  int low = 0, high = 0;    // the delay's range, ms
+};
+
+int React(int trials, int others, int watched, const ArrivalPlan& arrival,
           const std::vector<std::pair<std::string, std::string>>& exes) {
-  // "", or "late MS" / "toplevel MS" for the host's open.
-  const std::string open = "open" + (arrival.empty() ? "" : " " + arrival) + "\n";
-  const std::string how = arrival.empty() ? "now" : arrival.substr(0, arrival.find(' '));
-  const std::string delay = arrival.empty() ? "0" : arrival.substr(arrival.find(' ') + 1);
+  const std::string& how = arrival.how;
+  const std::string delay = arrival.low == arrival.high
+                                ? std::to_string(arrival.low)
+                                : std::to_string(arrival.low) + "-" + std::to_string(arrival.high);
   // A window not maximized within the host's limit counts as that limit.
   const double limitMs = how == "toplevel" ? 4000.0 : 3000.0;
   Child host = StartHost(others, watched);
@@ -562,12 +578,19 @@ int React(int trials, int others, int watched, const std::string& arrival,
     // Past its start-up and its first walks, so that the ticks have settled
     // into pausing (nothing watched) or running (a window watched).
     Sleep(3000 + static_cast<DWORD>(others));
-    unsigned seed = 13;
+    unsigned seed = 13, delays = 29;
     std::vector<double> times;
     int missed = 0;
     for (int i = 0; i < trials; ++i) {
       seed = seed * 1103515245u + 12345u;
       Sleep(300 + (seed >> 8) % 1000);
+      std::string open = "open\n";
+      if (how != "now") {
+        delays = delays * 1103515245u + 12345u;
+        const int span = arrival.high - arrival.low + 1;
+        const int ms = arrival.low + static_cast<int>((delays >> 8) % static_cast<unsigned>(span));
+        open = "open " + how + " " + std::to_string(ms) + "\n";
+      }
       host.Say(open.c_str());
       std::string line;
       if (!host.Expect("zoomed", &line)) Die("host gone");
@@ -619,20 +642,26 @@ int Startup(int reps, const std::string& wendaxExe, const std::string& minimalEx
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "host" && (argc == 3 || argc == 4))
-    return Host(std::atoi(argv[2]), argc == 4 ? std::atoi(argv[3]) : 0);
+  if (command == "host" && argc >= 3 && argc <= 5)
+    return Host(std::atoi(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 0,
+                argc == 5 ? std::atoi(argv[4]) : 0);
   if (command == "pass" && argc == 4) return Pass(std::atoi(argv[2]), std::atoi(argv[3]));
-  if (command == "idle" && argc >= 5 && argc <= 8)
+  if (command == "idle" && argc >= 5 && argc <= 9)
     return Idle(std::atoi(argv[2]), argv[3], argv[4], argc >= 6 ? std::atoi(argv[5]) : 0,
-                argc >= 7 ? argv[6] : "new", argc == 8 ? std::atoi(argv[7]) : 50);
+                argc >= 7 ? argv[6] : "new", argc >= 8 ? std::atoi(argv[7]) : 50,
+                argc == 9 ? std::atoi(argv[8]) : 0);
   if (command == "react" && argc >= 6) {
     std::vector<std::pair<std::string, std::string>> exes;
-    std::string arrival;
+    ArrivalPlan arrival;
     for (int i = 5; i < argc; ++i) {
       const std::string arg = argv[i];
       if (i == 5 && (arg.rfind("late=", 0) == 0 || arg.rfind("toplevel=", 0) == 0)) {
         const std::size_t eq = arg.find('=');
-        arrival = arg.substr(0, eq) + " " + std::to_string(std::atoi(arg.c_str() + eq + 1));
+        arrival.how = arg.substr(0, eq);
+        arrival.low = arrival.high = std::atoi(arg.c_str() + eq + 1);
+        const std::size_t dash = arg.find('-', eq);
+        if (dash != std::string::npos) arrival.high = std::atoi(arg.c_str() + dash + 1);
+        if (arrival.low < 0 || arrival.high < arrival.low) Die("react: bad delay range");
         continue;
       }
       const std::size_t eq = arg.find('=');
@@ -644,9 +673,9 @@ int main(int argc, char** argv) {
   if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
   std::fprintf(stderr,
                "usage: wine_pass_bench pass N REPS |"
-               " idle SECONDS WENDAX MINIMAL [WATCHED [LABEL [WINDOWS]]] |"
+               " idle SECONDS WENDAX MINIMAL [WATCHED [LABEL [WINDOWS [BELOW]]]] |"
                " react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX... |"
                " startup REPS WENDAX MINIMAL |"
-               " host N [M]\n");
+               " host N [M [B]]\n");
   return 2;
 }

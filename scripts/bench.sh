@@ -5,10 +5,11 @@
 #     (bench/maximize_bench, Google Benchmark);
 #   - under Wine (32-bit tree): the pass over real windows of another process
 #     against the physical floor, the idle cost of automatic mode (with nothing
-#     to watch, at 50 and at 2000 windows, and with minimized browser windows
-#     it watches), how soon automatic mode maximizes a browser window once it
+#     to watch, at 50 and at 2000 windows, with minimized browser windows it
+#     watches, and with a browser window below the message-only parent that
+#     may come onto the desktop), how soon automatic mode maximizes a browser window once it
 #     is visible (shown at its creation, shown 500 ms later, or put on the
-#     desktop from the message-only parent 500 ms later), start-up, each
+#     desktop from the message-only parent 0.3 to 1.3 s later), start-up, each
 #     beside a minimal Win32 program; sizes and imports of the exes.
 #
 #   scripts/bench.sh              all of it (about fifteen minutes)
@@ -103,6 +104,12 @@ for round in 1 2 3; do
   for e in "${order[@]}"; do wine_bench idle 30 "${exe_path[$e]}" "$minimal_exe" 0 "$e"; done
 done
 for round in 1 2 3; do wine_bench idle 30 "$wendax_exe" "$minimal_exe" 0 new 2000; done
+# A browser window below the message-only parent, not yet on the desktop:
+# Wine would not report its move there.
+for round in 1 2 3; do
+  order=("${exes[@]}"); [ $round = 2 ] && order=($(printf '%s\n' "${exes[@]}" | tac))
+  for e in "${order[@]}"; do wine_bench idle 30 "${exe_path[$e]}" "$minimal_exe" 0 "$e" 50 1; done
+done
 # Old and new side by side: with 1 and 10 minimized browser windows watched,
 # three rounds each, which of the two goes first alternating.
 for watched in 1 10; do
@@ -118,8 +125,9 @@ for others in 0 2000; do
   for watched in 0 1; do wine_bench react 20 "$others" "$watched" "${react_exes[@]}"; done
 done
 # Windows that come up late: shown 500 ms after their creation, and put on
-# the desktop from the message-only parent 500 ms after it.
-for arrival in late=500 toplevel=500; do
+# the desktop from the message-only parent 0.3 to 1.3 s after it (at any
+# phase of the ticks).
+for arrival in late=500 toplevel=300-1300; do
   for watched in 0 1; do wine_bench react 20 0 "$watched" "$arrival" "${react_exes[@]}"; done
 done
 wine_bench startup 15 "$wendax_exe" "$minimal_exe"
@@ -166,7 +174,8 @@ def long_run(found):
 
 pass_rows = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("pass ")]
 idle_lines = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("idle ")]
-idles = [i for i in idle_lines if i.get("watched", "0") == "0"]
+below = [i for i in idle_lines if i.get("below", "0") != "0"]
+idles = [i for i in idle_lines if i.get("watched", "0") == "0" and i.get("below", "0") == "0"]
 watched = [i for i in idle_lines if i.get("watched", "0") != "0"]
 def quiet(exe, windows):
     return [i for i in idles if i.get("exe", "new") == exe and i.get("windows", "50") == str(windows)]
@@ -179,6 +188,8 @@ for key in ("ratio_timer", "ratio_walk", "ratio_wintimer"):
     idle[key] = median(i.get(key, "0") for i in quiet("new", 50))
 def quiet_ratio(exe, windows, key="ratio_walk"):
     return median(i.get(key, "0") for i in quiet(exe, windows))
+def below_ratio(exe, key="ratio_wintimer"):
+    return median(i.get(key, "0") for i in below if i.get("exe") == exe)
 def watched_ratio(exe, n, key="ratio_wintimer"):
     return median(i.get(key, "0") for i in watched if i.get("exe") == exe and i.get("watched") == str(n))
 reacts = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("react ")]
@@ -187,7 +198,7 @@ def react(exe, others, watched_windows, arrival="now"):
                  and r.get("watched") == str(watched_windows) and r.get("arrival", "now") == arrival), {})
 arrivals = {"now": "shown as it is made",
             "late": "made hidden, shown 500 ms later",
-            "toplevel": "put on the desktop (SetParent from the message-only parent) 500 ms after its creation"}
+            "toplevel": "put on the desktop (SetParent from the message-only parent) 0.3 to 1.3 s after its creation"}
 def state_name(others, watched_windows):
     return (f"ticks {'running (one minimized browser window watched)' if watched_windows else 'paused (nothing watched)'}"
             f", {others} other windows")
@@ -229,6 +240,8 @@ for n, limit in ((1, "1.2"), (10, "2.0")):
     target(f"the same with {n} minimized browser window{'s' if n > 1 else ''} watched, vs a minimized window with a 1000 ms timer",
            watched_ratio("new", n), watched_ratio("old", n), limit)
     target("... vs the timer only", watched_ratio("new", n, "ratio_timer"), watched_ratio("old", n, "ratio_timer"), None)
+target("the same with a browser window below the message-only parent (not on the desktop yet), vs a minimized "
+       "window with a 1000 ms timer", below_ratio("new"), below_ratio("old"), "1.2")
 for others, w in states:
     target(f"reaction, a new browser window first visible to maximized, p95, {state_name(others, w)}",
            react("new", others, w).get("p95_ms", "?"), react("old", others, w).get("p95_ms", "?"), "300", " ms")
@@ -238,7 +251,7 @@ for w in (0, 1):
            react("new", 0, w, "late").get("p95_ms", "?"), react("old", 0, w, "late").get("p95_ms", "?"),
            "300", " ms")
 for w in (0, 1):
-    target(f"a window put on the desktop from the message-only parent 500 ms after its creation, on the desktop "
+    target(f"a window put on the desktop from the message-only parent 0.3 to 1.3 s after its creation, on the desktop "
            f"to maximized, p95, {state_name(0, w)}",
            react("new", 0, w, "toplevel").get("p95_ms", "?"), react("old", 0, w, "toplevel").get("p95_ms", "?"),
            "2000", " ms")
@@ -285,7 +298,11 @@ for arrival, kinds in (("now", states), ("late", [(0, 0), (0, 1)]), ("toplevel",
 L.append("\nA new window is reported by the platform's creation event; the pass then comes after a short wait "
          "that lets the window finish being made (a half-made window is not judged), whether the ticks were "
          "paused or running. Before, a report woke paused ticks the same way, but running ticks went on at their "
-         "pace of one a second, so a new window waited for the next one.\n")
+         "pace of one a second, so a new window waited for the next one. A window made hidden is held while it "
+         "stays hidden, up to 2 s after its creation, and looked at soon after it shows; before, the early pass "
+         "showed it maximized while hidden and its own show gave it its normal size back for good. A browser "
+         "window below another parent keeps the ticks running, as Wine does not report its move onto the "
+         "desktop; the first tick after the move takes it (before: never).\n")
 
 L.append("## Idle cost of automatic mode (Wine, 32-bit)\n")
 L.append(f"CPU time over {idle.get('seconds','?')} s, side by side, {idle.get('toplevel','?')} top-level windows "
@@ -293,8 +310,9 @@ L.append(f"CPU time over {idle.get('seconds','?')} s, side by side, {idle.get('t
          "times of other processes through GetProcessTimes, so they are read from /proc).\n")
 L.append("| round | exe | windows of another process | minimized browser windows watched | wendax.exe auto | a 1000 ms timer only | a minimized window with a 1000 ms timer | ratio to it | the timer and the bare walk at each tick | ratio to it | wineserver (shared) |")
 L.append("|---|---|---|---|---|---|---|---|---|---|---|")
-for n, i in enumerate(idles + watched, 1):
-    L.append(f"| {n} | {'before' if i.get('exe') == 'old' else 'this tree'} | {i.get('windows', '50')} | {i.get('watched', '0')} | "
+for n, i in enumerate(idles + watched + below, 1):
+    watching = i.get('watched', '0') + (" (and 1 below the message-only parent)" if i.get('below', '0') != '0' else "")
+    L.append(f"| {n} | {'before' if i.get('exe') == 'old' else 'this tree'} | {i.get('windows', '50')} | {watching} | "
              f"{i.get('wendax_cpu_ms','?')} ms | {i.get('timer_cpu_ms','?')} ms | {i.get('wintimer_cpu_ms','?')} ms | "
              f"{i.get('ratio_wintimer','?')} | {i.get('walk_cpu_ms','?')} ms | {i.get('ratio_walk','?')} | "
              f"{i.get('wineserver_cpu_ms','?')} ms |")

@@ -50,24 +50,37 @@ struct TopLevelCase {
   const char* window;  // class and caption
   const char* parent;  // host: a hidden window of its program; message: HWND_MESSAGE
   bool watched;        // ticks running (a minimized browser window watched), else paused
+  bool madeBefore;     // made before Wendax started
+  int movesItselfMs;   // -1: moved on command, past its early pass; else by its
+                       // own program that long after its creation
 };
 
 void PrintTo(const TopLevelCase& c, std::ostream* os) { *os << c.name; }
 
 class LateTopLevel : public LateWindows, public testing::WithParamInterface<TopLevelCase> {};
 
+const char kFrame[] = "class=IEFrame caption=\"Aus dem Rahmen\"";
+const char kCabinet[] = "class=CabinetWClass caption=\"Suche - Microsoft Internet Explorer\"";
+
 // Wine reports the creation of a child, which is no browser window yet, and
 // nothing when it is moved onto the desktop; Windows reports the move.
 TEST_P(LateTopLevel, IsMaximizedSoonAfterItComesOntoTheDesktop) {
   const TopLevelCase& c = GetParam();
   if (c.watched) KeepTicksRunning();
+  std::string open = std::string(c.window) + " x=60 y=40 w=500 h=400 parent=" + c.parent;
+  if (c.movesItselfMs >= 0) open += " toplevel=" + std::to_string(c.movesItselfMs);
+  HWND h = c.madeBefore ? Open(open) : nullptr;
   ASSERT_TRUE(StartWendax(L"auto"));
   probe::Pump(kSettle);
-  HWND h = Open(std::string(c.window) + " x=60 y=40 w=500 h=400 parent=" + c.parent);
+  if (!c.madeBefore) h = Open(open);
   ASSERT_TRUE(h);
-  probe::Pump(kPastEarlyPass);
-  ASSERT_FALSE(IsZoomed(h)) << "a child is no browser window yet";
-  ASSERT_EQ(Browser("toplevel " + Handle(h)), "ok");
+  if (c.movesItselfMs < 0) {
+    probe::Pump(kPastEarlyPass);
+    ASSERT_FALSE(IsZoomed(h)) << "a child is no browser window yet";
+    ASSERT_EQ(Browser("toplevel " + Handle(h)), "ok");
+  } else {
+    ASSERT_TRUE(probe::WaitUntil([&] { return TimesOf(h).toplevel >= 0; }));
+  }
   ASSERT_EQ(GetAncestor(h, GA_PARENT), GetDesktopWindow());
   ASSERT_TRUE(IsWindowVisible(h));
   // The promise is 2 s; the deadline leaves room for a loaded machine.
@@ -83,20 +96,19 @@ TEST_P(LateTopLevel, IsMaximizedSoonAfterItComesOntoTheDesktop) {
 INSTANTIATE_TEST_SUITE_P(
     Later, LateTopLevel,
     testing::Values(
-        TopLevelCase{"FrameFromHostTicksPaused", "class=IEFrame caption=\"Aus dem Rahmen\"", "host",
-                     false},
-        TopLevelCase{"FrameFromHostTicksRunning", "class=IEFrame caption=\"Aus dem Rahmen\"",
-                     "host", true},
-        TopLevelCase{"FrameFromMessageParentTicksPaused", "class=IEFrame caption=\"Unsichtbar\"",
-                     "message", false},
-        TopLevelCase{"FrameFromMessageParentTicksRunning", "class=IEFrame caption=\"Unsichtbar\"",
-                     "message", true},
-        TopLevelCase{"CabinetFromHostTicksPaused",
-                     "class=CabinetWClass caption=\"Suche - Microsoft Internet Explorer\"", "host",
-                     false},
-        TopLevelCase{"CabinetFromMessageParentTicksRunning",
-                     "class=CabinetWClass caption=\"Suche - Microsoft Internet Explorer\"",
-                     "message", true}),
+        TopLevelCase{"FrameFromHostTicksPaused", kFrame, "host", false, false, -1},
+        TopLevelCase{"FrameFromHostTicksRunning", kFrame, "host", true, false, -1},
+        TopLevelCase{"FrameFromMessageParentTicksPaused", kFrame, "message", false, false, -1},
+        TopLevelCase{"FrameFromMessageParentTicksRunning", kFrame, "message", true, false, -1},
+        TopLevelCase{"CabinetFromHostTicksPaused", kCabinet, "host", false, false, -1},
+        TopLevelCase{"CabinetFromMessageParentTicksRunning", kCabinet, "message", true, false, -1},
+        // Made before the start: the watch did not see it made.
+        TopLevelCase{"FrameFromHostMadeBeforeStart", kFrame, "host", false, true, -1},
+        TopLevelCase{"CabinetFromMessageParentMadeBeforeStart", kCabinet, "message", true, true,
+                     -1},
+        // Moved before the early pass its creation brought.
+        TopLevelCase{"FrameFromMessageParentMovesItselfAt100ms", kFrame, "message", false, false,
+                     100}),
     [](const testing::TestParamInfo<TopLevelCase>& info) { return std::string(info.param.name); });
 
 // ---- a window that shows itself late
