@@ -240,8 +240,9 @@ for n, limit in ((1, "1.2"), (10, "2.0")):
     target(f"the same with {n} minimized browser window{'s' if n > 1 else ''} watched, vs a minimized window with a 1000 ms timer",
            watched_ratio("new", n), watched_ratio("old", n), limit)
     target("... vs the timer only", watched_ratio("new", n, "ratio_timer"), watched_ratio("old", n, "ratio_timer"), None)
-target("the same with a browser window below the message-only parent (not on the desktop yet), vs a minimized "
-       "window with a 1000 ms timer", below_ratio("new"), below_ratio("old"), "1.2")
+target("the same with a browser window below the message-only parent (not on the desktop yet), vs the program "
+       "that walks at each tick", below_ratio("new", "ratio_walk"), below_ratio("old", "ratio_walk"), "0.10")
+target("... vs a minimized window with a 1000 ms timer", below_ratio("new"), below_ratio("old"), None)
 for others, w in states:
     target(f"reaction, a new browser window first visible to maximized, p95, {state_name(others, w)}",
            react("new", others, w).get("p95_ms", "?"), react("old", others, w).get("p95_ms", "?"), "300", " ms")
