@@ -39,8 +39,11 @@ for target in $targets; do
   rm -f "$work/$target-"crash-* "$work/$target-"leak-* "$work/$target-"timeout-* "$work/$target-"oom-*
   log=$work/fuzz.log
   # The first corpus folder takes what the run finds; the committed one is only read.
-  timeout --kill-after=10 $((seconds + 120)) "$tree/fuzz_$target" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # A unit may take a while under the sanitizers and coverage on a loaded
+  # 2-core machine (a desktop whose windows keep vanishing under the advert
+  # walk took 17 s once): only a unit past a minute counts as hung.
+  timeout --kill-after=10 $((seconds + 180)) "$tree/fuzz_$target" \
+    -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$work/$target-" "$work/corpus" "$root/tests/fuzz/corpus/$target" \
     >"$log" 2>&1
   rc=$?
