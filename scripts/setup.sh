@@ -9,7 +9,7 @@
 set -eu
 
 packages=(
-  cmake ninja-build gcc g++ googletest libbenchmark-dev
+  cmake ninja-build gcc g++ googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine wine32:i386 wine64
