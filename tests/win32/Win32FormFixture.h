@@ -1,0 +1,153 @@
+// The real main window of the Windows tests: a form with a recorder of the
+// events it raises, and the ways other programs reach its window.
+#pragma once
+#include "platform/win32/Win32Form.h"
+#include "app/Texts.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace wendax {
+namespace formtest {
+
+struct Recorder : FormEvents {
+  std::vector<std::string> calls;
+  std::vector<Ctl> menuClicks;
+  std::function<void()> onLoad, onCloseRequest, onUnload, onCheckBox;
+  bool cancelClose = false;
+
+  void OnLoad() override { Run("load", onLoad); }
+  void OnButtonClick() override { calls.push_back("button"); }
+  void OnCheckBoxClick() override { Run("checkbox", onCheckBox); }
+  void OnMenuClick(Ctl item) override {
+    calls.push_back("menu");
+    menuClicks.push_back(item);
+  }
+  void OnTimer() override { calls.push_back("timer"); }
+  bool OnCloseRequest() override {
+    Run("close", onCloseRequest);
+    return cancelClose;
+  }
+  void OnUnload() override { Run("unload", onUnload); }
+
+  void Run(const char* name, const std::function<void()>& action) {
+    calls.push_back(name);
+    if (action) action();
+  }
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const std::string& c : calls) n += c == name;
+    return n;
+  }
+};
+
+inline int ScreenDpi() {
+  HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  ReleaseDC(nullptr, dc);
+  return dpi;
+}
+
+inline int Px(int twips) { return MulDiv(twips, ScreenDpi(), 1440); }
+
+inline std::wstring Text(HWND hwnd) {
+  wchar_t buffer[256] = L"";
+  GetWindowTextW(hwnd, buffer, 256);
+  return buffer;
+}
+
+// A message sent to the window from another thread, as another program's is.
+struct ForeignSend {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::atomic<bool> done{false};
+};
+
+inline DWORD WINAPI SendFromThread(void* arg) {
+  auto* f = static_cast<ForeignSend*>(arg);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(f->hwnd, f->msg, f->wParam, f->lParam, SMTO_NORMAL, 5000, &result);
+  f->done = true;
+  return 0;
+}
+
+class Win32FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<Win32Form>(GetModuleHandleW(nullptr), DesignTexts());
+    form->SetEvents(events);
+    ASSERT_TRUE(form->Create());
+    hwnd = form->Handle();
+    ASSERT_NE(hwnd, nullptr);
+  }
+  void TearDown() override {
+    form.reset();
+    Pump();  // also takes the WM_QUIT of the destroyed window
+  }
+
+  // Runs every waiting message the way the program's loop does; remembers WM_QUIT.
+  void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quitCode = static_cast<int>(msg.wParam);
+        continue;
+      }
+      if (!form || !form->Handle() || !IsDialogMessageW(form->Handle(), &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+  }
+
+  // Pumps until the condition holds or a few seconds have passed.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const DWORD deadline = GetTickCount() + 5000;
+    while (!done()) {
+      if (static_cast<int>(GetTickCount() - deadline) > 0) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      Pump();
+    }
+    return true;
+  }
+
+  HWND Child(int index) const {
+    HWND child = GetWindow(hwnd, GW_CHILD);
+    for (int i = 0; i < index && child; ++i) child = GetWindow(child, GW_HWNDNEXT);
+    return child;
+  }
+  HMENU Popup() const { return GetSubMenu(GetMenu(hwnd), 0); }
+
+  // Sends from a thread of its own and runs this thread's messages meanwhile.
+  void SendFromAnotherThread(UINT msg, WPARAM wParam, LPARAM lParam) {
+    ForeignSend send{hwnd, msg, wParam, lParam};
+    HANDLE thread = CreateThread(nullptr, 0, SendFromThread, &send, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return send.done.load(); }));
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+  }
+
+  Recorder events;
+  std::unique_ptr<Win32Form> form;
+  HWND hwnd = nullptr;
+  int quitCode = -1;
+};
+
+struct CloseCase {
+  const char* name;
+  UINT msg;
+  WPARAM wParam;
+};
+inline void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace formtest
+}  // namespace wendax
