@@ -2,12 +2,13 @@
 // desktop backend: the simulated desktop natively, real windows of another
 // process under Wine.
 #include <algorithm>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DesktopBackend.h"
+#include "WineTolerance.h"
 #include "app/QuietTicks.h"
 #include "browser/clsWendax.h"
 #include "browser/clsWindowList.h"
@@ -89,10 +90,7 @@ class DesktopContract : public ::testing::Test {
   bool AtBottom(Hwnd h) { return backend->Wm().GetWindow(h, win::kGwHwndNext) == 0; }
 
   /// Whether the window just pushed ends up at the bottom once its thread
-  /// has carried out the push. Under load Wine now and then puts such a
-  /// window back on top some 5-15 ms after the push, with no message to the
-  /// window; that counts only when the window was seen at the bottom first,
-  /// so a push that never happened still fails.
+  /// has carried out the push.
   bool SettlesAtBottom(Hwnd h) {
     bool seenAtBottom = false;
     for (int i = 0; i < 100; ++i) {
@@ -101,11 +99,10 @@ class DesktopContract : public ::testing::Test {
       backend->Pump(2);
     }
     if (!backend->WaitUntilAnswering(h)) return false;
-    if (AtBottom(h)) return true;
-    if (seenAtBottom)
-      std::printf("note: window %d was raised again after it reached the bottom\n",
-                  static_cast<int>(h));
-    return seenAtBottom;
+    // Raised again only once it was seen at the bottom: a push that never
+    // happened still fails.
+    return tolerate::HeldOrRaced(AtBottom(h), seenAtBottom, tolerate::kRaisedAfterBottom,
+                                 "window " + std::to_string(h) + " left the bottom it reached");
   }
 
   std::unique_ptr<DesktopBackend> backend;

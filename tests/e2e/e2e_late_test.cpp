@@ -14,8 +14,6 @@ namespace {
 // Past the start-up walks: by then the ticks have paused (nothing watched) or
 // run once a second (a minimized browser window watched).
 constexpr DWORD kSettle = 2500;
-// Past the early pass a creation brings (a quarter of a second after it).
-constexpr DWORD kPastEarlyPass = 1000;
 
 struct Times {
   double toplevel = -1;  // ms after its creation; -1: not yet
@@ -39,6 +37,19 @@ class LateWindows : public WendaxTest {
     return line.rfind("maximized=", 0) == 0 ? std::atoi(line.c_str() + 10) : -1;
   }
   std::string State(HWND h) { return Browser("state " + Handle(h)); }
+  /// Returns once Wendax has finished a pass over the whole desktop that
+  /// began after the call: a new browser window is maximized by a pass, and
+  /// a second one opened after that by a later pass, which the first one's
+  /// pass has finished before.
+  void AwaitWholePass() {
+    for (int i = 0; i < 2; ++i) {
+      HWND witness = Open("class=IEFrame caption=\"Zeuge " + std::to_string(i) +
+                          "\" x=" + std::to_string(100 + 20 * i) + " y=80 w=400 h=300");
+      ASSERT_TRUE(witness);
+      ASSERT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(witness); }, 5000))
+          << "no pass took a new window: " << State(witness);
+    }
+  }
   /// A minimized browser window that Wendax keeps an eye on: the ticks run.
   void KeepTicksRunning() { Open("class=IEFrame caption=\"Wartet\" x=20 y=40 w=500 h=400 state=min"); }
 };
@@ -75,7 +86,7 @@ TEST_P(LateTopLevel, IsMaximizedSoonAfterItComesOntoTheDesktop) {
   if (!c.madeBefore) h = Open(open);
   ASSERT_TRUE(h);
   if (c.movesItselfMs < 0) {
-    probe::Pump(kPastEarlyPass);
+    AwaitWholePass();  // past the early pass its creation brought
     ASSERT_FALSE(IsZoomed(h)) << "a child is no browser window yet";
     ASSERT_EQ(Browser("toplevel " + Handle(h)), "ok");
   } else {
@@ -131,13 +142,10 @@ TEST_P(LateShow, EndsMaximizedOnceAndStaysSo) {
   HWND h = Open("class=IEFrame caption=\"L\xe4" "dt\" x=60 y=40 w=500 h=400 showafter=" +
                 std::to_string(c.delayMs) + " show=" + c.show);
   ASSERT_TRUE(h);
-  const ULONGLONG opened = GetTickCount64();
   ASSERT_TRUE(probe::WaitUntil([&] { return TimesOf(h).shown >= 0; }, c.delayMs + 5000));
   EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(h); }, 5000)) << State(h);
-  // It stays maximized for a while after its show.
-  const ULONGLONG until = opened + c.delayMs + 1000;
-  const ULONGLONG now = GetTickCount64();
-  if (now < until) probe::Pump(static_cast<DWORD>(until - now));
+  // It stays maximized through the passes after its show.
+  AwaitWholePass();
   EXPECT_TRUE(probe::Zoomed(h)) << State(h);
   EXPECT_TRUE(IsWindowVisible(h));
   EXPECT_EQ(MaximizedCount(h), 1);
@@ -167,7 +175,7 @@ TEST_F(LateWindows, AWindowHiddenForLongIsShownMaximizedAndItsOwnShowRestoresIt)
   HWND h = Open("class=IEFrame caption=\"Langsam\" x=60 y=40 w=500 h=400 showafter=3000");
   ASSERT_TRUE(h);
   ASSERT_TRUE(probe::WaitUntil([&] { return TimesOf(h).shown >= 0; }, 8000));
-  probe::Pump(1000);
+  AwaitWholePass();  // one that could maximize it again
   const Times t = TimesOf(h);
   std::printf("timing hidden for 3000 ms: created to maximized %.0f ms\n", t.maximized);
   RecordProperty("created_to_maximized_ms", static_cast<int>(t.maximized));

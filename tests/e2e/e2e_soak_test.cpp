@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "WineTolerance.h"
 #include "e2e_fixture.h"
 
 namespace e2e {
@@ -114,6 +115,16 @@ class Soak {
     for (auto& w : windows_) Send(w.get(), kDestroy);
     for (auto& w : windows_)
       if (w->thread.joinable()) w->thread.join();
+  }
+  /// Whether every living window that is shown has been taken: maximized,
+  /// or asked to close if it is an advert; a hung one is not taken yet.
+  bool AllTaken() {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto& w : windows_) {
+      if (!w->alive || w->minimized) continue;
+      if (w->hung || (w->advert ? !w->gotClose : w->maximizations == 0)) return false;
+    }
+    return true;
   }
   void Check(Clock::time_point now) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -393,8 +404,9 @@ TEST_F(SoakTest, AMinuteOfWindowsComingAndGoing) {
     Sleep(150 + random() % 150);
   }
 
-  // Let the last ones be taken, then look.
-  Sleep(2500);
+  // The last ones are taken once their hangs are over; past that bound every
+  // one left has been shown long enough to be judged.
+  probe::WaitUntil([&] { return soak.AllTaken(); }, 10000);
   soak.Check(Clock::now());
   pinging = false;
   pinger.join();
@@ -419,12 +431,15 @@ TEST_F(SoakTest, AMinuteOfWindowsComingAndGoing) {
   EXPECT_GE(soak.closedByRequest, 2) << summary.str();
   EXPECT_GE(soak.closedInPass, 2) << summary.str();
   EXPECT_EQ(windowsAtEnd, windowsAtStart) << "Wendax's own windows";
-  // Wine answers 0 for both; on Windows they are the real counts.
   EXPECT_EQ(userAtEnd, userAtStart) << "USER objects";
   EXPECT_EQ(gdiAtEnd, gdiAtStart) << "GDI objects";
-  if (userAtStart == 0 && gdiAtStart == 0)
-    std::printf("soak: GetGuiResources gives no counts here; Wendax's windows: %d at start, %d at end\n",
-                windowsAtStart, windowsAtEnd);
+  // A process with windows holds USER objects: a count of 0 is no count, and
+  // the count of Wendax's windows above stands in for it.
+  EXPECT_TRUE(tolerate::HeldOrRaced(
+      userAtStart != 0, userAtStart == 0 && gdiAtStart == 0 && userAtEnd == 0 && gdiAtEnd == 0,
+      tolerate::kNoGuiResourceCounts,
+      "Wendax's windows: " + std::to_string(windowsAtStart) + " at start, " +
+          std::to_string(windowsAtEnd) + " at end"));
 }
 
 }  // namespace
