@@ -1,7 +1,7 @@
 // Every text of the main window that changes with the language, one column per
 // language, and the few that never change. The forms are laid out with these;
-// they hold no texts of their own. A language is its place in the table
-// (docs/design-notes.md: what a third one touches).
+// they hold no texts of their own. A language is its place in the table: a
+// third one is a column in Texts.cpp and, if it is to be named, a number here.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -56,8 +56,8 @@ class UiServices {
   virtual void Pause(unsigned ms) = 0;
 };
 
-// What the logic only sets (the state, the timer, captions and tool tips) the
-// hosts also let tests read back, outside this seam.
+// What the main window's logic asks of its window toolkit. The state, the
+// timer, captions and tool tips are only set: the logic keeps what it set.
 class FormHost : public UiServices {
  public:
   // The own window. Positions and sizes are in twips.

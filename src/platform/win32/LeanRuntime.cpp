@@ -1,5 +1,5 @@
 // The parts of the C++ runtime that wendax.exe needs, built without exceptions
-// (linked into the program only, never into the tests).
+// and linked into the program alone.
 //
 // The library's own versions throw, and throwing pulls in the unwinder, the
 // exception runtime and through them the threads library: more than the rest
