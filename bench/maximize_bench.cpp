@@ -140,9 +140,13 @@ class FlatDesktop : public WindowManager {
 // length, and folder windows that go through the caption search too.
 const char* const kOtherClasses[] = {"Notepad", "CabinetWClass", "Shell_TrayWnd",
                                      "OpusApp", "XLMAIN", "ConsoleWindowClass", "tooltips_class32"};
-const char* const kOtherCaptions[] = {"Unbenannt - Editor", "C:\\Dokumente und Einstellungen\\Eigene Dateien",
-                                      "", "Bericht 2004.doc - Microsoft Word",
-                                      "Microsoft Excel - Umsatz.xls", "Eingabeaufforderung", ""};
+const char* const kOtherCaptions[] = {"Unbenannt - Editor",
+                                      "C:\\Dokumente und Einstellungen\\Eigene Dateien",
+                                      "",
+                                      "Bericht 2004.doc - Microsoft Word",
+                                      "Microsoft Excel - Umsatz.xls",
+                                      "Eingabeaufforderung",
+                                      ""};
 
 std::string BrowserCaption(int i) {
   return "Seite " + std::to_string(i) + " - Microsoft Internet Explorer";
@@ -252,8 +256,9 @@ void RunPasses(benchmark::State& state, Scene<Desktop>& s) {
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate |
                                 benchmark::Counter::kInvert);
   state.counters["allocs_per_window"] = allocations / windows;
-  state.counters["list_bytes"] =
-      HandledListProbe::Count(s.wendax) ? (HandledListProbe::Capacity(s.wendax) + 1.0) * sizeof(Hwnd) : 0.0;
+  state.counters["list_bytes"] = HandledListProbe::Count(s.wendax)
+                                     ? (HandledListProbe::Capacity(s.wendax) + 1.0) * sizeof(Hwnd)
+                                     : 0.0;
 }
 
 void BM_MaximizePass_SimDesktop(benchmark::State& state) {
@@ -302,8 +307,14 @@ void PassArgs(benchmark::internal::Benchmark* b) {
     for (int windows : {100, 1000, 10000}) b->Args({windows, handled});
 }
 
-BENCHMARK(BM_MaximizePass_FlatDesktop)->Apply(PassArgs)->MinWarmUpTime(0.05)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MaximizePass_SimDesktop)->Apply(PassArgs)->MinWarmUpTime(0.05)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaximizePass_FlatDesktop)
+    ->Apply(PassArgs)
+    ->MinWarmUpTime(0.05)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaximizePass_SimDesktop)
+    ->Apply(PassArgs)
+    ->MinWarmUpTime(0.05)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsHandledScan)->ArgName("handled")->Arg(1000)->Arg(32767);
 BENCHMARK(BM_IsHandledIndex)->ArgName("handled")->Arg(1000)->Arg(32767);
 

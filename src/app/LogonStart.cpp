@@ -37,7 +37,8 @@ bool MachineStartGivesWay(basRegistry& registry, WindowManager& wm, const TextAp
   if (machine.empty() || !EqualsNoCase(text, machine, own)) return false;
 
   registry.RootKey(win::kHkeyCurrentUser);
-  if (NamesAnother(text, ProgramOfCommand(registry.QueryString(kRunKey, kRunValue)), own)) return true;
+  if (NamesAnother(text, ProgramOfCommand(registry.QueryString(kRunKey, kRunValue)), own))
+    return true;
   std::wstring folder = registry.QueryString(kUserInstallKey, L"InstallLocation");
   if (folder.empty()) return false;
   if (folder.back() != L'\\') folder += L'\\';

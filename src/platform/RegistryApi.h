@@ -32,7 +32,8 @@ class RegistryApi {
   /// Default value of the key subKey below key.
   virtual long RegQueryValueA(RegKey key, const char* subKey, char* data, std::int32_t* size) = 0;
   virtual long RegSetValueExA(RegKey key, const char* valueName, std::uint32_t reserved,
-                              std::uint32_t type, const unsigned char* data, std::uint32_t size) = 0;
+                              std::uint32_t type, const unsigned char* data,
+                              std::uint32_t size) = 0;
   virtual long RegSetValueA(RegKey key, const char* subKey, std::uint32_t type, const char* data,
                             std::uint32_t size) = 0;
 };

@@ -32,7 +32,8 @@ class WindowManager {
   /// With SWP_ASYNCWINDOWPOS it returns at once, as ShowWindowAsync does.
   virtual bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                             unsigned flags) = 0;
-  virtual bool PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+  virtual bool PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam,
+                            std::intptr_t lParam) = 0;
   /// True when the window's thread answered within timeoutMs.
   virtual bool SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t wParam,
                                    std::intptr_t lParam, unsigned flags, unsigned timeoutMs,
@@ -51,7 +52,8 @@ class WindowManager {
   /// 64-bit Windows; only GWL_HINSTANCE is used. 0 on failure.
   virtual std::intptr_t GetWindowLongA(Hwnd hwnd, int index) = 0;
   /// Copies at most size-1 bytes and a NUL; returns the count copied, 0 on failure.
-  virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) = 0;
+  virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer,
+                                           std::uint32_t size) = 0;
 };
 
 }  // namespace wendax

@@ -261,7 +261,8 @@ TEST_P(ControlClose, HidesTheWindowAndKeepsItCycling) {
   // With push to bottom each cycle takes one window, so the count tells the
   // cycles.
   std::vector<HWND> waiting;
-  for (int i = 0; i < 3; ++i) waiting.push_back(Open(Window("Seite " + std::to_string(i), 20 + 40 * i)));
+  for (int i = 0; i < 3; ++i)
+    waiting.push_back(Open(Window("Seite " + std::to_string(i), 20 + 40 * i)));
   ASSERT_TRUE(StartWendax());
   ASSERT_TRUE(probe::ClickMenu(wendax, kGerman.bottom));
   if (GetParam().ticked) {

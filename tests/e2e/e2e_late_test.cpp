@@ -51,7 +51,9 @@ class LateWindows : public WendaxTest {
     }
   }
   /// A minimized browser window that Wendax keeps an eye on: the ticks run.
-  void KeepTicksRunning() { Open("class=IEFrame caption=\"Wartet\" x=20 y=40 w=500 h=400 state=min"); }
+  void KeepTicksRunning() {
+    Open("class=IEFrame caption=\"Wartet\" x=20 y=40 w=500 h=400 state=min");
+  }
 };
 
 // ---- a window that comes onto the desktop later

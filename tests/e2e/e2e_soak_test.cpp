@@ -137,8 +137,9 @@ class Soak {
     std::lock_guard<std::mutex> hold(lock_);
     std::string text;
     for (auto& w : windows_)
-      text += "\n  window " + std::to_string(w->id) + ": " + probe::Describe(probe::Inspect(w->hwnd)) +
-              ", maximized " + std::to_string(w->maximizations) + " times";
+      text += "\n  window " + std::to_string(w->id) + ": " +
+              probe::Describe(probe::Inspect(w->hwnd)) + ", maximized " +
+              std::to_string(w->maximizations) + " times";
     return text;
   }
 
@@ -366,7 +367,8 @@ TEST_F(SoakTest, AMinuteOfWindowsComingAndGoing) {
     while (pinging) {
       const auto t0 = Clock::now();
       DWORD_PTR result = 0;
-      if (!SendMessageTimeoutW(wendax, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result)) ++unanswered;
+      if (!SendMessageTimeoutW(wendax, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result))
+        ++unanswered;
       const long long ms =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
       if (ms > slowestMs) slowestMs = ms;
@@ -417,10 +419,10 @@ TEST_F(SoakTest, AMinuteOfWindowsComingAndGoing) {
   soak.CloseAll();
 
   std::ostringstream summary;
-  summary << soak.maximized.load() << " maximized, " << soak.closedByRequest.load() << " asked to close, "
-          << soak.restoredByUser.load() << " restored by the user, " << soak.hangs.load()
-          << " hangs, " << soak.closedInPass.load() << " closed during a pass; slowest answer "
-          << slowestMs.load() << " ms";
+  summary << soak.maximized.load() << " maximized, " << soak.closedByRequest.load()
+          << " asked to close, " << soak.restoredByUser.load() << " restored by the user, "
+          << soak.hangs.load() << " hangs, " << soak.closedInPass.load()
+          << " closed during a pass; slowest answer " << slowestMs.load() << " ms";
   std::printf("soak: %s\n", summary.str().c_str());
   EXPECT_TRUE(alive) << "wendax.exe ended during the soak";
   EXPECT_EQ(unanswered, 0) << "Wendax's window did not answer within a second";

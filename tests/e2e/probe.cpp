@@ -231,7 +231,8 @@ bool CallAgent(HWND wnd, AgentBlock& block) {
                              FALSE, pid));
   if (!pid || !process) return false;
   const SIZE_T size = sizeof(AgentBlock);
-  void* mem = VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  void* mem =
+      VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (!mem) return false;
   bool ok = false;
   auto* loadLibrary = reinterpret_cast<const void*>(

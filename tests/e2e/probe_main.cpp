@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     PrintWindow(h);
     return 0;
   }
-  if (cmd == "wait-window") return probe::WaitUntil([&] { return Resolve(arg) != nullptr; }, ms) ? 0 : 1;
+  if (cmd == "wait-window")
+    return probe::WaitUntil([&] { return Resolve(arg) != nullptr; }, ms) ? 0 : 1;
   if (cmd == "wait-ready")
     return probe::WaitUntil([&] {
              HWND h = Resolve(arg);
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
            }, ms) ? 0 : 1;
   if (cmd == "wait-maximized")
     return probe::WaitUntil([&] { return IsZoomed(Resolve(arg)) != 0; }, ms) ? 0 : 1;
-  if (cmd == "wait-gone") return probe::WaitUntil([&] { return !IsWindow(Resolve(arg)); }, ms) ? 0 : 1;
+  if (cmd == "wait-gone")
+    return probe::WaitUntil([&] { return !IsWindow(Resolve(arg)); }, ms) ? 0 : 1;
   if (cmd == "close") {
     HWND h = Resolve(arg);
     if (!h) return 1;

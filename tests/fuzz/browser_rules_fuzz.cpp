@@ -127,7 +127,8 @@ struct World {
     const std::wstring cls = text.ToLower(text.FromAnsi(w.cls));
     const std::wstring caption = text.ToLower(text.FromAnsi(w.caption.substr(0, 253)));
     return cls == L"ieframe" ||
-           (cls == L"cabinetwclass" && caption.find(text.ToLower(wendax.m_IE5Titel)) != std::wstring::npos);
+           (cls == L"cabinetwclass" &&
+            caption.find(text.ToLower(wendax.m_IE5Titel)) != std::wstring::npos);
   }
 
   // After a plain pass with nothing hung, every browser window shown is handled.
@@ -206,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   World world(in);
   if (in.ConsumeBool()) {
     world.registryApi.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main",
-                             "Window Title", win::kRegSz, world.Pick({"Internet Explorer", "Explorer", "x"}));
+                             "Window Title", win::kRegSz,
+                             world.Pick({"Internet Explorer", "Explorer", "x"}));
   }
   world.wendax.init();
   for (int steps = 0; steps < 200 && in.remaining_bytes() > 0; ++steps) world.Step();

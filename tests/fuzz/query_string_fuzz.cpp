@@ -76,8 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     either = nul == std::string::npos && bytes.size() == 255;
   }
   if (got != expected && !(either && got == fallback)) {
-    std::fprintf(stderr, "name \"%s\", stored %d, refused %d, type %u, %zu bytes; read %zu chars, expected %zu\n",
-                 name.c_str(), present, refused, type, bytes.size(), got.size(), expected.size());
+    std::fprintf(
+        stderr,
+        "name \"%s\", stored %d, refused %d, type %u, %zu bytes; read %zu chars, expected %zu\n",
+        name.c_str(), present, refused, type, bytes.size(), got.size(), expected.size());
     Fail("wrong text read");
   }
 

@@ -329,7 +329,8 @@ DWORD WINAPI WindowThread(void* param) {
   const std::string state = a.Text("state", "normal");
   const std::string parentKind = a.Text("parent");
   const int showAfter = a.Number("showafter", -1);
-  const RECT place = {a.Number("x", 100), a.Number("y", 100), a.Number("x", 100) + a.Number("w", 800),
+  const RECT place = {a.Number("x", 100), a.Number("y", 100),
+                      a.Number("x", 100) + a.Number("w", 800),
                       a.Number("y", 100) + a.Number("h", 600)};
   HWND parent = nullptr;
   if (parentKind == "message") {

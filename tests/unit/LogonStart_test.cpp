@@ -43,7 +43,8 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendax) {
   const std::string folder = kUserFolder;
   const std::string folderWithBackslash = folder + "\\";
   const Case cases[] = {
-      {"user's own start at logon", L"ac", kMachineExe, machine.c_str(), user.c_str(), nullptr, true},
+      {"user's own start at logon", L"ac", kMachineExe, machine.c_str(), user.c_str(), nullptr,
+       true},
       {"user's own installation, start at logon off", L"ac", kMachineExe, machine.c_str(), nullptr,
        folder.c_str(), true},
       {"installation folder with a closing backslash", L"AC", kMachineExe, machine.c_str(), nullptr,
@@ -53,9 +54,10 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendax) {
       {"no Wendax of the user's own", L"ac", kMachineExe, machine.c_str(), nullptr, nullptr, false},
       {"the user's Run value names this program", L"ac", kMachineExe, machine.c_str(),
        machine.c_str(), nullptr, false},
-      {"the user's installation is this program's folder", L"ac", kMachineExe, machine.c_str(), nullptr,
-       "C:\\Program Files\\Wendax\\", false},
-      {"not the logon command line", L"auto", kMachineExe, machine.c_str(), user.c_str(), nullptr, false},
+      {"the user's installation is this program's folder", L"ac", kMachineExe, machine.c_str(),
+       nullptr, "C:\\Program Files\\Wendax\\", false},
+      {"not the logon command line", L"auto", kMachineExe, machine.c_str(), user.c_str(), nullptr,
+       false},
       {"manual start", L"", kMachineExe, machine.c_str(), user.c_str(), nullptr, false},
       {"no machine start at logon", L"ac", kMachineExe, nullptr, user.c_str(), nullptr, false},
       {"the machine's Run value names another program", L"ac", "D:\\Portable\\wendax.exe",
@@ -66,8 +68,12 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendax) {
     SCOPED_TRACE(c.name);
     FormWorld w;
     w.desk.SetModuleName(0, c.ownProgram);
-    if (c.machineRun) w.reg.SetRaw(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz, std::string(c.machineRun) + '\0');
-    if (c.userRun) w.reg.SetRaw(win::kHkeyCurrentUser, kRun, "Wendax", win::kRegSz, std::string(c.userRun) + '\0');
+    if (c.machineRun)
+      w.reg.SetRaw(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz,
+                   std::string(c.machineRun) + '\0');
+    if (c.userRun)
+      w.reg.SetRaw(win::kHkeyCurrentUser, kRun, "Wendax", win::kRegSz,
+                   std::string(c.userRun) + '\0');
     if (c.userInstall)
       w.reg.SetRaw(win::kHkeyCurrentUser, kUninstall, "InstallLocation", win::kRegSz,
                    std::string(c.userInstall) + '\0');
@@ -81,7 +87,8 @@ TEST_F(FormTest, TheMachinesLogonStartThatGivesWayEndsWithoutAWord) {
   Hwnd running = desk.Add(WindowDesc("ThunderRT6FormDC", "Wendax").Iconic().Hidden());
   form.SetAnotherCopyRunning(true);
   reg.SetRaw(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz, Quoted(kMachineExe) + '\0');
-  reg.SetRaw(win::kHkeyCurrentUser, kUninstall, "InstallLocation", win::kRegSz, std::string(kUserFolder) + '\0');
+  reg.SetRaw(win::kHkeyCurrentUser, kUninstall, "InstallLocation", win::kRegSz,
+             std::string(kUserFolder) + '\0');
   Store("Left", "3000");
   Hwnd browser = AddBrowser();
   form.SetCommandLine(L"ac");

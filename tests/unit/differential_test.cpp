@@ -92,7 +92,8 @@ Sequence Generate(std::uint32_t seed) {
       if (!dead.empty() && pick(3) == 0) {
         op.reuse = dead[static_cast<std::size_t>(pick(static_cast<int>(dead.size())))];
       } else if (pick(5) == 0) {
-        op.handle = static_cast<Hwnd>(0x80000000u | (static_cast<std::uint32_t>(pick(0x4000)) << 2));
+        op.handle =
+            static_cast<Hwnd>(0x80000000u | (static_cast<std::uint32_t>(pick(0x4000)) << 2));
       }
       // Often a program shows its hidden window as soon as it has loaded.
       if (op.hidden && pick(2) == 0) {
@@ -302,7 +303,8 @@ std::string Check(const Sequence& seq) {
     if (p.endsMaximized && !q.endsMaximized && q.acted.closed.empty())
       faults << "#" << id << " ends maximized under the plain timer, not under the quiet ticks\n";
     if (!q.acted.Any())
-      faults << "#" << id << " taken by the plain timer at " << tp << " ms, never by the quiet ticks\n";
+      faults << "#" << id << " taken by the plain timer at " << tp
+             << " ms, never by the quiet ticks\n";
     else if (q.acted.First() > due)
       faults << "#" << id << " taken by the plain timer at " << tp << " ms, by the quiet ticks at "
              << q.acted.First() << " ms (due by " << due << ")\n";
@@ -360,7 +362,8 @@ TEST(Differential, GeneratedSequences) {
     seeds.push_back(static_cast<std::uint32_t>(std::strtoul(one, nullptr, 10)));
   } else {
     const char* many = std::getenv("WENDAX_DIFF_SEEDS");
-    const std::uint32_t n = many ? static_cast<std::uint32_t>(std::strtoul(many, nullptr, 10)) : 300;
+    const std::uint32_t n =
+        many ? static_cast<std::uint32_t>(std::strtoul(many, nullptr, 10)) : 300;
     for (std::uint32_t i = 1; i <= n; ++i) seeds.push_back(i);
   }
   int failed = 0;

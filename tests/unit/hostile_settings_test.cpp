@@ -155,7 +155,8 @@ TEST(HostileSettings, EveryValueInEveryFormLeavesAWorkingWindow) {
       EXPECT_EQ(w.Stored("Left"), TextOf(leftAtClose));
       EXPECT_EQ(w.Stored("Top"), TextOf(topAtClose));
       const auto after = Bystanders(w);
-      for (std::size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(Same(after[i], bystanders[i])) << i;
+      for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(Same(after[i], bystanders[i])) << i;
     }
   }
 }

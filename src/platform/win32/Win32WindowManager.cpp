@@ -14,7 +14,9 @@ Hwnd FromHwnd(HWND h) { return static_cast<Hwnd>(HandleToLong(h)); }
 
 Hwnd Win32WindowManager::GetDesktopWindow() { return FromHwnd(::GetDesktopWindow()); }
 
-Hwnd Win32WindowManager::GetWindow(Hwnd hwnd, unsigned cmd) { return FromHwnd(::GetWindow(ToHwnd(hwnd), cmd)); }
+Hwnd Win32WindowManager::GetWindow(Hwnd hwnd, unsigned cmd) {
+  return FromHwnd(::GetWindow(ToHwnd(hwnd), cmd));
+}
 
 int Win32WindowManager::GetWindowTextA(Hwnd hwnd, char* buffer, int maxCount) {
   return ::GetWindowTextA(ToHwnd(hwnd), buffer, maxCount);
@@ -65,7 +67,8 @@ bool Win32WindowManager::SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintp
                                              std::intptr_t lParam, unsigned flags,
                                              unsigned timeoutMs, std::uintptr_t* result) {
   DWORD_PTR answer = 0;
-  const LRESULT ok = ::SendMessageTimeoutA(ToHwnd(hwnd), msg, wParam, lParam, flags, timeoutMs, &answer);
+  const LRESULT ok =
+      ::SendMessageTimeoutA(ToHwnd(hwnd), msg, wParam, lParam, flags, timeoutMs, &answer);
   if (result) *result = answer;
   return ok != 0;
 }

@@ -101,7 +101,8 @@ class Win32DesktopBackend : public DesktopBackend {
     return WaitUntil(
         [&] {
           DWORD_PTR ignored = 0;
-          return SendMessageTimeoutA(ToHwnd(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored) != 0;
+          return SendMessageTimeoutA(ToHwnd(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored) !=
+                 0;
         },
         kDeadline, Rest);
   }
@@ -190,7 +191,9 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   static Hwnd Number(const std::string& answer) {
-    return answer.empty() || answer[0] == 'e' ? 0 : static_cast<Hwnd>(std::strtol(answer.c_str(), nullptr, 10));
+    return answer.empty() || answer[0] == 'e'
+               ? 0
+               : static_cast<Hwnd>(std::strtol(answer.c_str(), nullptr, 10));
   }
 
   Win32WindowManager wm_;
