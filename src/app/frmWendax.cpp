@@ -172,7 +172,8 @@ bool frmWendax::ActivatePreviousInstance() {
     // A shorter caption yields a shorter prefix, which never matches.
     if (!EqualsNoCase(text_, cursor.Caption().substr(0, own.size()), own)) continue;
     RaiseRunningCopy(cursor);
-    host_.Unload();  // writes this copy's initial state unless Ctrl cancels it
+    // Ends without unloading: the stored settings are the running copy's,
+    // and this copy's initial state must not replace them.
     host_.EndProcess();
     return true;
   }

@@ -28,6 +28,7 @@ void SimForm::Load() {
   if (!Live()) return;
   events_->OnLoad();
   loaded_ = true;
+  if (ended_) return;  // the process is gone before its window could show
   SimWindow* own = OwnWindow();
   if (own && !hiddenByLoad_) own->visible = true;  // in the state the load left
 }
