@@ -82,7 +82,10 @@ void frmWendax::RunPass() {
   host_.SetTimerEnabled(true);
 }
 
-void frmWendax::OnCheckBoxClick() { oAutomatisch_Click(); }
+void frmWendax::OnCheckBoxClick() {
+  oAutomatisch_Click();
+  KeepRestartCurrent();
+}
 
 void frmWendax::oAutomatisch_Click() {
   if (host_.CheckBoxValue() == 0) {
@@ -109,6 +112,7 @@ void frmWendax::GoToBackground() {
   ApplyOnTop(host_.WindowHandle(), host_.Checked(Ctl::oOnTop));
   RunPass();
   host_.Hide();
+  background_ = true;
 }
 
 bool frmWendax::OnCloseRequest() {
@@ -124,10 +128,36 @@ bool frmWendax::OnCloseRequest() {
   host_.SetChecked(Ctl::oOnTop, true);
   ApplyOnTop(host_.WindowHandle(), host_.Checked(Ctl::oOnTop));
   host_.Hide();
+  background_ = true;
+  KeepRestartCurrent();
   return true;
 }
 
-void frmWendax::OnUnload() { SaveWindowSettings(); }
+void frmWendax::OnUnload() {
+  // The user ended this copy: it must not come back. An end of session, or an
+  // installer that ends it to replace its file, keeps the restart.
+  if (started_ && !sessionEnding_) host_.UnregisterRestart();
+  SaveWindowSettings();
+}
+
+void frmWendax::OnSessionEnding(bool ending) {
+  sessionEnding_ = ending;
+  // The last moment Windows takes a new command line for the restart.
+  if (ending) KeepRestartCurrent();
+}
+
+RunMode frmWendax::Mode() {
+  if (host_.CheckBoxValue() == 0) return RunMode::Manual;
+  // A second start shows the hidden window: the copy runs on in automatic mode.
+  if (background_ && wm_.IsWindowVisible(host_.WindowHandle())) background_ = false;
+  return background_ ? RunMode::Background : RunMode::Automatic;
+}
+
+// Only the copy that runs registers: a second start, or a machine's start
+// that gives way, ends without.
+void frmWendax::KeepRestartCurrent() {
+  if (started_) host_.RegisterRestart(CommandLineOf(Mode()));
+}
 
 // --- start-up ---------------------------------------------------------------
 
@@ -159,6 +189,8 @@ void frmWendax::StartUp() {
   // (setting the value ran it once), as the design has it; the start-up
   // tests count the cycles.
   oAutomatisch_Click();  // leaves the timer off, or running in automatic mode
+  started_ = true;
+  KeepRestartCurrent();
 }
 
 bool frmWendax::ActivatePreviousInstance() {

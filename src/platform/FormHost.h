@@ -113,6 +113,11 @@ class FormHost : public UiServices {
   /// Ends the process. The simulated host only records it, so callers return
   /// right after calling it.
   virtual void EndProcess() = 0;
+  /// Asks Windows to start the program again, with `arguments` after its path,
+  /// when an installer or an update ends it; replaces what was asked before.
+  virtual void RegisterRestart(const std::wstring& arguments) = 0;
+  /// Takes that request back.
+  virtual void UnregisterRestart() = 0;
 };
 
 /// Handlers the host calls; implemented by frmWendax.
@@ -128,6 +133,9 @@ class FormEvents {
   /// Returns true to cancel the close.
   virtual bool OnCloseRequest() = 0;
   virtual void OnUnload() = 0;
+  /// The session ends, or an installer asks the program to end (true), before
+  /// the close request and the unload that follow; or that was called off (false).
+  virtual void OnSessionEnding(bool ending) {}
 };
 
 #pragma pop_macro("MessageBox")

@@ -195,6 +195,45 @@ void SimForm::Unload() {
   closing_ = false;
 }
 
+void SimForm::QueryEndSession() {
+  if (Live()) events_->OnSessionEnding(true);
+}
+
+void SimForm::EndSession(bool ending) {
+  if (!Live()) return;
+  if (!ending) {
+    events_->OnSessionEnding(false);
+    return;
+  }
+  // As the real window: the process ends after this, so the settings are
+  // stored even when the close request sent the window to the background.
+  events_->OnSessionEnding(true);
+  Unload();
+  if (!unloaded_) {
+    state_ = State();
+    events_->OnUnload();
+    unloaded_ = true;
+    plan_ = TimerPlan();
+    tickPlanned_ = false;
+    desktop_.Destroy(handle_);
+  }
+}
+
+// The registration belongs to the process, so it outlives the window.
+void SimForm::RegisterRestart(const std::wstring& arguments) {
+  if (ended_) return;
+  restartRegistered_ = true;
+  restartArguments_ = arguments;
+  restartCalls_.push_back(L"register " + arguments);
+}
+
+void SimForm::UnregisterRestart() {
+  if (ended_) return;
+  restartRegistered_ = false;
+  restartArguments_.clear();
+  restartCalls_.push_back(L"unregister");
+}
+
 bool SimForm::Checked(Ctl item) const {
   auto it = checked_.find(item);
   return !unloaded_ && it != checked_.end() && it->second;
