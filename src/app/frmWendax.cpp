@@ -134,16 +134,24 @@ bool frmWendax::OnCloseRequest() {
 }
 
 void frmWendax::OnUnload() {
-  // The user ended this copy: it must not come back. An end of session, or an
-  // installer that ends it to replace its file, keeps the restart.
+  // The user ended this copy: it must not come back. An installer that ends
+  // it to replace its file keeps the restart.
   if (started_ && !sessionEnding_) host_.UnregisterRestart();
   SaveWindowSettings();
 }
 
-void frmWendax::OnSessionEnding(bool ending) {
-  sessionEnding_ = ending;
-  // The last moment Windows takes a new command line for the restart.
-  if (ending) KeepRestartCurrent();
+void frmWendax::OnSessionEnding(SessionEnd end) {
+  sessionEnding_ = end != SessionEnd::CalledOff;
+  if (!started_) return;
+  if (end == SessionEnd::Session) {
+    // Windows 10 and later may start registered programs again after a sign-in;
+    // the start at logon, if the user chose it, starts Wendax then, and a
+    // second start would bring the hidden copy up.
+    host_.UnregisterRestart();
+  } else {
+    // For an installer's end, the last moment Windows takes a new command line.
+    KeepRestartCurrent();
+  }
 }
 
 RunMode frmWendax::Mode() {

@@ -33,7 +33,7 @@ class frmWendax : public FormEvents {
   void OnTimer() override;         // RunPass
   bool OnCloseRequest() override;
   void OnUnload() override;        // SaveWindowSettings
-  void OnSessionEnding(bool ending) override;
+  void OnSessionEnding(SessionEnd end) override;
 
   /// Topmost when onTop, explicitly not topmost otherwise; nothing else moves.
   void ApplyOnTop(Hwnd hwnd, bool onTop);

@@ -120,6 +120,13 @@ class FormHost : public UiServices {
   virtual void UnregisterRestart() = 0;
 };
 
+/// How the session's end, or a program's, comes.
+enum class SessionEnd {
+  CalledOff,   // what was announced does not happen
+  ProgramEnd,  // an installer or an update ends the program to replace its files
+  Session,     // the user logs off, or Windows shuts down or restarts
+};
+
 /// Handlers the host calls; implemented by frmWendax.
 class FormEvents {
  public:
@@ -133,9 +140,9 @@ class FormEvents {
   /// Returns true to cancel the close.
   virtual bool OnCloseRequest() = 0;
   virtual void OnUnload() = 0;
-  /// The session ends, or an installer asks the program to end (true), before
-  /// the close request and the unload that follow; or that was called off (false).
-  virtual void OnSessionEnding(bool ending) {}
+  /// Announced before the close request and the unload of such an end, and
+  /// once more as it comes; or called off.
+  virtual void OnSessionEnding(SessionEnd end) {}
 };
 
 #pragma pop_macro("MessageBox")

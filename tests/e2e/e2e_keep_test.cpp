@@ -1,7 +1,7 @@
 // What keeps the user's settings and copy: a WM_QUIT another program posts
 // ends nothing, the machine's start at logon gives way only to a user's own
 // copy that is there, and the restart registered for an installer's end
-// follows the mode and goes with the user's close.
+// follows the mode and goes with the user's close and the end of the session.
 #include <cwchar>
 #include <ostream>
 
@@ -188,45 +188,51 @@ TEST_F(Restart, FollowsTheModeAndIsWithdrawnWhenTheUserEndsTheCopy) {
 
   probe::PostClose(wendax);  // the user's close
   ASSERT_TRUE(WendaxProcess().WaitExit(10000));
+  // The end called off registers once more, as the question may have withdrawn it.
   EXPECT_EQ(Calls(), (std::vector<std::wstring>{L"register auto" FLAGS, L"register <null>" FLAGS,
                                                 L"register ac" FLAGS, L"register auto" FLAGS,
-                                                L"unregister"}));
+                                                L"register auto" FLAGS, L"unregister"}));
 }
 
-struct InstallerEnd {
+struct SessionEnd {
   const char* name;
   const wchar_t* commandLine;
-  const wchar_t* registered;
+  LPARAM lParam;
+  const wchar_t* told;  // what the copy tells Windows at the question and again at the end
 };
 
-void PrintTo(const InstallerEnd& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const SessionEnd& e, std::ostream* os) { *os << e.name; }
 
-class RestartAtTheEnd : public Restart, public testing::WithParamInterface<InstallerEnd> {};
+class RestartAtTheEnd : public Restart, public testing::WithParamInterface<SessionEnd> {};
 
-// What the Restart Manager sends to end a program with a window.
-TEST_P(RestartAtTheEnd, AnInstallersEndKeepsItWithTheModesCommandLine) {
-  ASSERT_TRUE(StartWendax(GetParam().commandLine));
+// What the Restart Manager sends to end a program with a window, and what a
+// log-off sends: the settings are stored either way; only an installer's end
+// keeps the restart.
+TEST_P(RestartAtTheEnd, AnInstallersEndKeepsItWithTheModesCommandLineALogOffWithdrawsIt) {
+  const SessionEnd& c = GetParam();
+  ASSERT_TRUE(StartWendax(c.commandLine));
   Watch(wendax);
   ASSERT_TRUE(probe::ClickMenu(wendax, kGerman.killer));
   DWORD_PTR answer = 0;
-  ASSERT_TRUE(SendMessageTimeoutW(wendax, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_NORMAL,
-                                  5000, &answer));
+  ASSERT_TRUE(SendMessageTimeoutW(wendax, WM_QUERYENDSESSION, 0, c.lParam, SMTO_NORMAL, 5000,
+                                  &answer));
   EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
-  SendMessageTimeoutW(wendax, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_NORMAL, 5000, &answer);
+  SendMessageTimeoutW(wendax, WM_ENDSESSION, TRUE, c.lParam, SMTO_NORMAL, 5000, &answer);
   ASSERT_TRUE(WendaxProcess().WaitExit(10000));
-  const std::wstring registered =
-      std::wstring(L"register ") + GetParam().registered + FLAGS;
-  // Once at the question, once more as the end comes; never withdrawn.
-  EXPECT_EQ(Calls(), (std::vector<std::wstring>{registered, registered}));
+  EXPECT_EQ(Calls(), (std::vector<std::wstring>{c.told, c.told}));
   EXPECT_EQ(Number(L"Killer"), 1) << "the settings were stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mode, RestartAtTheEnd,
-    testing::Values(InstallerEnd{"Manual", L"", L"<null>"},
-                    InstallerEnd{"Automatic", L"auto", L"auto"},
-                    InstallerEnd{"Background", L"ac", L"ac"}),
-    [](const testing::TestParamInfo<InstallerEnd>& info) { return std::string(info.param.name); });
+    testing::Values(
+        SessionEnd{"InstallerManual", L"", ENDSESSION_CLOSEAPP, L"register <null>" FLAGS},
+        SessionEnd{"InstallerAutomatic", L"auto", ENDSESSION_CLOSEAPP, L"register auto" FLAGS},
+        SessionEnd{"InstallerBackground", L"ac", ENDSESSION_CLOSEAPP, L"register ac" FLAGS},
+        SessionEnd{"LogOffBackground", L"ac", static_cast<LPARAM>(ENDSESSION_LOGOFF),
+                   L"unregister"},
+        SessionEnd{"ShutDownAutomatic", L"auto", 0, L"unregister"}),
+    [](const testing::TestParamInfo<SessionEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -195,19 +195,16 @@ void SimForm::Unload() {
   closing_ = false;
 }
 
-void SimForm::QueryEndSession() {
-  if (Live()) events_->OnSessionEnding(true);
+void SimForm::QueryEndSession(SessionEnd end) {
+  if (Live()) events_->OnSessionEnding(end);
 }
 
-void SimForm::EndSession(bool ending) {
+void SimForm::EndSession(SessionEnd end) {
   if (!Live()) return;
-  if (!ending) {
-    events_->OnSessionEnding(false);
-    return;
-  }
+  events_->OnSessionEnding(end);
+  if (end == SessionEnd::CalledOff) return;
   // As the real window: the process ends after this, so the settings are
   // stored even when the close request sent the window to the background.
-  events_->OnSessionEnding(true);
   Unload();
   if (!unloaded_) {
     state_ = State();

@@ -65,9 +65,10 @@ class SimForm : public FormHost {
   }
   /// What an end of session or an installer's Restart Manager sends:
   /// WM_QUERYENDSESSION, then WM_ENDSESSION that ends the program (the
-  /// settings are stored even when the close request cancels) or calls it off.
-  void QueryEndSession();
-  void EndSession(bool ending);
+  /// settings are stored even when the close request cancels) or, with
+  /// SessionEnd::CalledOff, does not.
+  void QueryEndSession(SessionEnd end);
+  void EndSession(SessionEnd end);
   /// Runs at the next DoEvents, as a pending event would.
   void Queue(std::function<void()> action) { pending_.push_back(std::move(action)); }
 

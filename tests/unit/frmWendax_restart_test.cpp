@@ -1,6 +1,7 @@
 // The restart after an installer or an update ended the copy: registered with
 // the command line of the mode it runs in, kept current as the mode changes,
-// withdrawn when the user ends it, kept when the session or an installer does.
+// kept when an installer ends the copy, withdrawn when the user or the end of
+// the session does.
 #include "app/RunMode.h"
 #include "frmWendax_test.h"
 
@@ -92,9 +93,9 @@ TEST_F(RestartTest, FollowsEveryChangeOfTheMode) {
   // A second start shows the window: automatic mode from then on, which an
   // installer's end finds out at the latest.
   ShowFromOutside();
-  form.QueryEndSession();
+  form.QueryEndSession(SessionEnd::ProgramEnd);
   EXPECT_EQ(Registered(), L"auto");
-  form.EndSession(false);
+  form.EndSession(SessionEnd::CalledOff);
   // Ctrl held at the close: to the background again.
   HoldCtrl(true);
   form.Close();
@@ -125,20 +126,27 @@ TEST_F(RestartTest, TheMenuItemsLeaveItAsItIs) {
 struct EndCase {
   const char* name;
   const wchar_t* commandLine;
-  std::vector<const char*> steps;  // "query", "cancel", "end", "close", "ctrl-close"
-  const wchar_t* registered;       // afterwards; "<none>" when withdrawn
+  // "query", "end": an installer's (ENDSESSION_CLOSEAPP); "logoff-query",
+  // "logoff-end": the session's; "cancel"; "close": the user's; "ctrl-end".
+  std::vector<const char*> steps;
+  const wchar_t* registered;  // afterwards; "<none>" when withdrawn
 };
 
-TEST(RestartAtTheEnd, WithdrawnWhenTheUserEndsTheCopyKeptWhenTheSessionOrAnInstallerDoes) {
+TEST(RestartAtTheEnd, KeptOnlyWhenAnInstallerEndsTheCopy) {
   const EndCase cases[] = {
       {"the user closes it", L"auto", {"close"}, L"<none>"},
       {"the user closes it in manual mode", L"", {"close"}, L"<none>"},
       {"an installer ends it", L"auto", {"query", "end"}, L"auto"},
+      {"an installer ends it in manual mode", L"", {"query", "end"}, L""},
       {"an installer ends it in the background", L"ac", {"query", "end"}, L"ac"},
-      {"an end of session without asking first", L"ac", {"end"}, L"ac"},
-      {"an end of session with Ctrl held", L"auto", {"query", "ctrl-end"}, L"ac"},
+      {"an installer's end without asking first", L"ac", {"end"}, L"ac"},
+      {"an installer's end with Ctrl held", L"auto", {"query", "ctrl-end"}, L"ac"},
       {"called off, then the user closes it", L"auto", {"query", "cancel", "close"}, L"<none>"},
-      {"the user's close while an installer ends it", L"auto", {"query", "close"}, L"auto"},
+      {"the Restart Manager's close after its question", L"auto", {"query", "close"}, L"auto"},
+      {"the user logs off", L"ac", {"logoff-query", "logoff-end"}, L"<none>"},
+      {"Windows shuts down without asking first", L"ac", {"logoff-end"}, L"<none>"},
+      {"a log-off called off, then an installer", L"ac",
+       {"logoff-query", "cancel", "query", "end"}, L"ac"},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,13 +154,15 @@ TEST(RestartAtTheEnd, WithdrawnWhenTheUserEndsTheCopyKeptWhenTheSessionOrAnInsta
     w.form.SetCommandLine(c.commandLine);
     w.form.Load();
     for (const std::string step : c.steps) {
-      if (step == "query") w.form.QueryEndSession();
-      if (step == "cancel") w.form.EndSession(false);
-      if (step == "end") w.form.EndSession(true);
+      if (step == "query") w.form.QueryEndSession(SessionEnd::ProgramEnd);
+      if (step == "logoff-query") w.form.QueryEndSession(SessionEnd::Session);
+      if (step == "cancel") w.form.EndSession(SessionEnd::CalledOff);
+      if (step == "end") w.form.EndSession(SessionEnd::ProgramEnd);
+      if (step == "logoff-end") w.form.EndSession(SessionEnd::Session);
       if (step == "close") w.form.Close();
       if (step == "ctrl-end") {
         w.HoldCtrl(true);
-        w.form.EndSession(true);
+        w.form.EndSession(SessionEnd::ProgramEnd);
       }
     }
     EXPECT_TRUE(w.form.Unloaded());
@@ -187,8 +197,8 @@ TEST_F(RestartTest, StaysCurrentOverManyChanges) {
         break;
       case 3:
         ShowFromOutside();
-        form.QueryEndSession();
-        form.EndSession(false);
+        form.QueryEndSession(SessionEnd::ProgramEnd);
+        form.EndSession(SessionEnd::CalledOff);
         break;
     }
     const bool ticked = form.CheckBoxValue() != 0;

@@ -31,7 +31,11 @@ struct Events : FormEvents {
     return cancelClose;
   }
   void OnUnload() override { calls.push_back("unload"); }
-  void OnSessionEnding(bool ending) override { calls.push_back(ending ? "ending" : "goes on"); }
+  void OnSessionEnding(SessionEnd end) override {
+    calls.push_back(end == SessionEnd::CalledOff    ? "called off"
+                    : end == SessionEnd::ProgramEnd ? "program ends"
+                                                    : "session ends");
+  }
 };
 
 class Win32FormEndTest : public ::testing::Test {
@@ -103,14 +107,31 @@ TEST_F(Win32FormEndTest, LettingEventsRunDropsAQuitAnotherProgramPosted) {
   EXPECT_EQ(form->Handle(), hwnd);
 }
 
-TEST_F(Win32FormEndTest, TheEndOfTheSessionReachesTheLogicBeforeItsClose) {
-  EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP), TRUE);
-  SendMessageW(hwnd, WM_ENDSESSION, FALSE, ENDSESSION_CLOSEAPP);  // called off
-  EXPECT_EQ(events.calls, (std::vector<std::string>{"ending", "goes on"}));
+struct EndCase {
+  const char* name;
+  LPARAM lParam;
+  const char* told;
+};
+
+TEST_F(Win32FormEndTest, TheEndOfTheSessionReachesTheLogicBeforeItsCloseAndSaysWhoseEndItIs) {
+  const EndCase cases[] = {
+      {"an installer's", ENDSESSION_CLOSEAPP, "program ends"},
+      {"a critical one of an installer's", ENDSESSION_CLOSEAPP | ENDSESSION_CRITICAL, "program ends"},
+      {"a shut-down", 0, "session ends"},
+      {"a log-off", static_cast<LPARAM>(ENDSESSION_LOGOFF), "session ends"},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.calls.clear();
+    EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, c.lParam), TRUE);
+    SendMessageW(hwnd, WM_ENDSESSION, FALSE, c.lParam);
+    EXPECT_EQ(events.calls, (std::vector<std::string>{c.told, "called off"}));
+  }
   events.calls.clear();
   EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP), TRUE);
   SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
-  EXPECT_EQ(events.calls, (std::vector<std::string>{"ending", "ending", "close", "unload"}));
+  EXPECT_EQ(events.calls,
+            (std::vector<std::string>{"program ends", "program ends", "close", "unload"}));
 }
 
 // ---- the restart: Wine has the calls but keeps nothing of them

@@ -64,6 +64,11 @@ bool IsCreateOrDestroy(UINT msg) {
   return msg == WM_NCCREATE || msg == WM_CREATE || msg == WM_DESTROY || msg == WM_NCDESTROY;
 }
 
+// The Restart Manager (an installer, an update) asks with ENDSESSION_CLOSEAPP.
+SessionEnd EndOf(LPARAM lParam) {
+  return (lParam & ENDSESSION_CLOSEAPP) ? SessionEnd::ProgramEnd : SessionEnd::Session;
+}
+
 }  // namespace
 
 Win32Form::Win32Form(HINSTANCE instance, std::vector<ControlText> design)
@@ -269,13 +274,13 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
       break;
     case WM_QUERYENDSESSION:
-      if (events_) events_->OnSessionEnding(true);
+      if (events_) events_->OnSessionEnding(EndOf(lParam));
       return TRUE;
     case WM_ENDSESSION:
       if (wParam)
-        OnEndSession();
+        OnEndSession(lParam);
       else if (events_)
-        events_->OnSessionEnding(false);
+        events_->OnSessionEnding(SessionEnd::CalledOff);
       return 0;
     case WM_DESTROY:
       KillTimer(hwnd, kTimerId);
@@ -316,8 +321,8 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-void Win32Form::OnEndSession() {
-  if (events_) events_->OnSessionEnding(true);
+void Win32Form::OnEndSession(LPARAM lParam) {
+  if (events_) events_->OnSessionEnding(EndOf(lParam));
   // Windows ends the process after this returns: the settings must be written
   // now, even if the close request sent the window to the background.
   Unload();

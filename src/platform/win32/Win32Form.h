@@ -88,7 +88,7 @@ class Win32Form final : public FormHost {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void OnCommand(WPARAM wParam, LPARAM lParam);
-  void OnEndSession();
+  void OnEndSession(LPARAM lParam);
   /// Whether a WM_QUIT is the one the destruction of the window posted.
   bool OwnQuit() const;
   void Dispatch(MSG& msg);
