@@ -109,6 +109,24 @@ Sequence Generate(std::uint32_t seed) {
     }
     seq.ops.push_back(op);
   }
+  // A session restore, or a program starting: hundreds of windows at once,
+  // hidden browsers shown a second later, menus and tool tips, adverts.
+  // (Pushing to the bottom, a pass takes one window: a burst is a backlog
+  // taken one a tick on either side.)
+  if (!seq.bottom && pick(3) == 0) {
+    const std::uint32_t at = 500 + static_cast<std::uint32_t>(pick(static_cast<int>(t)));
+    const int count = 100 + pick(201);
+    for (int n = 0; n < count; ++n, ++made) {
+      Op op{Op::Make, at, made};
+      const int kind = pick(20);
+      op.kind = kind < 12 ? Kind::Frame : kind < 13 ? Kind::NamedCabinet : Kind::Other;
+      op.hidden = op.kind != Kind::Other && pick(5) != 0;
+      if (seq.killer && op.kind != Kind::Other && pick(5) == 0)
+        op.advert = static_cast<Advert>(1 + pick(3));
+      seq.ops.push_back(op);
+      if (op.hidden) seq.ops.push_back(Op{Op::Show, at + 1000, op.id});
+    }
+  }
   std::stable_sort(seq.ops.begin(), seq.ops.end(),
                    [](const Op& a, const Op& b) { return a.at < b.at; });
   return seq;
@@ -133,7 +151,7 @@ struct Acted {
 struct Life {
   std::uint32_t made = 0, arrived = UINT32_MAX, shown = UINT32_MAX, gone = UINT32_MAX;
   std::vector<std::uint32_t> changes;  // by its program: minimized, restored, renamed, moved
-  bool advert = false, madeHidden = false;
+  bool advert = false, madeHidden = false, reused = false;
   bool handleTaken = false;  // an earlier window with this handle was maximized
   bool endsMaximized = false;
   Acted acted;
@@ -150,7 +168,6 @@ class Run {
     start_ = w_.desk.Now();
     w_.desk.SetWatchAvailable(quiet);
     w_.desk.SetReportsReparenting(seq.reported);
-    w_.desk.SetDeliverAtOnce(true);  // a browser closes as soon as it is asked
     host_ = w_.desk.Add(WindowDesc("HostApp"));
     w_.form.Load();
     if (seq.killer) w_.form.ClickMenu(Ctl::oKiller);
@@ -219,6 +236,7 @@ class Run {
     life.handleTaken = taken_.count(h) != 0;
     life.made = Elapsed();
     life.madeHidden = op.hidden;
+    life.reused = op.reuse >= 0 || op.handle != 0;
     life.advert = op.advert != Advert::None;
     if (op.where == Where::Desktop) life.arrived = life.made;
     if (!op.hidden) life.shown = life.made;
@@ -274,9 +292,30 @@ std::string Check(const Sequence& seq) {
   plain.Play();
   quiet.Play();
   std::ostringstream faults;
-  for (const auto& [id, q] : quiet.Lives()) {
-    if (q.acted.maximized.size() > 1) faults << "#" << id << " maximized twice\n";
-    if (!q.acted.closed.empty() && !q.advert) faults << "#" << id << " closed, not an advert\n";
+  for (const Run* run : {&plain, &quiet}) {
+    const char* side = run == &plain ? " (plain timer)" : " (quiet ticks)";
+    for (const auto& [id, life] : run->Lives()) {
+      const Acted& a = life.acted;
+      if (a.maximized.size() > 1) faults << "#" << id << " maximized twice" << side << "\n";
+      if (a.closed.size() > 1) faults << "#" << id << " asked to close twice" << side << "\n";
+      if (!a.closed.empty() && !life.advert)
+        faults << "#" << id << " closed, not an advert" << side << "\n";
+      // One that stays after it was asked is maximized by a later cycle.
+      if (!a.closed.empty() && !a.maximized.empty() &&
+          a.maximized.front() < a.closed.front() + TimerPlan::kSoonMs)
+        faults << "#" << id << " asked to close at " << a.closed.front()
+               << " ms and maximized at " << a.maximized.front() << " ms" << side << "\n";
+      // Hidden from its first sight, and shown by its program before its
+      // hold is over: never maximized while hidden. (A handle given again
+      // cannot be told from the window that had it.)
+      const std::uint32_t since = std::max(life.made, life.arrived);
+      if (life.madeHidden && !life.reused && life.arrived != UINT32_MAX &&
+          life.shown < since + QuietTicks::kHoldMs && !a.maximized.empty() &&
+          a.maximized.front() < life.shown && !life.ChangedWithin(since, life.shown))
+        faults << "#" << id << " maximized at " << a.maximized.front()
+               << " ms while hidden; its program showed it at " << life.shown << " ms" << side
+               << "\n";
+    }
   }
   for (const auto& [id, p] : plain.Lives()) {
     if (!p.acted.Any()) continue;
@@ -286,20 +325,18 @@ std::string Check(const Sequence& seq) {
     // one got again.
     if (q.handleTaken && !p.handleTaken) continue;
     const std::uint32_t tp = p.acted.First();
-    // A window the plain timer took hidden is held until it shows, up to the
-    // hold from when it came onto the desktop (and the early tick after it).
-    std::uint32_t release = 0;
-    if (p.madeHidden && tp < p.shown)
-      release = std::min<std::uint32_t>(q.shown, std::max(q.made, q.arrived) +
-                                                     QuietTicks::kHoldMs + TimerPlan::kSoonMs);
-    const std::uint32_t due = std::max(tp, release) + 1000;
+    // Pushing to the bottom, a pass takes one window: the two sides may take
+    // two windows in the other order, a cycle apart, each push waiting a little.
+    const std::uint32_t due = tp + (seq.bottom ? 2500 : 1000);
     // A window its program changed or closed meanwhile may rightly have been
     // met in another state by the one and the other.
     if (q.ChangedWithin(tp, due)) continue;
     // A program that shows its window once it has loaded undoes a maximize
-    // of the hidden window: the plain timer loses it when its tick falls
-    // into the hidden time; the quiet ticks must not lose it more often.
-    if (p.endsMaximized && !q.endsMaximized && q.acted.closed.empty())
+    // of the hidden window: the plain timer, which sees it later, may still
+    // hold it when it shows, after the quiet ticks' hold is over.
+    const bool shownAfterHold =
+        q.madeHidden && q.shown >= std::max(q.made, q.arrived) + QuietTicks::kHoldMs;
+    if (p.endsMaximized && !q.endsMaximized && q.acted.closed.empty() && !shownAfterHold)
       faults << "#" << id << " ends maximized under the plain timer, not under the quiet ticks\n";
     if (!q.acted.Any())
       faults << "#" << id << " taken by the plain timer at " << tp << " ms, never by the quiet ticks\n";
