@@ -31,7 +31,9 @@ bool QuietTicks::CanSleep() {
 
 TimerPace QuietTicks::Pace() { return CanSleep() ? TimerPace::Paused : TimerPace::Steady; }
 
+// A note not yet taken may tell of a new window that reuses a watched handle.
 CycleNotes QuietTicks::Notes() {
+  if (watching_) TakeNotes();  // an overflow is what this cycle's walks are for
   CycleNotes notes;
   notes.holding = true;
   const std::uint32_t now = wm_.GetTickCount();
