@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a Windows tree's package (zip, installer, manifests) and tests the
 # installer and the per-machine package under Wine:
-# tests/install/install_test.cpp in a prefix and on a desktop of its own
+# tests/install/ (install_test) in a prefix and on a desktop of its own
 # (<tree>/install-test/wine; a 32-bit tree's also in a 64-bit one,
 # <tree>/install-test-wow64/wine), then the manifests' check.
 #
