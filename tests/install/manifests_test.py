@@ -73,7 +73,8 @@ class Release:
 
     def generate(self, url):
         names = [f for files in self.files.values() for f in files.values()]
-        return subprocess.run([sys.executable, os.path.join(ROOT, "installer", "manifests.py"),
+        # Run as the release command runs it: the script itself.
+        return subprocess.run([os.path.join(ROOT, "installer", "manifests.py"),
                                "--source", ROOT, "--release-url", url, "--out", self.dir, *names],
                               capture_output=True, text=True)
 
