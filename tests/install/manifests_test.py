@@ -71,11 +71,11 @@ class Release:
                         os.path.join(ROOT, "installer", "sha256sums.cmake")],
                        check=True, capture_output=True)
 
-    def generate(self, url):
+    def generate(self, url, source=ROOT):
         names = [f for files in self.files.values() for f in files.values()]
         # Run as the release command runs it: the script itself.
         return subprocess.run([os.path.join(ROOT, "installer", "manifests.py"),
-                               "--source", ROOT, "--release-url", url, "--out", self.dir, *names],
+                               "--source", source, "--release-url", url, "--out", self.dir, *names],
                               capture_output=True, text=True)
 
     def check(self, address):
@@ -144,6 +144,34 @@ class AddressTest(unittest.TestCase):
                                   ("x86", "msi", "machine"), ("x86", "nullsoft", "user"), ("x86", "zip", None)])
         codes = {i["ProductCode"] for i in doc["Installers"] if i["InstallerType"] == "msi"}
         self.assertEqual(len(codes), 2, "each bitness has a product code of its own")
+
+    def test_installer_exit_codes_are_those_its_script_defines(self):
+        import yaml
+        with open(os.path.join(ROOT, "installer", "wendax.nsi"), encoding="utf-8") as f:
+            script = f.read()
+        for downgrade in ("4", "17", None):
+            with self.subTest(downgrade=downgrade):
+                source = tempfile.mkdtemp(prefix="wendax-source-")
+                self.addCleanup(shutil.rmtree, source)
+                shutil.copyfile(os.path.join(ROOT, "CHANGELOG.md"), os.path.join(source, "CHANGELOG.md"))
+                os.mkdir(os.path.join(source, "installer"))
+                text = re.sub(r"(?m)^!define\s+STOP_DOWNGRADE\s+\d+\s*\n", "", script)
+                if downgrade:
+                    text = text.replace("!define STOP_WRONG_WINDOWS", f"!define STOP_DOWNGRADE {downgrade}\n!define STOP_WRONG_WINDOWS")
+                with open(os.path.join(source, "installer", "wendax.nsi"), "w", encoding="utf-8") as f:
+                    f.write(text)
+                r = Release(self, msi=False)
+                run = r.generate(PUBLIC[0], source)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                with open(r.path("manifests", "winget", "BELORAN.Wendax.installer.yaml"), encoding="utf-8") as f:
+                    doc = yaml.safe_load(f)
+                want = {1: "cancelledByUser", 2: "packageInUse", 3: "systemNotSupported"}
+                if downgrade:
+                    want[int(downgrade)] = "downgrade"
+                for installer in doc["Installers"]:
+                    if installer["InstallerType"] == "nullsoft":
+                        self.assertEqual({c["InstallerReturnCode"]: c["ReturnResponse"]
+                                          for c in installer["ExpectedReturnCodes"]}, want)
 
     def test_manifests_of_an_earlier_address_do_not_stay_behind(self):
         r = Release(self)
