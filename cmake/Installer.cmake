@@ -10,15 +10,6 @@
 #
 # NSIS (makensis) builds the installer; without it the package is the zip alone.
 
-# One version for the program, the installer and the manifests: res/version.h.
-file(STRINGS "${CMAKE_SOURCE_DIR}/res/version.h" _wendax_version_line
-  REGEX "^#define[ \t]+WENDAX_VERSION_BINARY[ \t]")
-string(REGEX REPLACE "^#define[ \t]+WENDAX_VERSION_BINARY[ \t]+([0-9]+) *, *([0-9]+) *, *([0-9]+) *, *([0-9]+).*$"
-  "\\1.\\2.\\3.\\4" WENDAX_VERSION "${_wendax_version_line}")
-if(NOT WENDAX_VERSION STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "res/version.h says ${WENDAX_VERSION}, CMakeLists.txt ${PROJECT_VERSION}")
-endif()
-
 find_program(WENDAX_MAKENSIS makensis)
 if(NOT WENDAX_MAKENSIS)
   message(STATUS "makensis not found: no installer (Debian: apt-get install nsis)")
@@ -27,22 +18,10 @@ endif()
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
 set(WENDAX_INSTALLER_NAME wendax-${WENDAX_VERSION}-${WENDAX_PACKAGE_SYSTEM}-setup.exe)
-set(WENDAX_INSTALLER_ARGS
-  -DMAKENSIS=${WENDAX_MAKENSIS} -DVERSION=${WENDAX_VERSION} -DARCH=${WENDAX_PACKAGE_SYSTEM}
-  -DEXE=$<TARGET_FILE:wendax> -DREADME=${CMAKE_SOURCE_DIR}/docs/release-readme.txt
-  -DICON=${CMAKE_SOURCE_DIR}/res/wendax.ico -DURL=${WENDAX_RELEASE_ADDRESS}
-  -DSTAGE=${CMAKE_BINARY_DIR}/installer-stage)
-
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME}
-  COMMAND ${CMAKE_COMMAND} ${WENDAX_INSTALLER_ARGS} -DOUT=${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME}
-    -P ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake
-  DEPENDS wendax ${CMAKE_SOURCE_DIR}/installer/wendax.nsi ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake
-    ${CMAKE_BINARY_DIR}/generated/app/ReleaseAddress.h
-    ${CMAKE_SOURCE_DIR}/docs/release-readme.txt ${CMAKE_SOURCE_DIR}/res/wendax.ico
-  COMMENT "Building ${WENDAX_INSTALLER_NAME}"
-  VERBATIM)
-add_custom_target(installer DEPENDS ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME})
+wendax_release_file(OUT ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME} TARGET installer
+  SCRIPT ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake DESCRIPTOR ${CMAKE_SOURCE_DIR}/installer/wendax.nsi
+  VERSION ${WENDAX_VERSION} ARCH ${WENDAX_PACKAGE_SYSTEM} STAGE ${CMAKE_BINARY_DIR}/installer-stage
+  ARGS -DMAKENSIS=${WENDAX_MAKENSIS})
 
 # Before CPack packs the zip: the staged program signed. After: the installer
 # from the same files, the checksums, then the manifests.
