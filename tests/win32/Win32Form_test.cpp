@@ -1,6 +1,6 @@
 // The real main window under Wine: layout, texts, the events it raises and
 // the ones it must not, closing from every side, the first showing, and
-// DoEvents leaving WM_QUIT for the message loop.
+// DoEvents leaving the window's own WM_QUIT for the message loop.
 #include "Win32FormFixture.h"
 
 #include <atomic>
@@ -314,13 +314,15 @@ TEST_F(Win32FormTest, EndOfSessionUnloadsOnceWhenTheCloseGoesAhead) {
 TEST_F(Win32FormTest, DoEventsRunsWaitingEventsAndLeavesTheQuitForTheLoop) {
   PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(Win32Form::CommandId(Ctl::bMaximiere), BN_CLICKED),
                reinterpret_cast<LPARAM>(Child(0)));
-  PostQuitMessage(7);
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);  // the window goes, and its quit with it
   form->DoEvents();
   EXPECT_EQ(events.Count("button"), 1);
+  EXPECT_EQ(events.Count("unload"), 1);
+  EXPECT_EQ(form->Handle(), nullptr);
   form->DoEvents();  // a second call must not swallow it either
   MSG quit;
   ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
-  EXPECT_EQ(form->Run(), 7);
+  EXPECT_EQ(form->Run(), 0);
 }
 
 struct ShowCase {
