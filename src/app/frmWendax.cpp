@@ -66,7 +66,8 @@ void frmWendax::OnMenuClick(Ctl item) {
 
 // --- automatic and background mode ------------------------------------------
 
-// Whether the tick walks, and whether the timer sleeps after it: QuietTicks.
+// Whether the tick walks, what its cycle leaves, and whether the timer sleeps
+// after it: QuietTicks.
 void frmWendax::OnTimer() {
   Maximizer();
   host_.SetTimerPace(quiet_->Tick([this] { RunPass(); }));
@@ -119,7 +120,7 @@ bool frmWendax::OnCloseRequest() {
     host_.SetState(WindowState::Minimized);
   } else {
     // Two cycles on purpose: setting the value runs the box's handling once
-    // and the call runs it again, as the design has it; the tests count them.
+    // and the call runs it again.
     SetAutomatisch(1);
     oAutomatisch_Click();
   }
@@ -158,8 +159,7 @@ void frmWendax::StartUp() {
     SetAutomatisch(0);
   }
   // After "auto" or "ac" this runs the handling a second time on purpose
-  // (setting the value ran it once), as the design has it; the start-up
-  // tests count the cycles.
+  // (setting the value ran it once).
   oAutomatisch_Click();  // leaves the timer off, or running in automatic mode
 }
 

@@ -107,7 +107,7 @@ class SimForm : public FormHost {
   void TickSoon() override;
   TimerPace Pace() const { return plan_.Pace(); }
   /// On, and paused: no tick comes until TickSoon.
-  bool TimerIdle() const { return plan_.Enabled() && plan_.Pace() == TimerPace::Paused; }
+  bool TimerPaused() const { return plan_.Enabled() && plan_.Pace() == TimerPace::Paused; }
   /// Milliseconds until the next tick is due (0: due now); -1 when none is planned.
   long NextTickIn() const;
   bool Checked(Ctl item) const override;
