@@ -20,7 +20,7 @@ clsWendax& frmWendax::Maximizer() {
   if (!m_Maximizer) {
     m_Maximizer = std::make_unique<clsWendax>(wm_, registry_, text_, host_);
     quiet_ = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
-    quiet_->SetWake([](void* host) { static_cast<FormHost*>(host)->TickSoon(); }, &host_);
+    quiet_->SetWake([](void* timer) { static_cast<FormTimer*>(timer)->TickSoon(); }, &timer_);
     m_Maximizer->SetObserver(quiet_.get());
   }
   return *m_Maximizer;
@@ -69,27 +69,28 @@ void frmWendax::OnMenuClick(Ctl item) {
 // Whether the tick walks, what its cycle leaves, and whether the timer sleeps
 // after it: QuietTicks.
 void frmWendax::OnTimer() {
+  if (!timer_.Ticked()) return;  // queued before the timer stopped or paused
   Maximizer();
-  host_.SetTimerPace(quiet_->Tick([this] { RunPass(); }));
+  timer_.SetPace(quiet_->Tick([this] { RunPass(); }));
 }
 
 void frmWendax::RunPass() {
   // The timer stays off while the cycle runs, so the advert closer's event
   // processing cannot start a cycle inside this one.
-  host_.SetTimerEnabled(false);
+  timer_.SetEnabled(false);
   clsWendax& maximizer = Maximizer();
   CycleNotes cycle = quiet_->Notes();
   if (host_.Checked(Ctl::oKiller)) maximizer.Killer(&cycle);
   maximizer.Maximize(host_.Checked(Ctl::oBottom), &cycle);
   quiet_->CycleEnded(cycle);
-  host_.SetTimerEnabled(true);
+  timer_.SetEnabled(true);
 }
 
 void frmWendax::OnCheckBoxClick() { oAutomatisch_Click(); }
 
 void frmWendax::oAutomatisch_Click() {
   if (host_.CheckBoxValue() == 0) {
-    host_.SetTimerEnabled(false);  // the window keeps its state
+    timer_.SetEnabled(false);  // the window keeps its state
   } else if (IsControlKeyDown()) {
     GoToBackground();
   } else {
