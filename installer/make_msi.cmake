@@ -3,9 +3,10 @@
 # or included by the package's post-build step with the same variables set.
 #   WIXL, MSIBUILD  the tools (msitools)      VERSION  2.0.0.3   ARCH  win32 | win64
 #   EXE, README     the program and readme    ICON     Apps & features' icon
+#   ACTIONS         the package's custom action DLL (installer/msi_actions.cpp)
 #   URL             the release address       STAGE    scratch folder
 #   OUT             the .msi to make
-foreach(var WIXL MSIBUILD VERSION ARCH EXE README ICON URL STAGE OUT)
+foreach(var WIXL MSIBUILD VERSION ARCH EXE README ICON ACTIONS URL STAGE OUT)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "make_msi: ${var} is not set")
   endif()
@@ -41,6 +42,7 @@ endif()
 string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${VERSION} ${arch}" TYPE SHA1 UPPER)
 string(UUID guid_program NAMESPACE ${upgrade_code} NAME "component Program ${arch}" TYPE SHA1 UPPER)
 string(UUID guid_logon NAMESPACE ${upgrade_code} NAME "component StartAtLogon ${arch}" TYPE SHA1 UPPER)
+string(UUID guid_menu NAMESPACE ${upgrade_code} NAME "component StartMenu ${arch}" TYPE SHA1 UPPER)
 
 # wixl takes the package's files by names relative to the descriptor.
 file(REMOVE_RECURSE "${STAGE}")
@@ -49,14 +51,15 @@ file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/wendax.wxs" "${STAGE}/wendax.wxs")
 file(COPY_FILE "${EXE}" "${STAGE}/wendax.exe")
 file(COPY_FILE "${README}" "${STAGE}/readme.txt")
 file(COPY_FILE "${ICON}" "${STAGE}/wendax.ico")
+file(COPY_FILE "${ACTIONS}" "${STAGE}/actions.dll")
 file(REMOVE "${OUT}")
 execute_process(
   COMMAND "${WIXL}" -a ${arch} -o "${OUT}"
     -D "Version=${msi_version}" -D "DisplayVersion=${VERSION}" -D "ProductCode=${product_code}" -D "Arch=${arch}"
     -D "Win64=${win64}" -D "ProgramFilesFolder=${program_files}"
-    -D "GuidProgram=${guid_program}" -D "GuidStartAtLogon=${guid_logon}"
+    -D "GuidProgram=${guid_program}" -D "GuidStartAtLogon=${guid_logon}" -D "GuidStartMenu=${guid_menu}"
     -D "ReleaseUrl=${URL}"
-    -D "Exe=wendax.exe" -D "Readme=readme.txt" -D "Icon=wendax.ico" wendax.wxs
+    -D "Exe=wendax.exe" -D "Readme=readme.txt" -D "Icon=wendax.ico" -D "Actions=actions.dll" wendax.wxs
   WORKING_DIRECTORY "${STAGE}"
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -67,6 +70,10 @@ endif()
 #   was asked.
 # - The program's file version, which wixl leaves out: a versioned file is
 #   replaced by a newer version only.
+# - No file hash for the program: a versioned file is compared by version.
+# - The shortcut's key path below HKMU (-1), which wixl writes as 4.
+# - The older version removed before anything is installed, where wixl puts
+#   RemoveExistingProducts once the sequence has custom actions of fixed place.
 # - Public properties the installation's server part may take from the
 #   command line.
 # - An older version, or the same version of the other bitness, is removed
@@ -77,6 +84,9 @@ execute_process(
   COMMAND "${MSIBUILD}" "${OUT}"
     -q "UPDATE `Component` SET `Condition` = 'STARTATLOGON = \"1\" OR (NOT STARTATLOGON AND WENDAXRUNBEFORE)' WHERE `Component` = 'StartAtLogon'"
     -q "UPDATE `File` SET `Version` = '${VERSION}' WHERE `File` = 'wendax.exe'"
+    -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'wendax.exe'"
+    -q "UPDATE `Registry` SET `Root` = -1 WHERE `Component_` = 'StartMenu'"
+    -q "UPDATE `InstallExecuteSequence` SET `Sequence` = 1401 WHERE `Action` = 'RemoveExistingProducts'"
     -q "UPDATE `Property` SET `Value` = 'STARTATLOGON;WENDAXRUNBEFORE;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'"
     -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
     -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${msi_version}', 513, 'WIX_UPGRADE_DETECTED')"
