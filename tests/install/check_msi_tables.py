@@ -5,8 +5,10 @@ it. Exit code 0 when every package passes.
 
     tests/install/check_msi_tables.py wendax-2.0.0.3-win64.msi ...
 """
+import os
 import subprocess
 import sys
+import tempfile
 
 # msidbComponentAttributes and msidbCustomActionType bits
 REGISTRY_KEY_PATH = 4
@@ -18,7 +20,10 @@ LOCATOR_64BIT = 16
 
 def table(msi, name):
     """The rows of one table as dicts; [] when the package has no such table."""
-    out = subprocess.run(["msiinfo", "export", msi, name], capture_output=True, text=True)
+    # A table with binary columns is written with its streams beside it.
+    with tempfile.TemporaryDirectory() as scratch:
+        out = subprocess.run(["msiinfo", "export", os.path.abspath(msi), name],
+                             capture_output=True, text=True, cwd=scratch)
     if out.returncode != 0:
         return []
     lines = out.stdout.split("\r\n") if "\r\n" in out.stdout else out.stdout.split("\n")
