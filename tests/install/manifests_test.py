@@ -33,11 +33,15 @@ def stand_in_msis():
         f.write(b"MZ stand-in program")
     with open(readme, "w") as f:
         f.write("readme")
+    actions = os.path.join(tmp, "msi_actions.dll")
+    with open(actions, "wb") as f:
+        f.write(b"MZ stand-in custom action")
     made = {}
     for system in ("win32", "win64"):
         out = os.path.join(tmp, f"wendax-{VERSION}-{system}.msi")
         subprocess.run(["cmake", "-DWIXL=wixl", "-DMSIBUILD=msibuild", f"-DVERSION={VERSION}", f"-DARCH={system}",
                         f"-DEXE={exe}", f"-DREADME={readme}", f"-DICON={os.path.join(ROOT, 'res', 'wendax.ico')}",
+                        f"-DACTIONS={actions}",
                         "-DURL=https://downloads.wendax-tool.net/wendax/", f"-DSTAGE={tmp}/stage-{system}",
                         f"-DOUT={out}", "-P", os.path.join(ROOT, "installer", "make_msi.cmake")],
                        check=True, capture_output=True)
