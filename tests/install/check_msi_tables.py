@@ -111,11 +111,17 @@ def check(msi):
            and sequence.get("RemoveProgramAtRestart", {}).get("Condition") == 'REMOVE~="ALL"',
            "RemoveProgramAtRestart does not run after RemoveFiles on removal only")
 
-    # No dialogs: a full-UI install is refused with the command that works.
-    refusal = [r for r in table(msi, "LaunchCondition") if "UILevel" in r["Condition"]]
-    expect(len(refusal) == 1 and refusal[0]["Condition"] == "Installed OR UILevel < 5"
-           and "/qn" in refusal[0]["Description"],
-           "a full-UI install is not refused with a message naming /qn")
+    # The full user interface (a double-clicked package) shows a progress
+    # before the server part starts, then one of the end dialogs.
+    ui = {r["Action"]: int(r["Sequence"]) for r in table(msi, "InstallUISequence")}
+    dialogs = {r["Dialog"] for r in table(msi, "Dialog")}
+    for dialog, number in (("ExitDlg", -1), ("UserExitDlg", -2), ("FatalErrorDlg", -3)):
+        expect(ui.get(dialog) == number and dialog in dialogs, f"no {dialog} at {number} in InstallUISequence")
+    progress = [r["Dialog_"] for r in table(msi, "EventMapping") if r["Event"] == "SetProgress"]
+    expect(len(progress) == 1 and 0 < ui.get(progress[0], 0) < ui.get("ExecuteAction", 0),
+           "no dialog with a progress bar shows before ExecuteAction")
+    expect(properties.get("DefaultUIFont") in {r["TextStyle"] for r in table(msi, "TextStyle")},
+           "DefaultUIFont names no text style")
     return faults
 
 

@@ -84,35 +84,44 @@ std::wstring EntryKey(const std::wstring& product) {
   return L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product;
 }
 
-struct BoxSearch {
+// A control of a visible window of the process: its class, and its text when given.
+struct ControlSearch {
   DWORD pid;
+  const wchar_t* type;
+  const wchar_t* text;
   HWND found;
 };
 
-BOOL CALLBACK FindBox(HWND hwnd, LPARAM lparam) {
-  auto* search = reinterpret_cast<BoxSearch*>(lparam);
-  wchar_t name[16] = L"";
-  if (ProcessOf(hwnd) == search->pid && IsWindowVisible(hwnd) && GetClassNameW(hwnd, name, 16) &&
-      wcscmp(name, L"#32770") == 0)
-    search->found = hwnd;
+BOOL CALLBACK MatchControl(HWND child, LPARAM lparam) {
+  auto* search = reinterpret_cast<ControlSearch*>(lparam);
+  wchar_t type[64] = L"", text[256] = L"";
+  GetClassNameW(child, type, 64);
+  GetWindowTextW(child, text, 256);
+  if (IsWindowVisible(child) && _wcsicmp(type, search->type) == 0 && (!search->text || wcscmp(text, search->text) == 0))
+    search->found = child;
   return search->found == nullptr;
 }
 
-// The visible message box of a process, once there is one.
-HWND MessageBoxOf(DWORD pid) {
-  BoxSearch search{pid, nullptr};
-  EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+BOOL CALLBACK SearchWindow(HWND hwnd, LPARAM lparam) {
+  auto* search = reinterpret_cast<ControlSearch*>(lparam);
+  if (ProcessOf(hwnd) == search->pid && IsWindowVisible(hwnd)) EnumChildWindows(hwnd, MatchControl, lparam);
+  return search->found == nullptr;
+}
+
+HWND ControlOf(DWORD pid, const wchar_t* type, const wchar_t* text = nullptr) {
+  ControlSearch search{pid, type, text, nullptr};
+  EnumWindows(SearchWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
 BOOL CALLBACK AddText(HWND child, LPARAM lparam) {
   wchar_t text[2048] = L"";
-  GetWindowTextW(child, text, 2048);
-  *reinterpret_cast<std::wstring*>(lparam) += std::wstring(text) + L"\n";
+  if (IsWindowVisible(child) && GetWindowTextW(child, text, 2048))
+    *reinterpret_cast<std::wstring*>(lparam) += std::wstring(text) + L"\n";
   return TRUE;
 }
 
-// The texts a dialog shows: its controls' texts, one per line.
+// The texts a dialog shows, one per line.
 std::wstring TextsOf(HWND dialog) {
   std::wstring texts;
   EnumChildWindows(dialog, AddText, reinterpret_cast<LPARAM>(&texts));
@@ -322,31 +331,49 @@ TEST_F(Machine, StartAtLogonIsKeptAcrossBitnessAndNothingOfTheOtherStays) {
   }
 }
 
-// The package has no dialogs. Double-clicked (the full user interface) it
-// says how to install it and changes nothing; the command it names works, and
-// so do the reduced interfaces. Apps & features removes it with the full
-// interface, which the refusal leaves alone.
-TEST_F(Machine, ADoubleClickedPackageNamesTheCommandThatInstallsIt) {
-  DWORD pid = 0;
-  HANDLE process = Start(L"msiexec.exe /i " + Quoted(kNewMsi), &pid);
-  ASSERT_TRUE(process);
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(pid)) != nullptr; }, 30000)) << "nothing shows";
-  const std::wstring text = TextsOf(box);
-  EXPECT_NE(text.find(L"msiexec /i \"" + kNewMsi + L"\" /qn"), std::wstring::npos)
-      << std::string(text.begin(), text.end());
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(ExitCodeOf(process, 30000), static_cast<DWORD>(ERROR_INSTALL_FAILURE));
-  CloseHandle(process);
-  EXPECT_TRUE(MachineProducts().empty());
-  EXPECT_FALSE(Exists(MachineDir()));
+// Double-clicked (the full user interface), the package shows its progress
+// and then how it ended, and so does its removal from Apps & features; the
+// reduced interfaces of deployment install as well.
+TEST_F(Machine, ADoubleClickedPackageShowsItsProgressAndHowItEnded) {
+  for (bool removing : {false, true}) {
+    SCOPED_TRACE(removing ? "removed from Apps & features" : "double-clicked");
+    const std::wstring command =
+        removing ? L"msiexec.exe /x" + MachineProducts().at(0) : L"msiexec.exe /i " + Quoted(kNewMsi);
+    DWORD pid = 0;
+    HANDLE process = Start(command, &pid);
+    ASSERT_TRUE(process);
+    // The progress shows while the work lasts (a few hundred ms at least);
+    // the end stays until it is closed.
+    bool progress = false;
+    HWND finish = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          progress = progress || ControlOf(pid, L"msctls_progress32");
+          return (finish = ControlOf(pid, L"Button", L"Finish")) != nullptr;
+        },
+        60000))
+        << "no end shows";
+    EXPECT_TRUE(progress) << "no progress showed";
+    const std::wstring texts = TextsOf(GetParent(finish));
+    const std::wstring done = L"Wendax " + kNew.version + (removing ? L" is removed" : L" is installed");
+    EXPECT_NE(texts.find(done), std::wstring::npos) << std::string(texts.begin(), texts.end());
+    EXPECT_EQ(texts.find(removing ? L"is installed" : L"is removed"), std::wstring::npos);
+    // The end comes once the work is done.
+    if (removing)
+      ExpectMachineGone();
+    else
+      ExpectMachineInstalled(kNew, kNewMsiVersion);
+    PostMessageW(GetParent(finish), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(finish), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(finish));
+    EXPECT_EQ(ExitCodeOf(process, 30000), 0u);
+    CloseHandle(process);
+  }
 
-  for (const wchar_t* ui : {L" /qn", L" /qb", L" /passive"}) {
+  for (const wchar_t* ui : {L" /qb", L" /passive"}) {
     SCOPED_TRACE(testing::Message() << "msiexec /i" << std::string(ui, ui + wcslen(ui)));
     ASSERT_EQ(Msiexec(L"/i " + Quoted(kNewMsi) + ui), 0u);
     ExpectMachineInstalled(kNew, kNewMsiVersion);
-    // Apps & features' command.
-    ASSERT_EQ(Msiexec(L"/x" + MachineProducts()[0]), 0u);
+    ASSERT_EQ(Msiexec(L"/x " + Quoted(kNewMsi) + L" /qn"), 0u);
     ExpectMachineGone();
   }
 }
