@@ -76,9 +76,11 @@ void frmWendax::RunPass() {
   // The timer stays off while the cycle runs, so the advert closer's event
   // processing cannot start a cycle inside this one.
   host_.SetTimerEnabled(false);
-  CycleNotes cycle;
-  if (host_.Checked(Ctl::oKiller)) Maximizer().Killer(&cycle);
-  Maximizer().Maximize(host_.Checked(Ctl::oBottom), &cycle);
+  clsWendax& maximizer = Maximizer();
+  CycleNotes cycle = quiet_->Notes();
+  if (host_.Checked(Ctl::oKiller)) maximizer.Killer(&cycle);
+  maximizer.Maximize(host_.Checked(Ctl::oBottom), &cycle);
+  quiet_->CycleEnded(cycle);
   host_.SetTimerEnabled(true);
 }
 

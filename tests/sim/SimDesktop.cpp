@@ -143,6 +143,11 @@ int SimDesktop::ZIndex(Hwnd h) const {
   return it == z.end() ? -1 : static_cast<int>(it - z.begin());
 }
 
+void SimDesktop::Advance(unsigned ms) {
+  now_ += ms;
+  if (ms > 0) DeliverPosted();
+}
+
 void SimDesktop::DeliverPosted() {
   std::vector<std::pair<Hwnd, unsigned>> pending;
   pending.swap(posted_);

@@ -103,9 +103,10 @@ class SimDesktop : public WindowManager, public WindowWatch {
   int ZIndex(Hwnd h) const;
 
   /// Lets the windows process the messages posted to them: a WM_CLOSE destroys
-  /// a window that accepts closing.
+  /// a window that accepts closing. Time passing (Advance) does it too, as the
+  /// other programs' threads run meanwhile; a posted message is never
+  /// processed before PostMessageA returns unless SetDeliverAtOnce says so.
   void DeliverPosted();
-  /// When set, posted messages are processed before PostMessageA returns.
   void SetDeliverAtOnce(bool atOnce) { deliverAtOnce_ = atOnce; }
 
   /// As on Wine: a window of another process that a show activates comes
@@ -145,8 +146,9 @@ class SimDesktop : public WindowManager, public WindowWatch {
   /// Calls that would have waited on a hung window's thread.
   int BlockingCalls() const { return blocking_; }
   /// The clock: time passes only when a caller waits (an answer that does
-  /// not come costs its whole timeout) or a test lets it pass.
-  void Advance(unsigned ms) { now_ += ms; }
+  /// not come costs its whole timeout) or a test lets it pass. The windows
+  /// process what was posted to them once time has passed.
+  void Advance(unsigned ms);
   /// What GetTickCount would say, without recording a call.
   std::uint32_t Now() const { return now_; }
 
