@@ -78,6 +78,11 @@ system_dlls = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msv
                "user32.dll"}
 if not dlls or not set(dlls) <= system_dlls:
     fail(f"wendax.exe imports {dlls}")
+# Calls that Windows 2000 and XP lack are looked up at run time, never imported:
+# with one of them in the import table the program would not load there.
+for late in ("RegisterApplicationRestart", "UnregisterApplicationRestart", "GetDpiForWindow"):
+    if re.search(rf"\b{late}\b", dump):
+        fail(f"wendax.exe imports {late}")
 
 # VS_FIXEDFILEINFO: signature, struct version, then file and product version.
 at = exe.find(struct.pack("<I", 0xFEEF04BD))

@@ -511,6 +511,28 @@ std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
   return static_cast<std::uint32_t>(CopyText(it->second, buffer, static_cast<int>(size)));
 }
 
+namespace {
+
+std::string LowerPath(const std::string& path) {
+  std::string lower = path;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+}  // namespace
+
+void SimDesktop::AddFile(const std::string& path, std::uint32_t attributes) {
+  files_[LowerPath(path)] = attributes;
+}
+
+std::uint32_t SimDesktop::GetFileAttributesA(const char* fileName) {
+  Record("GetFileAttributesA", 0);
+  if (!fileName) return win::kInvalidFileAttributes;
+  auto it = files_.find(LowerPath(fileName));
+  return it == files_.end() ? win::kInvalidFileAttributes : it->second;
+}
+
 bool SimDesktop::Start(const std::vector<std::string>& classes) {
   Record("WatchStart", 0);
   if (!watching_ && watchAvailable_) {

@@ -131,6 +131,9 @@ class SimDesktop : public WindowManager, public WindowWatch {
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
   void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
+  /// Puts a file (or, with kFileAttributeDirectory, a folder) on the disk;
+  /// names are compared without regard to letter case, as on Windows.
+  void AddFile(const std::string& path, std::uint32_t attributes = win::kFileAttributeNormal);
   void SetScreen(int width, int height);
 
   /// Runs before each call is served, e.g. to let a window vanish just as
@@ -172,6 +175,7 @@ class SimDesktop : public WindowManager, public WindowWatch {
   std::uint32_t GetCurrentProcessId() override;
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
+  std::uint32_t GetFileAttributesA(const char* fileName) override;
 
   // WindowWatch: notes the top-level windows added from its start on, and
   // keeps an eye on the windows of its classes below other parents.
@@ -212,6 +216,7 @@ class SimDesktop : public WindowManager, public WindowWatch {
   std::vector<Queued> queued_;
   std::map<int, bool> keysDown_;
   std::map<std::intptr_t, std::string> modules_;
+  std::map<std::string, std::uint32_t> files_;  // by the lower-case path
   std::vector<SimCall> calls_;
   std::function<void(const SimCall&)> onCall_;
   Hwnd nextHandle_ = kDesktop + 2;
