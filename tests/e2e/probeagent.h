@@ -15,6 +15,16 @@ enum class AgentOp : std::uint32_t {
   // What that hook saw: count = times it acted; items[0]: pos = 1 when `other`
   // lay above `hwnd`, state = 1 when `other` was minimized, both as it acted.
   ReadCloseHook = 4,
+  // From now on: counts the ticks of the program's timer (each WM_TIMER that
+  // its window `other` handles outside another one), and each WM_CLOSE that
+  // the program posts to `hwnd` and each maximize it asks of `hwnd`
+  // (ShowWindowAsync), noting the tick each came in first. count = 1 when
+  // the hooks are in place. Tracing another window starts its counts afresh.
+  TraceRequests = 5,
+  // What that trace saw: items[0]: depth = WM_CLOSE posts, pos = the tick of
+  // the first (-1: none), popup = maximizes asked, type = the tick of the
+  // first (0xFFFFFFFF: none), id = the ticks so far.
+  ReadTrace = 6,
 };
 
 struct AgentItem {
