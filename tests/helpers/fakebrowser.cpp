@@ -42,12 +42,13 @@
 //                            top-level window on the desktop, moved there as a
 //                            program does: SetParent, the child style traded
 //                            for an overlapped one, SetWindowPos SWP_FRAMECHANGED
-//   times HWND            -> "toplevel=T shown=T maximized=T": milliseconds from
+//   times HWND            -> "toplevel=T shown=T maximized=T made=T": milliseconds from
 //                            just before the window's creation until it became
 //                            top-level (0 for one made so), until its program
 //                            first showed it (or it came onto the desktop
 //                            visible) and until it first became maximized; -1
-//                            for what has not happened
+//                            for what has not happened; then the moment it was
+//                            made, in ms on this program's clock
 //   close HWND            -> "ok" after the program destroyed the window
 //   sync HWND             -> "ok" once the window has processed every message
 //                            posted to it before (or is gone)
@@ -64,22 +65,23 @@
 //                            and style=popup (a tool window of no frame, as a
 //                            tool tip or a menu is)
 //   burst                 -> "B H1 H2 ...": makes every planned window at once,
-//                            in the planned order, on one new thread, as a
-//                            program restoring its session does, and empties the
-//                            plan; B numbers the burst
+//                            in the planned order, taking turns over 16 threads
+//                            (the same for every burst), as a browser restoring
+//                            its session does, and empties the plan; B numbers
+//                            the burst
 //   report B              -> one word per window of burst B, in order: its state
 //                            (M maximized, N normal, I minimized, H hidden, G gone),
-//                            how often it became maximized, then s when its
-//                            program has shown it, h when it became maximized
-//                            before that, and cK when it received WM_CLOSE K
-//                            times; e.g. "M1s", "G0sc1"
+//                            how often it became maximized, then sT when its
+//                            program has shown it, T ms after its creation, h
+//                            when it became maximized before that, and cK when
+//                            it received WM_CLOSE K times; e.g. "M1s1004",
+//                            "G0s1012c1"
 //   pid                   -> the process id
 //   quit                  -> "bye", then the process ends
 // Anything else answers "error ...". A window that receives WM_CLOSE is
 // destroyed, as a browser's would be, unless it was opened with refuseclose=1.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +98,7 @@ enum : UINT {
   kSync,
   kRestore,
   kTopLevel,
+  kMakeWindow,  // a thread message; lParam: OpenRequest*
 };
 enum : UINT_PTR { kGrowTimer = 1, kShowTimer, kTopLevelTimer, kCloseTimer };
 
@@ -136,10 +139,9 @@ struct Info {
 
 CRITICAL_SECTION g_lock;
 std::map<HWND, Info> g_windows;
-// The top-level windows each thread still has: its message loop ends with
-// the last of them.
-std::map<DWORD, int> g_threadWindows;
 std::vector<std::vector<HWND>> g_bursts;
+// A thread that runs windows of bursts, which outlive any one of them.
+thread_local bool t_pooled = false;
 HANDLE g_hangStarted;
 HANDLE g_synced;
 
@@ -262,12 +264,7 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY:
       Update(h, [](Info& i) { i.destroyed = true; });
-      if (!(GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) {
-        EnterCriticalSection(&g_lock);
-        const bool last = --g_threadWindows[GetCurrentThreadId()] <= 0;
-        LeaveCriticalSection(&g_lock);
-        if (last) PostQuitMessage(0);
-      }
+      if (!(GetWindowLongA(h, GWL_STYLE) & WS_CHILD) && !t_pooled) PostQuitMessage(0);
       return 0;
     case kMakeChild: {
       auto* req = reinterpret_cast<ChildRequest*>(lParam);
@@ -440,50 +437,18 @@ HWND MakeChild(const Args& a, const std::string& parentKind) {
   return h;
 }
 
-void CountWindows(int change) {
-  EnterCriticalSection(&g_lock);
-  g_threadWindows[GetCurrentThreadId()] += change;
-  LeaveCriticalSection(&g_lock);
-}
-
-void RunMessages() {
+DWORD WINAPI WindowThread(void* param) {
+  auto* req = static_cast<OpenRequest*>(param);
+  const std::string parentKind = req->args.Text("parent");
+  HWND h = parentKind.empty() ? MakeTopLevel(req->args) : MakeChild(req->args, parentKind);
+  req->result = h;
+  SetEvent(req->done);  // req belongs to the caller from here on
+  if (!h) return 1;
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-}
-
-DWORD WINAPI WindowThread(void* param) {
-  auto* req = static_cast<OpenRequest*>(param);
-  const std::string parentKind = req->args.Text("parent");
-  CountWindows(1);
-  HWND h = parentKind.empty() ? MakeTopLevel(req->args) : MakeChild(req->args, parentKind);
-  if (!h) CountWindows(-1);
-  req->result = h;
-  SetEvent(req->done);  // req belongs to the caller from here on
-  if (!h) return 1;
-  RunMessages();
-  return 0;
-}
-
-struct BurstRequest {
-  std::vector<Args> plan;
-  HANDLE done = nullptr;
-  std::vector<HWND> made;
-};
-
-DWORD WINAPI BurstThread(void* param) {
-  auto* req = static_cast<BurstRequest*>(param);
-  for (const Args& a : req->plan) {
-    CountWindows(1);
-    HWND h = MakeTopLevel(a);
-    if (!h) CountWindows(-1);
-    req->made.push_back(h);
-  }
-  const bool any = std::any_of(req->made.begin(), req->made.end(), [](HWND h) { return h; });
-  SetEvent(req->done);  // req belongs to the caller from here on
-  if (any) RunMessages();
   return 0;
 }
 
@@ -509,6 +474,57 @@ std::string Open(const char* rest) {
   return Handle(req.result);
 }
 
+// The windows of bursts take turns over a few threads, as a browser restoring
+// a session runs its windows on a few: each thread that shows windows holds a
+// connection to the display, and the display takes only some hundreds.
+constexpr int kBurstThreads = 16;
+std::vector<DWORD> g_pool;
+
+DWORD WINAPI PoolThread(void* ready) {
+  t_pooled = true;
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // a queue for thread messages
+  SetEvent(static_cast<HANDLE>(ready));
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (!msg.hwnd && msg.message == kMakeWindow) {
+      auto* req = reinterpret_cast<OpenRequest*>(msg.lParam);
+      req->result = MakeTopLevel(req->args);
+      SetEvent(req->done);  // req belongs to the caller from here on
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
+
+bool StartPool() {
+  while (g_pool.size() < kBurstThreads) {
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, PoolThread, ready, 0, &id);
+    if (thread) {
+      WaitForSingleObject(ready, INFINITE);
+      CloseHandle(thread);
+      g_pool.push_back(id);
+    }
+    CloseHandle(ready);
+    if (!thread) return false;
+  }
+  return true;
+}
+
+HWND MakeOnPool(const Args& args, std::size_t turn) {
+  OpenRequest req;
+  req.args = args;
+  req.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (PostThreadMessageA(g_pool[turn % g_pool.size()], kMakeWindow, 0,
+                         reinterpret_cast<LPARAM>(&req)))
+    WaitForSingleObject(req.done, INFINITE);
+  CloseHandle(req.done);
+  return req.result;
+}
+
 std::vector<Args> g_plan;  // the next burst
 
 std::string Plan(const char* rest) {
@@ -519,19 +535,15 @@ std::string Plan(const char* rest) {
 }
 
 std::string Burst() {
-  BurstRequest req;
-  req.plan.swap(g_plan);
-  req.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  HANDLE thread = CreateThread(nullptr, 0, BurstThread, &req, 0, nullptr);
-  if (!thread) return "error thread";
-  CloseHandle(thread);
-  WaitForSingleObject(req.done, INFINITE);
-  CloseHandle(req.done);
+  if (!StartPool()) return "error thread";
+  std::vector<HWND> made;
+  for (const Args& a : g_plan) made.push_back(MakeOnPool(a, made.size()));
+  g_plan.clear();
   EnterCriticalSection(&g_lock);
-  g_bursts.push_back(req.made);
+  g_bursts.push_back(made);
   std::string answer = std::to_string(g_bursts.size() - 1);
   LeaveCriticalSection(&g_lock);
-  for (HWND h : req.made) answer += " " + (h ? std::to_string(HandleToLong(h)) : "0");
+  for (HWND h : made) answer += " " + (h ? std::to_string(HandleToLong(h)) : "0");
   return answer;
 }
 
@@ -551,7 +563,7 @@ std::string Report(const char* rest) {
                                              : 'N';
     if (!answer.empty()) answer += ' ';
     answer += state + std::to_string(i.maximizedCount);
-    if (i.shownAt >= 0) answer += 's';
+    if (i.shownAt >= 0) answer += 's' + std::to_string(static_cast<long>(i.shownAt));
     if (i.zoomedHidden) answer += 'h';
     if (i.closeCount) answer += 'c' + std::to_string(i.closeCount);
   }
@@ -594,8 +606,8 @@ std::string Run(const std::string& line) {
   if (cmd == "times") {
     const Info i = Get(h);
     char line[128];
-    std::snprintf(line, sizeof line, "toplevel=%.1f shown=%.1f maximized=%.1f", i.toplevelAt,
-                  i.shownAt, i.maximizedAt);
+    std::snprintf(line, sizeof line, "toplevel=%.1f shown=%.1f maximized=%.1f made=%.1f",
+                  i.toplevelAt, i.shownAt, i.maximizedAt, i.created);
     return line;
   }
   if (cmd == "closed") {
