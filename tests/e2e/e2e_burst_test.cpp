@@ -20,6 +20,8 @@ namespace {
 constexpr DWORD kSettle = 2500;
 // Generous: a burst of 200 is made, shown and maximized in a few seconds.
 constexpr DWORD kBurstDeadline = 30000;
+// Making 200 windows takes a second or two, and many more on a loaded machine.
+constexpr DWORD kMakeDeadline = 60000;
 
 // One window of a burst, as the fake browser reports it.
 struct Outcome {
@@ -27,7 +29,8 @@ struct Outcome {
   int maximized = 0;  // times it became maximized
   bool shown = false;         // by its program
   long shownAfterMs = -1;     // from its creation to that show
-  bool zoomedHidden = false;  // maximized before its program showed it
+  bool zoomedHidden = false;  // maximized before its program showed it,
+  long zoomedHiddenAfterMs = -1;  // this long after its creation
   int closes = 0;             // WM_CLOSE received
 };
 
@@ -48,7 +51,11 @@ std::vector<Outcome> ParseReport(const std::string& line) {
         o.shownAfterMs = std::strtol(p + 1, &end, 10);
         p = end - 1;
       }
-      if (*p == 'h') o.zoomedHidden = true;
+      if (*p == 'h') {
+        o.zoomedHidden = true;
+        o.zoomedHiddenAfterMs = std::strtol(p + 1, &end, 10);
+        p = end - 1;
+      }
       if (*p == 'c') {
         o.closes = static_cast<int>(std::strtol(p + 1, &end, 10));
         p = end - 1;
@@ -63,7 +70,8 @@ std::string Describe(const Outcome& o) {
   std::string s(1, o.state);
   s += " maximized " + std::to_string(o.maximized);
   s += o.shown ? " shown after " + std::to_string(o.shownAfterMs) + " ms" : " not shown";
-  if (o.zoomedHidden) s += ", maximized while hidden";
+  if (o.zoomedHidden)
+    s += ", maximized while hidden " + std::to_string(o.zoomedHiddenAfterMs) + " ms after it was made";
   if (o.closes) s += ", asked to close " + std::to_string(o.closes) + "x";
   return s;
 }
@@ -114,9 +122,9 @@ class Bursts : public WendaxTest {
         ADD_FAILURE() << "cannot hold Wendax's thread";
         return -1;
       }
-      answer = Browser("burst");
+      answer = Browser("burst", kMakeDeadline);
     } else {
-      answer = Browser("burst");
+      answer = Browser("burst", kMakeDeadline);
     }
     char* end = nullptr;
     const long id = std::strtol(answer.c_str(), &end, 10);
@@ -186,25 +194,27 @@ class Bursts : public WendaxTest {
 bool ShownAndMaximized(size_t, const Outcome& o) { return o.shown && o.maximized >= 1; }
 
 // Wendax holds a hidden browser window for 2 s from when it first learns of
-// it, never before the window's creation. A window its program showed later
-// than that after its creation may have been shown maximized at the end of
-// its hold, as the rule for windows that stay hidden says, and then given its
-// normal size back by its own show. Each is meant to show after 1 s; on a
-// loaded machine some come late, and of those only this much is asked:
-// maximized once, and not asked to close.
-bool ShownPastHold(const Outcome& o) { return o.shown && o.shownAfterMs > 2000; }
+// it, which is never before the window's creation. Each is shown by its
+// program 1 s after its creation, but on a loaded machine some shows come
+// later (behind the maximizes of the other windows of their thread); a window
+// still hidden at the end of its hold is shown maximized, as the rule for
+// windows that stay hidden says, and then its own show gives it its normal
+// size back. That is right only 2 s or more after its creation (a little
+// less, for the two programs' clocks). Of such a window only this much is
+// asked: maximized once, and not asked to close.
+bool HeldItsTime(const Outcome& o) { return o.zoomedHidden && o.zoomedHiddenAfterMs >= 1900; }
 
 /// What becomes of a browser window that is no advert: maximized once,
 /// never while hidden, and so it stays.
 bool Taken(const Outcome& o) {
-  if (ShownPastHold(o)) return o.maximized == 1 && !o.closes;
+  if (HeldItsTime(o)) return o.maximized == 1 && !o.closes;
   return o.state == 'M' && o.maximized == 1 && !o.zoomedHidden && o.shown && !o.closes;
 }
 
 /// What becomes of an advert: asked once to close, and gone.
 bool Closed(const Outcome& o) {
   // One maximized at the end of its hold is judged no more.
-  if (ShownPastHold(o) && o.state != 'G') return o.maximized == 1 && !o.closes;
+  if (HeldItsTime(o)) return o.maximized == 1 && !o.closes;
   return o.state == 'G' && o.closes == 1 && !o.zoomedHidden;
 }
 
@@ -225,16 +235,16 @@ Tally Count(const std::vector<Outcome>& outcomes) {
   return t;
 }
 
-/// How many were shown past their hold; the first few are named. A case
-/// where most were proves nothing.
+/// How many were still hidden at the end of their hold; the first few are
+/// named. A case where most were proves nothing.
 int ShownLate(const std::vector<Outcome>& outcomes) {
   int late = 0;
   for (size_t i = 0; i < outcomes.size(); ++i) {
-    if (!ShownPastHold(outcomes[i])) continue;
+    if (!HeldItsTime(outcomes[i])) continue;
     if (++late <= 3)
       std::printf("note: window %zu was shown late: %s\n", i, Describe(outcomes[i]).c_str());
   }
-  if (late) std::printf("note: %d of %zu windows were shown late\n", late, outcomes.size());
+  if (late) std::printf("note: %d of %zu windows were shown after their hold\n", late, outcomes.size());
   return late;
 }
 

@@ -65,17 +65,17 @@
 //                            and style=popup (a tool window of no frame, as a
 //                            tool tip or a menu is)
 //   burst                 -> "B H1 H2 ...": makes every planned window at once,
-//                            in the planned order, taking turns over 16 threads
+//                            in the planned order, taking turns over 50 threads
 //                            (the same for every burst), as a browser restoring
 //                            its session does, and empties the plan; B numbers
 //                            the burst
 //   report B              -> one word per window of burst B, in order: its state
 //                            (M maximized, N normal, I minimized, H hidden, G gone),
 //                            how often it became maximized, then sT when its
-//                            program has shown it, T ms after its creation, h
-//                            when it became maximized before that, and cK when
-//                            it received WM_CLOSE K times; e.g. "M1s1004",
-//                            "G0s1012c1"
+//                            program has shown it, T ms after its creation, hT
+//                            when it became maximized before that, T ms after
+//                            its creation, and cK when it received WM_CLOSE K
+//                            times; e.g. "M1s1004", "G0s1012c1", "N1s1010h260"
 //   pid                   -> the process id
 //   quit                  -> "bye", then the process ends
 // Anything else answers "error ...". A window that receives WM_CLOSE is
@@ -477,7 +477,7 @@ std::string Open(const char* rest) {
 // The windows of bursts take turns over a few threads, as a browser restoring
 // a session runs its windows on a few: each thread that shows windows holds a
 // connection to the display, and the display takes only some hundreds.
-constexpr int kBurstThreads = 16;
+constexpr int kBurstThreads = 50;
 std::vector<DWORD> g_pool;
 
 DWORD WINAPI PoolThread(void* ready) {
@@ -564,7 +564,7 @@ std::string Report(const char* rest) {
     if (!answer.empty()) answer += ' ';
     answer += state + std::to_string(i.maximizedCount);
     if (i.shownAt >= 0) answer += 's' + std::to_string(static_cast<long>(i.shownAt));
-    if (i.zoomedHidden) answer += 'h';
+    if (i.zoomedHidden) answer += 'h' + std::to_string(static_cast<long>(i.maximizedAt));
     if (i.closeCount) answer += 'c' + std::to_string(i.closeCount);
   }
   return answer;
