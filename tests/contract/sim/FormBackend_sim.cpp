@@ -36,7 +36,7 @@ class SimFormBackend : public FormBackend {
 
   FormHost& Host() override { return form_; }
   WindowState State() override { return form_.State(); }
-  bool TimerEnabled() override { return form_.TimerEnabled(); }
+  bool TimerRunning() override { return form_.TimerInterval() != 0; }
   std::wstring Caption(Ctl ctl) override { return form_.Caption(ctl); }
   std::wstring ToolTip(Ctl ctl) override { return form_.ToolTip(ctl); }
   WindowManager& Wm() override { return desk_; }
@@ -45,7 +45,6 @@ class SimFormBackend : public FormBackend {
   void QueryEndSession(SessionEnd end) override { form_.QueryEndSession(end); }
   void EndSession(SessionEnd end) override { form_.EndSession(end); }
   bool TickComes() override { return form_.Tick(); }
-  void NoteNewWindow() override { form_.TickSoon(); }
   std::uint32_t Now() override { return desk_.Now(); }
   // Simulated time costs nothing: always the whole while.
   std::vector<std::uint32_t> RunFor(unsigned ms, std::size_t) override {
