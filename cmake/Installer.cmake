@@ -39,7 +39,8 @@ add_custom_command(
     -P ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake
   DEPENDS wendax ${CMAKE_SOURCE_DIR}/installer/wendax.nsi ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake
     ${CMAKE_BINARY_DIR}/generated/app/ReleaseAddress.h
-    ${CMAKE_SOURCE_DIR}/docs/release-readme.txt ${CMAKE_SOURCE_DIR}/res/wendax.ico
+    ${CMAKE_SOURCE_DIR}/docs/release-readme.txt ${CMAKE_SOURCE_DIR}/LICENSE.txt
+    ${CMAKE_SOURCE_DIR}/res/wendax.ico
   COMMENT "Building ${WENDAX_INSTALLER_NAME}"
   VERBATIM)
 add_custom_target(installer DEPENDS ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME})

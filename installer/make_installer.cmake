@@ -1,4 +1,5 @@
-# Builds one installer: stages wendax.exe and readme.txt, then runs makensis.
+# Builds one installer: stages wendax.exe, readme.txt and the licence
+# (LICENSE.txt beside this folder), then runs makensis.
 # Run as a script (cmake -D... -P) or included by the package's post-build
 # step with the same variables set.
 #   MAKENSIS  NSIS compiler        VERSION  2.0.0.3       ARCH  win32 | win64
@@ -19,6 +20,7 @@ file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}")
 file(COPY_FILE "${EXE}" "${STAGE}/wendax.exe")
 file(COPY_FILE "${README}" "${STAGE}/readme.txt")
+file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/../LICENSE.txt" "${STAGE}/LICENSE.txt")
 
 set(sign_args)
 if(SIGN)
