@@ -112,9 +112,9 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "German"
 
 LangString ProgramSection ${LANG_ENGLISH} "Wendax (program and Start-menu shortcut)"
-LangString ProgramSection ${LANG_GERMAN} "Wendax (Programm und Verknüpfung im Startmenü)"
+LangString ProgramSection ${LANG_GERMAN} "Wendax (Programm und Startmenü-Eintrag)"
 LangString LogonSection ${LANG_ENGLISH} "Start Wendax in the background when I log on"
-LangString LogonSection ${LANG_GERMAN} "Wendax bei der Anmeldung im Hintergrund starten"
+LangString LogonSection ${LANG_GERMAN} "Bei der Anmeldung im Hintergrund starten"
 LangString SettingsSection ${LANG_ENGLISH} "Also remove my Wendax settings"
 LangString SettingsSection ${LANG_GERMAN} "Auch meine Wendax-Einstellungen entfernen"
 LangString NoAnswer ${LANG_ENGLISH} "Wendax is running and does not end. Close it (or end it in Task Manager) and start this again. Nothing was changed."
@@ -124,9 +124,10 @@ LangString Needs64 ${LANG_GERMAN} "Dies ist das Setup für 64-Bit-Windows. Bitte
 LangString Downgrade ${LANG_ENGLISH} "Wendax $R2 is installed, which is newer than this installer's version ${VERSION}. Nothing was changed.$\n$\nTo go back to ${VERSION}, start this installer with /ALLOWDOWNGRADE."
 LangString Downgrade ${LANG_GERMAN} "Wendax $R2 ist installiert und neuer als die Version ${VERSION} dieses Setups. Es wurde nichts geändert.$\n$\nUm zu ${VERSION} zurückzukehren, starten Sie dieses Setup mit /ALLOWDOWNGRADE."
 ; NSIS's German "&Deinstallieren" fills its button to the edges.
-LangString UninstallButton ${LANG_ENGLISH} "&Uninstall"
-LangString UninstallButton ${LANG_GERMAN} "&Entfernen"
-UninstallButtonText "$(UninstallButton)"
+LangString ^UninstallBtn ${LANG_ENGLISH} "&Uninstall"
+LangString ^UninstallBtn ${LANG_GERMAN} "&Entfernen"
+LangString ^ClickUninstall ${LANG_ENGLISH} "Click Uninstall to start the uninstallation."
+LangString ^ClickUninstall ${LANG_GERMAN} "Klicken Sie auf Entfernen, um die Deinstallation zu starten."
 
 Var CopyStarted
 
