@@ -3,7 +3,7 @@
 # Run as a script (cmake -D... -P) or included by the package's post-build
 # step with the same variables set.
 #   MAKENSIS  NSIS compiler        VERSION  2.0.0.3       ARCH  win32 | win64
-#   EXE       the program          README   readme.txt    ICON  the installer's icon
+#   EXE       the program          README   readme.txt    ICON  the program's icon
 #   URL       the release address (WENDAX_RELEASE_ADDRESS)
 #   STAGE     scratch folder       OUT      the setup exe to make
 #   SIGN      optional, ON: scripts/sign.sh signs the uninstaller before
@@ -22,6 +22,30 @@ file(COPY_FILE "${EXE}" "${STAGE}/wendax.exe")
 file(COPY_FILE "${README}" "${STAGE}/readme.txt")
 file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/../LICENSE.txt" "${STAGE}/LICENSE.txt")
 
+# The installer's and uninstaller's own icon: the program's images of the
+# sizes Explorer shows a file at (16, 32, 48, 256 pixels). Each is stored
+# twice, whole, in a signed installer, which must stay small.
+find_program(PYTHON python3 REQUIRED)
+execute_process(
+  COMMAND "${PYTHON}" -c [==[
+import struct, sys
+icon = open(sys.argv[1], "rb").read()
+count = struct.unpack_from("<H", icon, 4)[0]
+entries = [struct.unpack_from("<BBBBHHII", icon, 6 + 16 * i) for i in range(count)]
+kept = [e for e in entries if (e[0] or 256) in (16, 32, 48, 256)]
+out = struct.pack("<HHH", 0, 1, len(kept))
+offset = 6 + 16 * len(kept)
+for e in kept:
+    out += struct.pack("<BBBBHHII", *e[:7], offset)
+    offset += e[6]
+out += b"".join(icon[e[7]:e[7] + e[6]] for e in kept)
+open(sys.argv[2], "wb").write(out)
+]==] "${ICON}" "${STAGE}/setup.ico"
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make_installer: no installer icon from ${ICON}")
+endif()
+
 set(sign_args)
 if(SIGN)
   get_filename_component(sign "${CMAKE_CURRENT_LIST_DIR}/../scripts/sign.sh" ABSOLUTE)
@@ -36,7 +60,7 @@ endif()
 
 execute_process(
   COMMAND "${MAKENSIS}" -V2 -WX -INPUTCHARSET UTF8
-    "-DVERSION=${VERSION}" "-DARCH=${ARCH}" "-DPAYLOAD=${STAGE}" "-DICON=${ICON}"
+    "-DVERSION=${VERSION}" "-DARCH=${ARCH}" "-DPAYLOAD=${STAGE}" "-DICON=${STAGE}/setup.ico"
     "-DRELEASE_URL=${URL}" ${sign_args} "-DOUTFILE=${OUT}"
     "${CMAKE_CURRENT_LIST_DIR}/wendax.nsi"
   RESULT_VARIABLE rc)

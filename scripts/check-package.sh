@@ -189,6 +189,9 @@ for f in "${to_check[@]}"; do
     fail "the signature of $(basename "$f") does not verify: $(grep -m1 -iE 'fail|error|mismatch' "$keys/verify.log")"
   sizes+=("$(basename "$f") $(stat -c %s "$f")")
 done
+# Signed too (the signed uninstaller is stored whole), the installer stays small.
+[ "$(stat -c %s "$signed/$base-setup.exe")" -le $((250 * 1024)) ] ||
+  fail "the signed installer has grown to $(stat -c %s "$signed/$base-setup.exe") bytes (at most $((250 * 1024)))"
 # The signed program is the built one with a signature added, nothing else.
 osslsigncode remove-signature -in "$keys/zip/wendax.exe" -out "$keys/unsigned.exe" >/dev/null 2>&1 &&
   cmp -s "$keys/unsigned.exe" "$tree/wendax.exe" || fail "the signed wendax.exe is not the built one"
