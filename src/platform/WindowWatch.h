@@ -30,6 +30,9 @@ class WindowWatch {
   /// letter case) made below another parent, or standing there now, once it
   /// stands on the desktop. False when the platform cannot.
   virtual bool Start(const std::vector<std::string>& classes) = 0;
+  /// Stops noting: forgets what it noted or kept an eye on; nothing is noted
+  /// until the next Start.
+  virtual void Stop() = 0;
   /// Hands over the windows noted since the last call (some may be gone
   /// again), having looked whether a window it keeps an eye on came onto
   /// the desktop. False when more were noted than the watch keeps: any

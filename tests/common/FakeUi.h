@@ -12,6 +12,7 @@ struct FakeUi : UiServices {
   void Beep() override { ++beeps; }
   void DoEvents() override {
     ++events;
+    if (desk) desk->DeliverReports();
     if (onEvents) onEvents();
   }
   void Pause(unsigned ms) override {
@@ -22,7 +23,7 @@ struct FakeUi : UiServices {
   int events = 0;
   long long paused = 0;
   std::function<void()> onEvents;
-  SimDesktop* desk = nullptr;  // whose clock a pause advances
+  SimDesktop* desk = nullptr;  // whose clock a pause advances, whose watch DoEvents feeds
 };
 
 }  // namespace wendax

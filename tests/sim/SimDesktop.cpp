@@ -63,12 +63,7 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
     at = std::find_if(siblings.begin(), siblings.end(),
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
-  if (watching_ && parent == kDesktop) {
-    Note(h);
-    if (listener_) listener_->OnWindowNoted();
-  } else if (watching_) {
-    KeepAnEye(h);
-  }
+  if (watching_) reports_.push_back(h);
   return h;
 }
 
@@ -81,12 +76,23 @@ void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
   if (parent != kDesktop) w.topmost = false;
   std::vector<Hwnd>& siblings = windows_[parent].children;
   siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
-  if (!watching_ || !reportsReparenting_) return;
-  if (parent == kDesktop) {
-    Note(h);
-    if (listener_) listener_->OnWindowNoted();
-  } else {
-    KeepAnEye(h);
+  if (watching_ && reportsReparenting_) reports_.push_back(h);
+}
+
+// As the hook's callback does: the window's parent and class are read when
+// the report arrives, not when the window was made.
+void SimDesktop::DeliverReports() {
+  std::vector<Hwnd> now;
+  now.swap(reports_);
+  for (Hwnd h : now) {
+    const SimWindow* w = Find(h);
+    if (!w) continue;
+    if (w->parent == kDesktop) {
+      Note(h);
+      if (listener_) listener_->OnWindowNoted();
+    } else {
+      KeepAnEye(h);
+    }
   }
 }
 
@@ -512,6 +518,15 @@ bool SimDesktop::Start(const std::vector<std::string>& classes) {
       for (Hwnd h : windows_.at(top).children) KeepAnEye(h);
   }
   return watching_;
+}
+
+void SimDesktop::Stop() {
+  Record("WatchStop", 0);
+  watching_ = false;
+  reports_.clear();
+  below_.clear();
+  noted_.clear();
+  notedOverflow_ = false;
 }
 
 bool SimDesktop::Take(std::vector<Hwnd>* windows) {

@@ -115,6 +115,13 @@ class SimDesktop : public WindowManager, public WindowWatch {
   /// Lets every window's thread finish what it was asked to do.
   void Settle();
 
+  /// Hands the watch the reports of windows made or given a new parent since
+  /// the last delivery, as the platform does while the watching thread takes
+  /// its messages (the form's message loop, DoEvents, the turn before a
+  /// tick): until then the watch knows nothing of them.
+  void DeliverReports();
+  /// Reports made and not yet delivered.
+  std::size_t ReportsWaiting() const { return reports_.size(); }
   /// Whether the creation watch can start.
   void SetWatchAvailable(bool available) { watchAvailable_ = available; }
   /// Whether the watch notes a window given the desktop as its new parent
@@ -167,6 +174,7 @@ class SimDesktop : public WindowManager, public WindowWatch {
   // WindowWatch: notes the top-level windows added from its start on, and
   // keeps an eye on the windows of its classes below other parents.
   bool Start(const std::vector<std::string>& classes) override;
+  void Stop() override;
   bool Take(std::vector<Hwnd>* windows) override;
   bool Expecting() override { return !below_.empty(); }
   void SetListener(Listener* listener) override { listener_ = listener; }
@@ -214,6 +222,7 @@ class SimDesktop : public WindowManager, public WindowWatch {
   bool watching_ = false;
   std::vector<std::string> watchClasses_;
   std::vector<Hwnd> below_;
+  std::vector<Hwnd> reports_;  // not yet delivered
   Listener* listener_ = nullptr;
   std::vector<Hwnd> noted_;
   bool notedOverflow_ = false;

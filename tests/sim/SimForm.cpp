@@ -96,6 +96,7 @@ void SimForm::RaiseTick() {
 }
 
 bool SimForm::Tick() {
+  desktop_.DeliverReports();
   if (!TickDueBy(tickDue_)) return false;
   if (!NotAfter(tickDue_, desktop_.Now())) desktop_.Advance(tickDue_ - desktop_.Now());
   RaiseTick();
@@ -105,7 +106,9 @@ bool SimForm::Tick() {
 int SimForm::RunFor(unsigned ms) {
   const std::uint32_t end = desktop_.Now() + ms;
   int ticks = 0;
-  while (TickDueBy(end)) {
+  // The thread takes its messages between ticks: what was made meanwhile
+  // reaches the watch first.
+  for (desktop_.DeliverReports(); TickDueBy(end); desktop_.DeliverReports()) {
     if (!NotAfter(tickDue_, desktop_.Now())) desktop_.Advance(tickDue_ - desktop_.Now());
     RaiseTick();
     ++ticks;
@@ -116,6 +119,7 @@ int SimForm::RunFor(unsigned ms) {
 
 void SimForm::DoEvents() {
   ++doEventsCalls_;
+  desktop_.DeliverReports();
   // Actions queued while these run wait for the next call, as events posted
   // during an event wait for the next message loop turn.
   std::vector<std::function<void()>> now;

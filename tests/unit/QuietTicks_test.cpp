@@ -103,6 +103,7 @@ TEST(QuietTicksPlan, ANewWindowWithAWatchedHandleIsReadAgain) {
   ASSERT_FALSE(p.quiet.CanSleep());
   desk.Destroy(folded);
   desk.Add(WindowDesc("Notepad").Iconic().Handle(folded));
+  desk.DeliverReports();
   EXPECT_FALSE(p.quiet.HasWork());
   EXPECT_TRUE(p.quiet.CanSleep()) << "nothing is left to watch";
 }
@@ -115,6 +116,8 @@ TEST(QuietTicksPlan, EachNotedWindowBringsTheNextTickForward) {
   p.wendax.Maximize(false);  // the watch begins with the first walk
   desk.Add(WindowDesc("IEFrame", "neu"));
   desk.AddChild(desk.ZOrder().back(), WindowDesc("WorkerA"));  // a child is no new window
+  EXPECT_EQ(wakes, 0) << "heard of only once the thread takes its messages";
+  desk.DeliverReports();
   EXPECT_EQ(wakes, 1);
   EXPECT_TRUE(p.quiet.HasWork());
 }

@@ -213,6 +213,8 @@ TEST_F(QuietTicksTest, ANewWindowBringsTheTickForwardWhileTheTicksRun) {
   form.RunFor(400);  // well into the second
   ASSERT_GT(form.NextTickIn(), TimerPlan::kSoonMs);
   const Hwnd late = AddBrowser();
+  EXPECT_GT(form.NextTickIn(), TimerPlan::kSoonMs) << "heard of only once the thread takes its messages";
+  desk.DeliverReports();
   EXPECT_EQ(form.NextTickIn(), TimerPlan::kSoonMs);
   EXPECT_TRUE(TickWalks());
   EXPECT_TRUE(Maximized(late));

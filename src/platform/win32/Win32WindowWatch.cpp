@@ -99,10 +99,18 @@ void Win32WindowWatch::Note(Hwnd h) {
     overflow_ = true;
 }
 
-Win32WindowWatch::~Win32WindowWatch() {
-  for (std::intptr_t hook : hooks_)
+void Win32WindowWatch::Stop() {
+  for (std::intptr_t& hook : hooks_) {
     if (hook) UnhookWinEvent(reinterpret_cast<HWINEVENTHOOK>(hook));
+    hook = 0;
+  }
+  // Events already queued may still reach the callback.
   if (g_watch == this) g_watch = nullptr;
+  below_.clear();
+  notedCount_ = 0;
+  overflow_ = false;
 }
+
+Win32WindowWatch::~Win32WindowWatch() { Stop(); }
 
 }  // namespace wendax

@@ -18,6 +18,7 @@ class Win32WindowWatch : public WindowWatch {
   ~Win32WindowWatch() override;
 
   bool Start(const std::vector<std::string>& classes) override;
+  void Stop() override;
   bool Take(std::vector<Hwnd>* windows) override;
   bool Expecting() override { return !below_.empty(); }
   void SetListener(Listener* listener) override { listener_ = listener; }

@@ -54,7 +54,7 @@ class SimDesktopBackend : public DesktopBackend {
     desk_.Settle();
     return true;
   }
-  void Pump(unsigned) override {}
+  void Pump(unsigned) override { desk_.DeliverReports(); }
   bool GotClose(Hwnd h) override {
     return desk_.CallCount("PostMessageA", h, win::kWmClose) > 0;
   }
