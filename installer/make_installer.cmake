@@ -22,9 +22,10 @@ file(COPY_FILE "${EXE}" "${STAGE}/wendax.exe")
 file(COPY_FILE "${README}" "${STAGE}/readme.txt")
 file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/../LICENSE.txt" "${STAGE}/LICENSE.txt")
 
-# The installer's and uninstaller's own icon: the program's images of the
-# sizes Explorer shows a file at (16, 32, 48, 256 pixels). Each is stored
-# twice, whole, in a signed installer, which must stay small.
+# The installer's and uninstaller's own icon: the program's 16, 32 and 256
+# pixel images (a 48-pixel view scales one of them). The icon is stored twice
+# in a signed installer, once in the uninstaller kept whole, and the signed
+# installer must stay under 250 KB.
 find_program(PYTHON python3 REQUIRED)
 execute_process(
   COMMAND "${PYTHON}" -c [==[
@@ -32,7 +33,7 @@ import struct, sys
 icon = open(sys.argv[1], "rb").read()
 count = struct.unpack_from("<H", icon, 4)[0]
 entries = [struct.unpack_from("<BBBBHHII", icon, 6 + 16 * i) for i in range(count)]
-kept = [e for e in entries if (e[0] or 256) in (16, 32, 48, 256)]
+kept = [e for e in entries if (e[0] or 256) in (16, 32, 256)]
 out = struct.pack("<HHH", 0, 1, len(kept))
 offset = 6 + 16 * len(kept)
 for e in kept:
