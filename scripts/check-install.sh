@@ -87,6 +87,16 @@ if python3 tests/install/check_manifests.py "$tree" >>"$log" 2>&1; then
 else
   failed=$((failed + 1))
 fi
-[ "$failed" -eq 0 ] || grep -E '^\[  FAILED  \]|Failure|Expected|Which is|  Actual|manifests:' "$log" | head -40 | sed 's/^/    /'
+# The per-machine packages' tables, read back with msitools.
+msis=$(ls "$tree"/wendax-*.msi "$tree"/tests/install/wendax-*.msi "$tree"/tests/install/other/wendax-*.msi 2>/dev/null)
+if [ -n "$msis" ]; then
+  # shellcheck disable=SC2086
+  if python3 tests/install/check_msi_tables.py $msis >>"$log" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+fi
+[ "$failed" -eq 0 ] || grep -E '^\[  FAILED  \]|Failure|Expected|Which is|  Actual|manifests:|msi tables:' "$log" | head -40 | sed 's/^/    /'
 summary_line "$passed" "$failed"
 [ "$failed" -eq 0 ]
