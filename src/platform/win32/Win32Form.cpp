@@ -116,7 +116,7 @@ bool Win32Form::Create() {
   UpdateFont();
   UpdateIcons();
   Layout();
-  SetTimerEnabled(true);
+  SetTimerInterval(1000);
   return true;
 }
 
@@ -246,7 +246,7 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = self->button_ = self->checkBox_ = self->toolTip_ = self->lastFocus_ = nullptr;
     self->menuBar_ = self->menu_ = nullptr;  // destroyed with the window
-    self->plan_ = TimerPlan();  // the system timer went with the window
+    self->interval_ = 0;  // the system timer went with the window
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   return self->OnMessage(hwnd, msg, wParam, lParam);
@@ -258,10 +258,7 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       OnCommand(wParam, lParam);
       return 0;
     case WM_TIMER: {
-      if (wParam != kTimerId) return 0;
-      bool restart;
-      if (!plan_.Ticked(&restart)) return 0;  // queued before the timer stopped
-      ApplyTimer(restart);
+      if (wParam != kTimerId || interval_ == 0) return 0;  // queued before it stopped
       if (events_) events_->OnTimer();
       return 0;
     }
@@ -443,23 +440,12 @@ double Win32Form::ScreenWidth() const { return ScreenPxToTwips(GetSystemMetrics(
 
 double Win32Form::ScreenHeight() const { return ScreenPxToTwips(GetSystemMetrics(SM_CYSCREEN)); }
 
-void Win32Form::SetTimerEnabled(bool enabled) {
-  if (hwnd_) ApplyTimer(plan_.SetEnabled(enabled));
-}
-
-void Win32Form::SetTimerPace(TimerPace pace) {
-  if (hwnd_) ApplyTimer(plan_.SetPace(pace));
-}
-
-void Win32Form::TickSoon() {
-  if (hwnd_) ApplyTimer(plan_.TickSoon());
-}
-
-// SetTimer on the same id starts the period afresh. Paused, no system timer
-// runs: a program with nothing to do is never woken.
-void Win32Form::ApplyTimer(bool restart) {
-  if (!restart || !hwnd_) return;
-  if (const unsigned ms = plan_.Interval())
+// SetTimer on the same id starts the period afresh. With none running, a
+// program with nothing to do is never woken.
+void Win32Form::SetTimerInterval(unsigned ms) {
+  if (!hwnd_) return;
+  interval_ = ms;
+  if (ms != 0)
     SetTimer(hwnd_, kTimerId, ms, nullptr);
   else
     KillTimer(hwnd_, kTimerId);

@@ -35,14 +35,13 @@ class SimFormBackend : public FormBackend {
 
   FormHost& Host() override { return form_; }
   WindowState State() override { return form_.State(); }
-  bool TimerEnabled() override { return form_.TimerEnabled(); }
+  bool TimerRunning() override { return form_.TimerInterval() != 0; }
   std::wstring Caption(Ctl ctl) override { return form_.Caption(ctl); }
   std::wstring ToolTip(Ctl ctl) override { return form_.ToolTip(ctl); }
   WindowManager& Wm() override { return desk_; }
   void Load() override { form_.Load(); }
   void RequestClose() override { form_.Close(); }
   bool TickComes() override { return form_.Tick(); }
-  void NoteNewWindow() override { form_.TickSoon(); }
   std::uint32_t Now() override { return desk_.Now(); }
   // Simulated time costs nothing: always the whole while.
   std::vector<std::uint32_t> RunFor(unsigned ms, std::size_t) override {
