@@ -3,7 +3,8 @@
 # installer and the per-machine package under Wine:
 # tests/install/ (install_test) in a prefix and on a desktop of its own
 # (<tree>/install-test/wine; a 32-bit tree's also in a 64-bit one,
-# <tree>/install-test-wow64/wine), then the manifests' check.
+# <tree>/install-test-wow64/wine), then the manifests' check and the
+# per-machine packages' tables (tests/install/check_msi_tables.py).
 #
 #   scripts/check-install.sh build/mingw-x86
 #

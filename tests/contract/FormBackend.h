@@ -33,6 +33,11 @@ class FormBackend {
   virtual void Load() = 0;
   /// A close request from outside the program (the close box).
   virtual void RequestClose() = 0;
+  /// What Windows sends when the session ends or an installer's Restart
+  /// Manager ends the program: the question, then the end (or, with
+  /// SessionEnd::CalledOff, the end called off).
+  virtual void QueryEndSession(SessionEnd end) = 0;
+  virtual void EndSession(SessionEnd end) = 0;
   /// Lets time pass until the timer's next tick has reached the handler, and
   /// says whether it did; false at once when no system timer runs.
   virtual bool TickComes() = 0;

@@ -32,6 +32,11 @@ struct Recorder : FormEvents {
     return cancelClose;
   }
   void OnUnload() override { calls.push_back("unload"); }
+  void OnSessionEnding(SessionEnd end) override {
+    calls.push_back(end == SessionEnd::CalledOff    ? "called off"
+                    : end == SessionEnd::ProgramEnd ? "program ends"
+                                                    : "session ends");
+  }
 
   void Run(const char* name, const std::function<void()>& action) {
     calls.push_back(name);
@@ -336,6 +341,25 @@ TEST_F(FormContract, AGoneWindowAnswersWithDefaultsAndTakesNoOrders) {
   host.Unload();  // nothing left to close
   host.DoEvents();
   EXPECT_EQ(events.calls, (std::vector<std::string>{"load", "close", "unload"}));
+}
+
+// The end of a session, or an installer's, is told before the close request
+// that follows it, and the settings are stored even when that request is
+// cancelled: the process ends after it all the same.
+TEST_F(FormContract, AnEndOfSessionIsToldFirstAndUnloadsEvenWhenTheCloseIsCancelled) {
+  for (const SessionEnd end : {SessionEnd::ProgramEnd, SessionEnd::Session}) {
+    events.calls.clear();
+    backend->QueryEndSession(end);
+    backend->EndSession(SessionEnd::CalledOff);
+    const std::string told = end == SessionEnd::ProgramEnd ? "program ends" : "session ends";
+    EXPECT_EQ(events.calls, (std::vector<std::string>{told, "called off"}));
+  }
+  events.calls.clear();
+  events.cancelClose = true;  // Ctrl held: the close would go to the background
+  backend->QueryEndSession(SessionEnd::ProgramEnd);
+  backend->EndSession(SessionEnd::ProgramEnd);
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"program ends", "program ends", "close",
+                                                    "unload"}));
 }
 
 }  // namespace

@@ -173,13 +173,11 @@ void Win32Form::Load(int cmdShow) {
   UpdateWindow(hwnd_);
 }
 
-// The only WM_QUIT of this program's own follows the destruction of its
-// window. Windows ends a program through WM_CLOSE or the end of session, never
-// through WM_QUIT; one that another program posted, to the window or to the
-// thread, would end Wendax without storing its settings, and a copy in the
-// background would vanish without a trace. So it is dropped, as is any
-// message without meaning here, rather than taken for a close request, which
-// Ctrl held would turn into a move to the background.
+// The program's own WM_QUIT comes only after its window is destroyed. Windows
+// ends programs with WM_CLOSE or the end of the session, never with WM_QUIT;
+// one that another program posts, to the window or the thread, would end
+// Wendax without storing its settings. It is dropped rather than taken for a
+// close request, which Ctrl held would turn into a move to the background.
 bool Win32Form::OwnQuit() const { return hwnd_ == nullptr; }
 
 int Win32Form::Run() {

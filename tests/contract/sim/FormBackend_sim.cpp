@@ -21,6 +21,7 @@ class TickClock : public FormEvents {
   }
   bool OnCloseRequest() override { return events_.OnCloseRequest(); }
   void OnUnload() override { events_.OnUnload(); }
+  void OnSessionEnding(SessionEnd end) override { events_.OnSessionEnding(end); }
   std::vector<std::uint32_t> times;
 
  private:
@@ -41,6 +42,8 @@ class SimFormBackend : public FormBackend {
   WindowManager& Wm() override { return desk_; }
   void Load() override { form_.Load(); }
   void RequestClose() override { form_.Close(); }
+  void QueryEndSession(SessionEnd end) override { form_.QueryEndSession(end); }
+  void EndSession(SessionEnd end) override { form_.EndSession(end); }
   bool TickComes() override { return form_.Tick(); }
   std::uint32_t Now() override { return desk_.Now(); }
   // Simulated time costs nothing: always the whole while.

@@ -26,6 +26,7 @@ class TickCounter : public FormEvents {
   }
   bool OnCloseRequest() override { return events_.OnCloseRequest(); }
   void OnUnload() override { events_.OnUnload(); }
+  void OnSessionEnding(SessionEnd end) override { events_.OnSessionEnding(end); }
   int ticks = 0;
   std::vector<std::uint32_t> times;
 
@@ -61,6 +62,17 @@ class Win32FormBackend : public FormBackend {
 
   void RequestClose() override {
     if (form_.Handle()) SendMessageW(form_.Handle(), WM_CLOSE, 0, 0);
+  }
+  void QueryEndSession(SessionEnd end) override {
+    if (form_.Handle()) SendMessageW(form_.Handle(), WM_QUERYENDSESSION, 0, EndParam(end));
+  }
+  void EndSession(SessionEnd end) override {
+    if (form_.Handle())
+      SendMessageW(form_.Handle(), WM_ENDSESSION, end != SessionEnd::CalledOff, EndParam(end));
+  }
+  static LPARAM EndParam(SessionEnd end) {
+    return end == SessionEnd::ProgramEnd ? ENDSESSION_CLOSEAPP
+                                         : static_cast<LPARAM>(ENDSESSION_LOGOFF);
   }
 
   bool TickComes() override {
