@@ -127,6 +127,8 @@ def burst_share(b):
 target("a session restore, 200 hidden browser windows at once, each shown 1 s later: its show to maximized, p95",
        burst_new.get("p95_ms", "?"), burst_old.get("p95_ms", "?"), None, " ms")
 target("... ended maximized", burst_share(burst_new), burst_share(burst_old) if burst_old else "", None)
+target("... maximized while still hidden and held (within 1.9 s of its creation)",
+       burst_new.get("maximized_hidden_early", "?"), burst_old.get("maximized_hidden_early", ""), "0")
 target("long run: steady pass at 10 000 windows with 32 767 handled entries, vs the same with 1 000",
        long_run(passes)[2], long_run(old_passes)[2], "1.3")
 target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.3")
@@ -178,18 +180,21 @@ L.append("\nA new window is reported by the platform's creation event; the pass 
 
 L.append("## A session restore (Wine, 32-bit)\n")
 L.append("Another process makes 200 hidden browser windows (`IEFrame`, each with a visible `WorkerA` pane) at once "
-         "on 16 threads, and shows each normal 1 s after its creation, as a browser restoring its session does; "
+         "on 50 threads, and shows each normal 1 s after its creation, as a browser restoring its session does; "
          "`wendax.exe auto` runs, its ticks paused. From each window's show to `IsZoomed` being true for it, seen "
          "by that process; a window not maximized after its show within 5 s (one maximized while still hidden, "
          "whose own show then gave it its normal size back, or one never maximized) counts as 5 s. Three bursts "
-         "for each exe, one after the other; figures over all their windows.\n")
-L.append("| exe | windows | ended maximized | maximized while hidden | median | p95 | max |")
-L.append("|---|---|---|---|---|---|---|")
+         "for each exe, one after the other; figures over all their windows. A window maximized while hidden "
+         "within 1.9 s of its creation was still held; one maximized later was shown late by its program, "
+         "past its hold, and is shown maximized by the rule for windows that stay hidden.\n")
+L.append("| exe | windows | ended maximized | maximized while hidden | of them while held | median | p95 | max |")
+L.append("|---|---|---|---|---|---|---|---|")
 for exe in ("old", "new"):
     b = bursts.get(exe)
     if b:
         L.append(f"| {'before' if exe == 'old' else 'this tree'} | {int(b.get('windows', 0)) * int(b.get('rounds', 0))} | "
-                 f"{b.get('ended_maximized')} | {b.get('maximized_hidden')} | {b.get('median_ms')} ms | "
+                 f"{b.get('ended_maximized')} | {b.get('maximized_hidden')} | {b.get('maximized_hidden_early', '?')} | "
+                 f"{b.get('median_ms')} ms | "
                  f"{b.get('p95_ms')} ms | {b.get('max_ms')} ms |")
 L.append("")
 

@@ -29,12 +29,14 @@
 //       each.
 //   wine_pass_bench burst WINDOWS ROUNDS LABEL=WENDAX.EXE...
 //       A session restore: WINDOWS hidden browser windows (each with a
-//       visible page pane) made at once on 16 threads, each shown normal by
+//       visible page pane) made at once on 50 threads, each shown normal by
 //       its program 1 s after its creation; ROUNDS bursts for each wendax.exe
 //       in automatic mode, one after the other. From each window's show to it
 //       being maximized (one never maximized after its show, within 5 s,
-//       counts as 5 s): median, p95 and max; how many ended maximized, and
-//       how many were maximized while still hidden.
+//       counts as 5 s): median, p95 and max; how many ended maximized, how
+//       many were maximized while still hidden, and how many of those within
+//       1.9 s of their creation, while they were still held (the others were
+//       shown late by their program, past the hold).
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
 //       Process start to window shown, wendax.exe against a minimal window
 //       program, alternating; medians and their ratio.
@@ -628,7 +630,7 @@ enum : UINT_PTR { kShowTimer = 1 };
 
 struct BurstWindow {
   HWND h = nullptr;
-  double shown = -1, maximized = -1;  // Now(), -1: not yet
+  double made = 0, shown = -1, maximized = -1;  // Now(), -1: not yet
   bool zoomedHidden = false;
 };
 
@@ -675,6 +677,7 @@ DWORD WINAPI BurstThread(void* param) {
                            20 + i % 30 * 10, 600, 400, nullptr, nullptr, instance, nullptr);
     if (!h) Die("CreateWindow burst");
     share.windows[i].h = h;
+    share.windows[i].made = Now();
     SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&share.windows[i]));
     CreateWindowA("WorkerA", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, h, nullptr, instance,
                   nullptr);
@@ -705,14 +708,14 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
     RegisterClassA(&wc);
   }
   constexpr double kLimitMs = 5000;
-  constexpr int kThreads = 16;
+  constexpr int kThreads = 50;
   int failed = 0;
   for (const auto& [label, exe] : exes) {
     Child wendax;
     if (!wendax.Start("\"" + exe + "\" auto", false)) Die("start wendax");
     Sleep(3000);  // past its start-up and first walks: the ticks have paused
     std::vector<double> times;
-    int maximized = 0, zoomedHidden = 0;
+    int maximized = 0, zoomedHidden = 0, early = 0;
     for (int round = 0; round < rounds; ++round) {
       std::vector<BurstWindow> windows(static_cast<std::size_t>(n));
       volatile LONG done = 0;
@@ -746,6 +749,8 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
       for (const BurstWindow& w : windows) {
         if (IsZoomed(w.h)) ++maximized;
         if (w.zoomedHidden) ++zoomedHidden;
+        // Within 2 s of its creation a hidden window is still held.
+        if (w.zoomedHidden && w.maximized - w.made < 1.9) ++early;
         const bool after = w.shown >= 0 && w.maximized >= w.shown;
         times.push_back(after ? std::min(kLimitMs, (w.maximized - w.shown) * 1000) : kLimitMs);
       }
@@ -759,8 +764,8 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
     const bool running = !wendax.WaitEnd(0);
     CloseProgram(wendax);
     std::printf("burst exe=%s windows=%d rounds=%d ended_maximized=%d maximized_hidden=%d "
-                "median_ms=%.1f p95_ms=%.1f max_ms=%.1f running=%d\n",
-                label.c_str(), n, rounds, maximized, zoomedHidden, Median(times),
+                "maximized_hidden_early=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f running=%d\n",
+                label.c_str(), n, rounds, maximized, zoomedHidden, early, Median(times),
                 Percentile(times, 0.95), Percentile(times, 1.0), running ? 1 : 0);
     if (!running) ++failed;
   }
