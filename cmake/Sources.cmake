@@ -13,6 +13,7 @@ set(WENDAX_LOGIC_SOURCES
   settings/basRegistry.cpp
   settings/NumberText.cpp
   platform/TextApi.cpp
+  platform/WatchCore.cpp
   platform/TimerPlan.cpp)
 
 # The real backends and the real main window.
