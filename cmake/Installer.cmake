@@ -27,22 +27,10 @@ endif()
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
 set(WENDAX_INSTALLER_NAME wendax-${WENDAX_VERSION}-${WENDAX_PACKAGE_SYSTEM}-setup.exe)
-set(WENDAX_INSTALLER_ARGS
-  -DMAKENSIS=${WENDAX_MAKENSIS} -DVERSION=${WENDAX_VERSION} -DARCH=${WENDAX_PACKAGE_SYSTEM}
-  -DEXE=$<TARGET_FILE:wendax> -DREADME=${CMAKE_SOURCE_DIR}/docs/release-readme.txt
-  -DICON=${CMAKE_SOURCE_DIR}/res/wendax.ico -DURL=${WENDAX_RELEASE_ADDRESS}
-  -DSTAGE=${CMAKE_BINARY_DIR}/installer-stage)
-
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME}
-  COMMAND ${CMAKE_COMMAND} ${WENDAX_INSTALLER_ARGS} -DOUT=${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME}
-    -P ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake
-  DEPENDS wendax ${CMAKE_SOURCE_DIR}/installer/wendax.nsi ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake
-    ${CMAKE_BINARY_DIR}/generated/app/ReleaseAddress.h
-    ${CMAKE_SOURCE_DIR}/docs/release-readme.txt ${CMAKE_SOURCE_DIR}/res/wendax.ico
-  COMMENT "Building ${WENDAX_INSTALLER_NAME}"
-  VERBATIM)
-add_custom_target(installer DEPENDS ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME})
+wendax_release_file(OUT ${CMAKE_BINARY_DIR}/${WENDAX_INSTALLER_NAME} TARGET installer
+  SCRIPT ${CMAKE_SOURCE_DIR}/installer/make_installer.cmake DESCRIPTOR ${CMAKE_SOURCE_DIR}/installer/wendax.nsi
+  VERSION ${WENDAX_VERSION} ARCH ${WENDAX_PACKAGE_SYSTEM} STAGE ${CMAKE_BINARY_DIR}/installer-stage
+  ARGS -DMAKENSIS=${WENDAX_MAKENSIS})
 
 # Before CPack packs the zip: the staged program signed. After: the installer
 # from the same files, the checksums, then the manifests.

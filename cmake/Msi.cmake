@@ -16,22 +16,10 @@ if(NOT WENDAX_WIXL OR NOT WENDAX_MSIBUILD OR NOT WENDAX_VERSION)
 endif()
 
 set(WENDAX_MSI_NAME wendax-${WENDAX_VERSION}-${WENDAX_PACKAGE_SYSTEM}.msi)
-set(WENDAX_MSI_ARGS
-  -DWIXL=${WENDAX_WIXL} -DMSIBUILD=${WENDAX_MSIBUILD} -DARCH=${WENDAX_PACKAGE_SYSTEM}
-  -DICON=${CMAKE_SOURCE_DIR}/res/wendax.ico -DURL=${WENDAX_RELEASE_ADDRESS})
-
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/${WENDAX_MSI_NAME}
-  COMMAND ${CMAKE_COMMAND} ${WENDAX_MSI_ARGS} -DVERSION=${WENDAX_VERSION}
-    -DEXE=$<TARGET_FILE:wendax> -DREADME=${CMAKE_SOURCE_DIR}/docs/release-readme.txt
-    -DSTAGE=${CMAKE_BINARY_DIR}/msi-stage -DOUT=${CMAKE_BINARY_DIR}/${WENDAX_MSI_NAME}
-    -P ${CMAKE_SOURCE_DIR}/installer/make_msi.cmake
-  DEPENDS wendax ${CMAKE_SOURCE_DIR}/installer/wendax.wxs ${CMAKE_SOURCE_DIR}/installer/make_msi.cmake
-    ${CMAKE_BINARY_DIR}/generated/app/ReleaseAddress.h
-    ${CMAKE_SOURCE_DIR}/docs/release-readme.txt ${CMAKE_SOURCE_DIR}/res/wendax.ico
-  COMMENT "Building ${WENDAX_MSI_NAME}"
-  VERBATIM)
-add_custom_target(msi DEPENDS ${CMAKE_BINARY_DIR}/${WENDAX_MSI_NAME})
+wendax_release_file(OUT ${CMAKE_BINARY_DIR}/${WENDAX_MSI_NAME} TARGET msi
+  SCRIPT ${CMAKE_SOURCE_DIR}/installer/make_msi.cmake DESCRIPTOR ${CMAKE_SOURCE_DIR}/installer/wendax.wxs
+  VERSION ${WENDAX_VERSION} ARCH ${WENDAX_PACKAGE_SYSTEM} STAGE ${CMAKE_BINARY_DIR}/msi-stage
+  ARGS -DWIXL=${WENDAX_WIXL} -DMSIBUILD=${WENDAX_MSIBUILD})
 
 # The package's post-build step makes it again from the signed program, and
 # signs it (installer/package_post_build.cmake).

@@ -11,8 +11,9 @@
 # one per test; exit code 0 when all passed.
 set -u
 cd "$(dirname "$0")/.." || exit 1
+. scripts/lib.sh
 tree=${1:?usage: scripts/check-install.sh <windows build tree>}
-[ -f "$tree/CMakeCache.txt" ] || { echo "install: $tree is not a build tree"; echo "0 passed, 1 failed"; exit 1; }
+[ -f "$tree/CMakeCache.txt" ] || { echo "install: $tree is not a build tree"; summary_line 0 1; exit 1; }
 log=$tree/install-test.log
 : >"$log"
 
@@ -22,28 +23,24 @@ log=$tree/install-test.log
 if ! cmake --build "$tree" --target install_test >>"$log" 2>&1 ||
    ! (cd "$tree" && cpack --config CPackConfig.cmake) >>"$log" 2>&1; then
   echo "install: the package or install_test did not build ($log)"
-  echo "0 passed, 1 failed"
+  summary_line 0 1
   exit 1
 fi
 
-# winerun takes the prefix's arch from a tree's cache: this state folder
-# names a compiler of its tree's bitness, so the prefix has that bitness from
-# its start. (The trees' caches name the compiler only in its tools' paths:
-# the toolchain files set the compiler itself.)
+# The tests' prefix has the bitness of the tree's programs.
 state=$tree/install-test
-mkdir -p "$state"
-if grep -q 'i686-w64-mingw32' "$tree/CMakeCache.txt"; then triple=i686-w64-mingw32; else triple=x86_64-w64-mingw32; fi
-echo "CMAKE_CXX_COMPILER:FILEPATH=/usr/bin/$triple-g++" >"$state/CMakeCache.txt"
+triple=$(tree_triple "$tree")
+wine_tree "$state" "$triple"
 # A 32-bit tree's packages meet 64-bit Windows most of the time: its tests
 # run once more in a 64-bit prefix of their own, where the per-machine package
 # goes to "Program Files (x86)" and its Run value to the 32-bit registry view.
 wow=
 if [ $triple = i686-w64-mingw32 ]; then
   wow=$tree/install-test-wow64
-  mkdir -p "$wow"
-  echo 'CMAKE_CXX_COMPILER:FILEPATH=/usr/bin/x86_64-w64-mingw32-g++' >"$wow/CMakeCache.txt"
+  wine_tree "$wow" x86_64-w64-mingw32
+  stop_wine_on_exit "$wow"
 fi
-trap 'scripts/winerun "$state" --stop >/dev/null 2>&1; [ -z "$wow" ] || scripts/winerun "$wow" --stop >/dev/null 2>&1' EXIT
+stop_wine_on_exit "$state"
 
 passed=0 failed=0
 # One run of install_test in the prefix; its counts are added.
@@ -91,5 +88,5 @@ else
   failed=$((failed + 1))
 fi
 [ "$failed" -eq 0 ] || grep -E '^\[  FAILED  \]|Failure|Expected|Which is|  Actual|manifests:' "$log" | head -40 | sed 's/^/    /'
-echo "$passed passed, $failed failed"
+summary_line "$passed" "$failed"
 [ "$failed" -eq 0 ]

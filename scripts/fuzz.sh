@@ -4,13 +4,15 @@
 #
 #   scripts/fuzz.sh [seconds]     seconds per target, default 5
 #
-# Build tree: build/fuzz (FUZZ_BUILD_DIR overrides it). New inputs go to the
-# tree's own copy of the corpus; a failing input is kept there as
-# <target>-crash-* and named in the output. Ends with "N passed, N failed";
-# the exit code is 0 only when every target ran clean.
+# Build tree: build/fuzz, of the preset "fuzz" (FUZZ_BUILD_DIR overrides it).
+# New inputs go to the tree's own copy of the corpus; a failing input is kept
+# there as <target>-crash-* and named in the output. Ends with "N passed,
+# N failed"; the exit code is 0 only when every target ran clean.
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root" || exit 1
+. scripts/lib.sh
 seconds=${1:-5}
 tree=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 targets="parse_number query_string browser_rules"
@@ -18,16 +20,20 @@ targets="parse_number query_string browser_rules"
 case $seconds in ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [seconds]" >&2; exit 2 ;; esac
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not found (scripts/setup.sh installs it)"
-  echo "0 passed, 1 failed"
+  summary_line 0 1
   exit 1
 fi
 
 mkdir -p "$tree"
-if ! { CXX=clang++ cmake -S "$root/tests/fuzz" -B "$tree" -G Ninja >"$tree/configure.log" 2>&1 &&
+# A tree first configured from tests/fuzz alone is configured afresh.
+if [ -f "$tree/CMakeCache.txt" ] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$tree/CMakeCache.txt"; then
+  rm -rf "$tree/CMakeCache.txt" "$tree/CMakeFiles"
+fi
+if ! { cmake --preset fuzz -B "$tree" >"$tree/configure.log" 2>&1 &&
        timeout 600 cmake --build "$tree" >"$tree/build.log" 2>&1; }; then
   echo "fuzz: build failed (see $tree/configure.log and $tree/build.log)"
   tail -20 "$tree/build.log" 2>/dev/null
-  echo "0 passed, 1 failed"
+  summary_line 0 1
   exit 1
 fi
 
@@ -42,7 +48,7 @@ for target in $targets; do
   # A unit may take a while under the sanitizers and coverage on a loaded
   # 2-core machine (a desktop whose windows keep vanishing under the advert
   # walk took 17 s once): only a unit past a minute counts as hung.
-  timeout --kill-after=10 $((seconds + 180)) "$tree/fuzz_$target" \
+  timeout --kill-after=10 $((seconds + 180)) "$tree/tests/fuzz/fuzz_$target" \
     -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$work/$target-" "$work/corpus" "$root/tests/fuzz/corpus/$target" \
     >"$log" 2>&1
@@ -58,5 +64,5 @@ for target in $targets; do
     failed=$((failed + 1))
   fi
 done
-echo "$passed passed, $failed failed"
+summary_line "$passed" "$failed"
 [ $failed -eq 0 ]

@@ -16,6 +16,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib.sh"
 tree=${RUN_BUILD_DIR:-$root/build/mingw-x86}
 run=$root/build/run
 mkdir -p "$run"
@@ -40,11 +41,12 @@ fi
   die "building failed (see $run/build.log)"
 
 winerun() { "$root/scripts/winerun" "$run" "$@"; }
-[ -n "${DISPLAY:-}" ] && export WINERUN_DISPLAY=$DISPLAY
-trap 'winerun --stop >/dev/null 2>&1 || true' EXIT
+wine_display_choose
+stop_wine_on_exit "$run"
 say "preparing the Wine prefix and display (the first time takes a while)"
 winerun --start >>"$log" 2>&1 || die "Wine did not start (see $run/wine/wine.log)"
-[ -n "${DISPLAY:-}" ] || { export DISPLAY=:$(cat "$run/wine/display"); say "private display $DISPLAY"; }
+wine_display_ready "$run"
+[ -n "${WINERUN_DISPLAY:-}" ] || say "private display $DISPLAY"
 
 # Everything below runs bounded and with its output in the log, so that no
 # Wine process holds this script's output open.

@@ -11,6 +11,7 @@
 # did not build.
 set -u
 cd "$(dirname "$0")/.." || exit 1
+. scripts/lib.sh
 
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(native mingw-x86 mingw-x64)
@@ -18,16 +19,11 @@ for p in "${presets[@]}"; do
   case $p in native|mingw-x86|mingw-x64) ;; *) echo "test.sh: no preset '$p'" >&2; exit 2 ;; esac
 done
 
-scripts/setup.sh || { echo "test.sh: setup failed"; echo "0 passed, 1 failed"; exit 1; }
+scripts/setup.sh || { echo "test.sh: setup failed"; summary_line 0 1; exit 1; }
 
-# The Wine trees' servers and displays end with this script, however it ends.
-stop_wine() {
-  for p in "${presets[@]}"; do
-    [ "$p" = native ] || [ ! -d "build/$p/wine" ] || scripts/winerun "build/$p" --stop >/dev/null 2>&1
-  done
-}
-trap stop_wine EXIT
-trap 'exit 130' INT TERM
+for p in "${presets[@]}"; do
+  [ "$p" = native ] || stop_wine_on_exit "build/$p"
+done
 
 passed=0 failed=0 allreruns=0
 
@@ -64,14 +60,9 @@ for p in "${presets[@]}"; do
   fi
   ctest --preset "$p" >"$dir/ctest.log" 2>&1
   rc=$?
-  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/ctest.log" | tail -1)
-  if [ -n "$summary" ]; then
-    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
-    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-  else
-    total=0 bad=0
-  fi
-  good=$((total - bad))
+  counted=1
+  read_ctest_summary "$dir/ctest.log" || counted=0
+  good=$summary_passed bad=$summary_failed
   # Every test runs once: a test that ran twice was rerun, which must not be.
   reruns=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$dir/ctest.log" |
     sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+).*/\1/' | sort | uniq -d | wc -l)
@@ -83,7 +74,7 @@ for p in "${presets[@]}"; do
   passed=$((passed + good)) failed=$((failed + bad))
   echo "$p: $good passed, $bad failed, $reruns rerun ($((SECONDS - start)) s)"
   if [ $rc -ne 0 ]; then
-    [ -n "$summary" ] || tail -20 "$dir/ctest.log" | sed 's/^/    /'
+    [ $counted -eq 1 ] || tail -20 "$dir/ctest.log" | sed 's/^/    /'
     show_failures "$dir/ctest.log"
   fi
   [ "$p" = native ] || scripts/winerun "$dir" --stop >/dev/null 2>&1
@@ -114,10 +105,11 @@ done
 for p in "${presets[@]}"; do
   [ "$p" != native ] && [ -f "build/$p/CMakeCache.txt" ] || continue
   out=$(scripts/check-install.sh "build/$p")
-  counts=$(tail -1 <<<"$out")
-  good=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed$/\1/p' <<<"$counts")
-  bad=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed$/\2/p' <<<"$counts")
-  [ -n "$good" ] || { good=0 bad=1; }
+  if read_summary <<<"$(tail -1 <<<"$out")"; then
+    good=$summary_passed bad=$summary_failed
+  else
+    good=0 bad=1
+  fi
   passed=$((passed + good)) failed=$((failed + bad))
   echo "$p install: $good passed, $bad failed (build/$p/install-test.log)"
   [ "$bad" -eq 0 ] || head -n -1 <<<"$out"
@@ -125,7 +117,7 @@ done
 # --- end of install step ---
 
 trap - EXIT
-stop_wine
+stop_wine_trees
 echo "tests run more than once: $allreruns"
-echo "$passed passed, $failed failed"
+summary_line "$passed" "$failed"
 [ "$failed" -eq 0 ]
