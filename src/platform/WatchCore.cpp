@@ -18,7 +18,8 @@ bool WatchCore::Start(const std::vector<std::string>& classes) {
 void WatchCore::Stop() {
   if (hooked_) Unhook();
   started_ = hooked_ = false;
-  resting_ = reportsLost_ = lostBefore_ = rescan_ = notesLost_ = false;
+  resting_ = reportsLost_ = rescan_ = notesLost_ = false;
+  inSecond_ = 0;
   reportCount_ = 0;
   noted_.clear();
   below_.clear();
@@ -28,20 +29,24 @@ void WatchCore::Stop() {
 
 void WatchCore::OnReport(Hwnd h) {
   if (!hooked_) return;  // queued before the hooks went
-  if (reportCount_ < kReportsMax) {
-    reports_[reportCount_++] = h;
-    if (reportCount_ == 1 && listener_) listener_->OnWindowNoted();
-    return;
+  const std::uint32_t now = Clock();
+  if (now - secondFrom_ >= 1000) {
+    secondFrom_ = now;
+    inSecond_ = 0;
   }
-  if (reportsLost_) return;
-  reportsLost_ = true;
-  if (lostBefore_) {
-    // A flood: each event wakes this thread, and walks at the timer's pace
-    // cost less than that.
+  if (++inSecond_ > kReportsMax) {
     Unhook();
     hooked_ = false;
     resting_ = true;
-    restSince_ = Clock();
+    restSince_ = now;
+    reportsLost_ = true;
+    return;
+  }
+  if (reportCount_ < kReportsMax) {
+    reports_[reportCount_++] = h;
+    if (reportCount_ == 1 && listener_) listener_->OnWindowNoted();
+  } else {
+    reportsLost_ = true;
   }
 }
 
@@ -50,8 +55,8 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
   notesLost_ = false;
   for (int i = 0; i < reportCount_; ++i) Classify(reports_[i]);
   bool complete = started_ && !reportsLost_ && !resting_;
-  if (reportsLost_) rescan_ = true;
-  if (reportCount_ > 0) lostBefore_ = reportsLost_;
+  // What was lost or came while unhooked may have been made below a parent.
+  if (reportsLost_ || resting_) rescan_ = true;
   reportCount_ = 0;
   reportsLost_ = false;
   const std::uint32_t now = Clock();
@@ -59,7 +64,8 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
     if (Hook()) {
       hooked_ = true;
       resting_ = false;
-      lostBefore_ = true;  // one overflow more and it rests again
+      secondFrom_ = now;
+      inSecond_ = 0;
     } else {
       restSince_ = now;
     }
@@ -67,7 +73,7 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
     rescan_ = false;
     ScanBelow();
   }
-  if (!below_.empty() && now - lastLook_ >= kLookMs) {
+  if (WatchesBelow() && now - lastLook_ >= kLookMs) {
     lastLook_ = now;
     Look();
   }
@@ -130,7 +136,9 @@ void WatchCore::ScanBelow() {
   for (Hwnd h : found) Track(h);
 }
 
-// Costs a question per watched class and per window of it on the desktop,
+// Resting, it hands over every window of the classes on the desktop, which
+// is what a walk would find of them. Costs a question per watched class and
+// per window of it on the desktop,
 // and kPruneSlice more for tracked windows that still stand below their
 // parents: each is asked once in N / kPruneSlice looks whether it still does.
 // One that is gone costs its question once, so a whole host going is let go
@@ -140,11 +148,11 @@ void WatchCore::Look() {
   for (const std::string& cls : classes_) {
     top.clear();
     OnDesktop(cls, &top);
-    for (Hwnd h : top)
-      if (belowSet_.count(h)) {
-        Note(h);
-        Untrack(h);
-      }
+    for (Hwnd h : top) {
+      const bool tracked = belowSet_.count(h) != 0;
+      if (tracked || resting_) Note(h);
+      if (tracked) Untrack(h);
+    }
   }
   int below = 0;
   for (std::size_t asked = 0, n = below_.size(); asked < n && below < kPruneSlice; ++asked) {

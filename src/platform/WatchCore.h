@@ -17,7 +17,7 @@ class WatchCore : public WindowWatch {
   bool Start(const std::vector<std::string>& classes) override;
   void Stop() override;
   bool Take(std::vector<Hwnd>* windows) override;
-  bool WatchesBelow() override { return !below_.empty(); }
+  bool WatchesBelow() override { return resting_ || !below_.empty(); }
   void SetListener(Listener* listener) override { listener_ = listener; }
 
   /// A window made or given a new parent, as the hook reports it. Asks
@@ -63,7 +63,8 @@ class WatchCore : public WindowWatch {
   Hwnd reports_[kReportsMax] = {};
   int reportCount_ = 0;
   bool reportsLost_ = false;  // more came than kept since the last take
-  bool lostBefore_ = false;   // ... and in the last stretch that had any
+  std::uint32_t secondFrom_ = 0;  // reports within the second from then on
+  int inSecond_ = 0;
   bool resting_ = false;      // unhooked for a flood since restSince_
   std::uint32_t restSince_ = 0;
   bool rescan_ = false;       // a lost report may have been a tracked window

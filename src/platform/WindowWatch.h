@@ -29,16 +29,18 @@ class WindowWatch {
   /// Windows a Take hands over at most.
   static constexpr int kNotedMax = 64;
   /// Reports (windows made or moved, top-level or not, any class) kept
-  /// between two Takes. Beyond, the Take is incomplete. Reports lost again
-  /// in the next stretch between Takes that has any come as a flood (another
-  /// program making hundreds of windows a second): the watch unhooks for
-  /// kRestMs, its Takes incomplete meanwhile.
-  /// (A desktop with a task bar makes a button for each new top-level
-  /// window: two reports each.)
+  /// between two Takes; beyond, the Take is incomplete. More than that
+  /// within a second are a flood (another program making hundreds of
+  /// windows a second), where a wake-up for each event would cost more than
+  /// walks at the timer's pace: the watch unhooks for kRestMs and meanwhile
+  /// hands over, about once a second, every window of the classes it finds
+  /// on the desktop. (A desktop with a task bar makes a button for each new
+  /// top-level window: two reports each.)
   static constexpr int kReportsMax = 256;
   static constexpr std::uint32_t kRestMs = 10000;
   /// How often a Take looks on the desktop for the windows it tracks below
-  /// other parents, and how many still there it asks about at each look.
+  /// other parents (or, resting, for any), and how many still there it asks
+  /// about at each look.
   static constexpr std::uint32_t kLookMs = 900;
   static constexpr int kPruneSlice = 16;
 
@@ -55,8 +57,9 @@ class WindowWatch {
   /// again). False when it may have missed one: more reports or notes than
   /// it keeps, or unhooked for a flood. Any window may then be new.
   virtual bool Take(std::vector<Hwnd>* windows) = 0;
-  /// True while it tracks windows below other parents: only a Take can tell
-  /// when one of them comes onto the desktop.
+  /// True while it tracks windows below other parents, or rests from a
+  /// flood: only a Take can tell when one of them comes onto the desktop, or
+  /// of a new window.
   virtual bool WatchesBelow() = 0;
   /// Who is told of reports from now on; nullptr: nobody.
   virtual void SetListener(Listener* listener) = 0;

@@ -101,23 +101,22 @@ TEST_F(WatchContract, MoreWindowsThanATakeHoldsMakeItIncomplete) {
   EXPECT_TRUE(Watch().Hooked());
 }
 
-// More reports than kept at two takes in a row are a flood: the watch
-// unhooks, and its takes are incomplete until it listens again (after a rest
-// that the form's tests let pass).
-TEST_F(WatchContract, AFloodUnhooksTheWatchForAWhile) {
+// More reports within a second than a take keeps are a flood: the watch
+// unhooks (until a rest that the form's tests let pass), the take that saw
+// it is incomplete, and meanwhile its looks on the desktop hand over the
+// windows of its classes, a new one and one that was there.
+TEST_F(WatchContract, AFloodUnhooksTheWatchAndItLooksInstead) {
+  const Hwnd before = OpenFrame();
   StartQuiet();
-  std::vector<Hwnd> noted;
-  for (int round = 0; round < 2; ++round) {
-    ASSERT_TRUE(backend->OpenMany(WindowWatch::kReportsMax + 1, "FakeOther"));
-    backend->TakeMessages();
-    EXPECT_TRUE(round == 0 || !Watch().Hooked()) << "unhooked as the second flood came";
-    EXPECT_FALSE(Watch().Take(&noted)) << round;
-  }
-  EXPECT_FALSE(Watch().Hooked());
-  const Hwnd frame = OpenFrame();
+  ASSERT_TRUE(backend->OpenMany(WindowWatch::kReportsMax + 1, "FakeOther"));
   backend->TakeMessages();
-  EXPECT_FALSE(Watch().Take(&noted)) << "while it rests, any window may be new";
-  EXPECT_FALSE(Has(noted, frame));
+  EXPECT_FALSE(Watch().Hooked());
+  EXPECT_TRUE(Watch().WatchesBelow()) << "only a take can tell now";
+  std::vector<Hwnd> noted;
+  EXPECT_FALSE(Watch().Take(&noted));
+  const Hwnd frame = OpenFrame();
+  EXPECT_TRUE(NotedWithin(frame, 3000));
+  EXPECT_TRUE(NotedWithin(before, 3000));
 }
 
 struct Below {

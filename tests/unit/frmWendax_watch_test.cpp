@@ -43,16 +43,21 @@ TEST_F(WatchTest, ManualModeHearsNothing) {
   EXPECT_EQ(form.RunFor(5000), 0);
 }
 
-// Reports beyond the cap at two takes in a row: the watch unhooks, the ticks
-// walk at the plain timer's pace and take what comes meanwhile; after the
-// rest it listens again, and the ticks go quiet once the flood has ended.
+// Reports beyond the cap within a second: the watch unhooks, the ticks walk
+// at the plain timer's pace and take what comes meanwhile; after the rest it
+// listens again, and the ticks go quiet once the flood has ended. Fewer in
+// each second, spread over several takes, are no flood.
 TEST_F(WatchTest, AFloodRestsTheWatchAndItComesBack) {
   GoQuiet();
   std::vector<Hwnd> flood;
-  for (int round = 0; round < 2; ++round) {
-    for (int i = 0; i <= WindowWatch::kReportsMax; ++i) flood.push_back(desk.Add(WindowDesc("Tip")));
-    form.RunFor(300);
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < WindowWatch::kReportsMax / 2; ++i)
+      flood.push_back(desk.Add(WindowDesc("Tip")));
+    form.RunFor(1000);
   }
+  EXPECT_TRUE(desk.Hooked()) << "half the cap a second";
+  for (int i = 0; i <= WindowWatch::kReportsMax; ++i) flood.push_back(desk.Add(WindowDesc("Tip")));
+  form.RunFor(300);
   EXPECT_FALSE(desk.Hooked());
   for (Hwnd h : flood) desk.Destroy(h);
   const Hwnd during = AddBrowser();
