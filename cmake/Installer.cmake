@@ -10,15 +10,6 @@
 #
 # NSIS (makensis) builds the installer; without it the package is the zip alone.
 
-# One version for the program, the installer and the manifests: res/version.h.
-file(STRINGS "${CMAKE_SOURCE_DIR}/res/version.h" _wendax_version_line
-  REGEX "^#define[ \t]+WENDAX_VERSION_BINARY[ \t]")
-string(REGEX REPLACE "^#define[ \t]+WENDAX_VERSION_BINARY[ \t]+([0-9]+) *, *([0-9]+) *, *([0-9]+) *, *([0-9]+).*$"
-  "\\1.\\2.\\3.\\4" WENDAX_VERSION "${_wendax_version_line}")
-if(NOT WENDAX_VERSION STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "res/version.h says ${WENDAX_VERSION}, CMakeLists.txt ${PROJECT_VERSION}")
-endif()
-
 find_program(WENDAX_MAKENSIS makensis)
 if(NOT WENDAX_MAKENSIS)
   message(STATUS "makensis not found: no installer (Debian: apt-get install nsis)")

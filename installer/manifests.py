@@ -3,12 +3,16 @@
 
     installer/manifests.py --source SRC --release-url URL --out DIR FILE...
 
-The files are the installers (wendax-V-win32-setup.exe, the win64 one) and
-the portable zips (wendax-V-win32.zip, win64) of the release, told apart by
-their names; a release of both bitnesses lists both architectures. The
-version comes from res/version.h, every hash from the file itself, and every
-address from URL, the build's release address (WENDAX_RELEASE_URL): the
-homepage, with the release's files in URL/releases/<version>/.
+The files are the installers (wendax-V-win32-setup.exe, the win64 one), the
+portable zips (wendax-V-win32.zip, win64) and the per-machine packages
+(wendax-V-win32.msi, win64) of the release, told apart by their names; a
+release of both bitnesses lists both architectures. The version and the
+release date come from the newest heading of SRC/CHANGELOG.md, the
+installer's exit codes from SRC/installer/wendax.nsi, the packages' product
+and upgrade codes from the packages themselves (msiinfo, msitools), every
+hash from the file itself, and every address from URL, the build's release
+address (WENDAX_RELEASE_URL): the homepage, with the release's files in
+URL/releases/<version>/.
 
 DIR/manifests/ gets winget/ (version, installer, en-US default locale and a
 de-DE locale) and scoop/wendax.json. When URL is a reserved example address
@@ -22,6 +26,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import zipfile
 
@@ -31,6 +36,8 @@ LICENSE = "Freeware"
 MANIFEST_VERSION = "1.12.0"
 # The "Apps & features" key the installer writes (its ProductCode for winget).
 PRODUCT_CODE = "Wendax"
+# The per-machine package's folder property (installer/wendax.wxs).
+MSI_INSTALL_LOCATION = 'INSTALLDIR="<INSTALLPATH>"'
 SYSTEMS = {"win32": ("x86", "32bit"), "win64": ("x64", "64bit")}
 SETTINGS_KEY = r"HKCU\Software\BELORAN\Wendax"
 PUBLISHABLE_DIR = "manifests"
@@ -42,8 +49,11 @@ NOTE_FILE = "NOT-FOR-PUBLISHING.txt"
 RESERVED_TOP = ("example", "test", "invalid", "localhost")
 RESERVED_DOMAINS = ("example.com", "example.net", "example.org")
 
-# The installer's exit codes that mean something to winget (installer/wendax.nsi).
-RETURN_CODES = [(1, "cancelledByUser"), (2, "packageInUse"), (3, "systemNotSupported")]
+# NSIS ends with 1 when the user cancels; the script's own exit codes that
+# mean something to winget are its STOP_* names (installer/wendax.nsi).
+CANCELLED = (1, "cancelledByUser")
+STOP_RESPONSES = {"STOP_RUNNING_COPY": "packageInUse", "STOP_WRONG_WINDOWS": "systemNotSupported",
+                  "STOP_DOWNGRADE": "downgrade"}
 
 TEXTS = {
     "en-US": {
@@ -73,13 +83,39 @@ SCOOP_NOTES = [
 ]
 
 
-def version_of(source):
-    text = open(os.path.join(source, "res", "version.h"), encoding="utf-8").read()
-    m = re.search(r"^#define\s+WENDAX_VERSION_BINARY\s+(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*$",
-                  text, re.M)
-    if not m:
-        sys.exit("manifests: no WENDAX_VERSION_BINARY in res/version.h")
-    return ".".join(m.groups())
+def release_of(source):
+    """Version and date of the newest release: CHANGELOG.md's first "## " heading."""
+    for line in open(os.path.join(source, "CHANGELOG.md"), encoding="utf-8"):
+        if line.startswith("## "):
+            m = re.fullmatch(r"## ((?:0|[1-9]\d*)(?:\.(?:0|[1-9]\d*)){3}) \((\d{4}-\d\d-\d\d)\)", line.rstrip("\r\n"))
+            if not m:
+                sys.exit(f"manifests: CHANGELOG.md's newest heading {line.strip()!r} is not '## a.b.c.d (YYYY-MM-DD)'")
+            return m.group(1), m.group(2)
+    sys.exit("manifests: no release heading in CHANGELOG.md")
+
+
+def return_codes(source):
+    """The installer's exit codes that winget should know, with their meaning."""
+    text = open(os.path.join(source, "installer", "wendax.nsi"), encoding="utf-8").read()
+    codes = [CANCELLED]
+    for name, code in re.findall(r"^!define\s+(STOP_\w+)\s+(\d+)\s*$", text, re.M):
+        if name in STOP_RESPONSES:
+            codes.append((int(code), STOP_RESPONSES[name]))
+    return sorted(codes)
+
+
+def msi_codes(path):
+    """ProductCode, UpgradeCode and ProductVersion of a per-machine package."""
+    try:
+        table = subprocess.run(["msiinfo", "export", path, "Property"], capture_output=True, text=True,
+                               check=True).stdout
+    except (OSError, subprocess.CalledProcessError) as e:
+        sys.exit(f"manifests: cannot read the properties of {path} with msiinfo (msitools): {e}")
+    props = dict(line.split("\t", 1) for line in table.splitlines() if "\t" in line)
+    try:
+        return {name: props[name].strip() for name in ("ProductCode", "UpgradeCode", "ProductVersion")}
+    except KeyError as e:
+        sys.exit(f"manifests: {path} has no {e.args[0]}")
 
 
 def reserved(host):
@@ -142,7 +178,9 @@ def write(path, text):
         f.write(text)
 
 
-def winget(out, version, url, found):
+def winget(out, release, url, found, codes):
+    version, date = release["version"], release["date"]
+
     def document(kind, body):
         head = (f"# yaml-language-server: $schema=https://aka.ms/winget-manifest.{kind}.{MANIFEST_VERSION}.schema.json\n"
                 "# Made by installer/manifests.py from the files of the build.\n")
@@ -150,40 +188,59 @@ def winget(out, version, url, found):
         tail = {"ManifestType": kind, "ManifestVersion": MANIFEST_VERSION}
         return head + yaml({**ident, **body, **tail})
 
-    release = url["releases"] + version + "/"
+    folder_url = url["releases"] + version + "/"
     installers = []
+    # Switches and modes are winget's defaults for each type: /S for nullsoft,
+    # /quiet and /passive for msi, all three modes.
     for system in sorted(found):
-        setup, portable = found[system]
+        files = found[system]
         arch = SYSTEMS[system][0]
         installers.append({
             "Architecture": arch,
             "InstallerType": "nullsoft",
             "Scope": "user",
-            "InstallerUrl": release + os.path.basename(setup),
-            "InstallerSha256": sha256(setup).upper(),
-            "InstallModes": ["interactive", "silent", "silentWithProgress"],
-            "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S"},
+            "InstallerUrl": folder_url + os.path.basename(files["setup"]),
+            "InstallerSha256": sha256(files["setup"]).upper(),
             "ExpectedReturnCodes": [{"InstallerReturnCode": code, "ReturnResponse": response}
-                                    for code, response in RETURN_CODES],
-            "UpgradeBehavior": "install",
+                                    for code, response in codes],
             "ProductCode": PRODUCT_CODE,
             "AppsAndFeaturesEntries": [{"DisplayName": "Wendax", "Publisher": PUBLISHER,
                                         "DisplayVersion": version, "ProductCode": PRODUCT_CODE}],
         })
+        if "msi" in files:
+            msi = msi_codes(files["msi"])
+            installers.append({
+                "Architecture": arch,
+                "InstallerType": "msi",
+                "Scope": "machine",
+                "InstallerUrl": folder_url + os.path.basename(files["msi"]),
+                "InstallerSha256": sha256(files["msi"]).upper(),
+                "InstallerSwitches": {"InstallLocation": MSI_INSTALL_LOCATION},
+                "ProductCode": msi["ProductCode"],
+                # Windows Installer keeps three parts of the version, and
+                # Apps & features shows those.
+                "AppsAndFeaturesEntries": [{"DisplayName": "Wendax", "Publisher": PUBLISHER,
+                                            "DisplayVersion": msi["ProductVersion"],
+                                            "ProductCode": msi["ProductCode"],
+                                            "UpgradeCode": msi["UpgradeCode"]}],
+            })
         installers.append({
             "Architecture": arch,
             "InstallerType": "zip",
             "NestedInstallerType": "portable",
             "NestedInstallerFiles": [{"RelativeFilePath": "wendax.exe", "PortableCommandAlias": "wendax"}],
-            "InstallerUrl": release + os.path.basename(portable),
-            "InstallerSha256": sha256(portable).upper(),
+            "InstallerUrl": folder_url + os.path.basename(files["zip"]),
+            "InstallerSha256": sha256(files["zip"]).upper(),
+            # The entry winget writes for the portable copy, told apart from the installer's.
+            "AppsAndFeaturesEntries": [{"DisplayName": "Wendax (portable)", "Publisher": PUBLISHER,
+                                        "DisplayVersion": version}],
         })
 
     folder = os.path.join(out, "winget")
     write(os.path.join(folder, f"{PACKAGE_ID}.yaml"),
           document("version", {"DefaultLocale": "en-US"}))
     write(os.path.join(folder, f"{PACKAGE_ID}.installer.yaml"),
-          document("installer", {"Installers": installers}))
+          document("installer", {"ReleaseDate": date, "Installers": installers}))
     for locale, texts in TEXTS.items():
         body = {
             "PackageLocale": locale,
@@ -194,7 +251,7 @@ def winget(out, version, url, found):
             "PackageUrl": url["home"],
             "License": LICENSE,
             "LicenseUrl": url["license"],
-            "Copyright": "Copyright (C) " + PUBLISHER,
+            "Copyright": f"Copyright (C) {date[:4]} {PUBLISHER}",
             "ShortDescription": texts["ShortDescription"],
             "Description": texts["Description"],
         }
@@ -207,8 +264,11 @@ def winget(out, version, url, found):
         write(os.path.join(folder, f"{PACKAGE_ID}.locale.{locale}.yaml"), document(kind, body))
 
 
-def scoop(out, version, url, found):
-    release = url["releases"] + version + "/"
+def scoop(out, release, url, found):
+    version = release["version"]
+    folder_url = url["releases"] + version + "/"
+    # The Extras bucket's order: 64-bit before 32-bit.
+    systems = sorted(found, reverse=True)
     manifest = {
         "version": version,
         "description": TEXTS["en-US"]["ShortDescription"],
@@ -217,19 +277,19 @@ def scoop(out, version, url, found):
         "notes": SCOOP_NOTES,
         "architecture": {
             SYSTEMS[system][1]: {
-                "url": release + os.path.basename(found[system][1]),
-                "hash": sha256(found[system][1]),
+                "url": folder_url + os.path.basename(found[system]["zip"]),
+                "hash": sha256(found[system]["zip"]),
             }
-            for system in sorted(found)
+            for system in systems
         },
         "bin": "wendax.exe",
         "shortcuts": [["wendax.exe", "Wendax"]],
         # The change log's first heading is the newest release.
-        "checkver": {"url": url["notes"], "regex": r"(?m)^## ([\d.]+)\s*$"},
+        "checkver": {"url": url["notes"], "regex": r"(?m)^## ([\d.]+) \("},
         "autoupdate": {
             "architecture": {
                 SYSTEMS[system][1]: {"url": url["releases"] + f"$version/wendax-$version-{system}.zip"}
-                for system in sorted(found)
+                for system in systems
             },
             # Every release publishes SHA256SUMS beside its files.
             "hash": {"url": "$baseurl/SHA256SUMS", "regex": r"$sha256\s+$basename"},
@@ -241,26 +301,28 @@ def scoop(out, version, url, found):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", required=True, help="the release folder; the manifests go below it")
-    ap.add_argument("--source", required=True, help="the source tree (res/version.h)")
+    ap.add_argument("--source", required=True, help="the source tree (CHANGELOG.md, installer/wendax.nsi)")
     ap.add_argument("--release-url", required=True, help="the release address, WENDAX_RELEASE_URL")
-    ap.add_argument("files", nargs="+", help="the installers and zips of the release")
+    ap.add_argument("files", nargs="+", help="the installers, zips and per-machine packages of the release")
     args = ap.parse_args()
 
-    version = version_of(args.source)
+    version, date = release_of(args.source)
+    release = {"version": version, "date": date}
     url = addresses(args.release_url)
-    setups, zips = {}, {}
+    found = {}
+    kinds = {"-setup.exe": "setup", ".zip": "zip", ".msi": "msi"}
     for path in args.files:
-        m = re.fullmatch(r"wendax-(.+)-(win32|win64)(-setup\.exe|\.zip)", os.path.basename(path))
+        m = re.fullmatch(r"wendax-(.+)-(win32|win64)(-setup\.exe|\.zip|\.msi)", os.path.basename(path))
         if not m or m.group(1) != version or not os.path.isfile(path):
-            sys.exit(f"manifests: {path} is not a wendax-{version}-win32/win64 installer or zip")
-        (setups if m.group(3) == "-setup.exe" else zips)[m.group(2)] = path
-    if set(setups) != set(zips):
-        sys.exit("manifests: each bitness needs its installer and its zip")
-    found = {system: (setups[system], zips[system]) for system in setups}
-    for system, (_, portable) in found.items():
-        with zipfile.ZipFile(portable) as z:
+            sys.exit(f"manifests: {path} is not a wendax-{version}-win32/win64 installer, zip or package")
+        found.setdefault(m.group(2), {})[kinds[m.group(3)]] = path
+    for system, files in found.items():
+        if "setup" not in files or "zip" not in files:
+            sys.exit(f"manifests: {system} needs its installer and its zip")
+        with zipfile.ZipFile(files["zip"]) as z:
             if "wendax.exe" not in z.namelist():
-                sys.exit(f"manifests: {portable} holds no wendax.exe")
+                sys.exit(f"manifests: {files['zip']} holds no wendax.exe")
+    codes = return_codes(args.source)
 
     host = re.match(r"https://([^/:]+)", url["home"]).group(1)
     publishable = not reserved(host)
@@ -268,8 +330,8 @@ def main():
     # Manifests of an earlier run under the other name would be mistaken for these.
     for old in (os.path.join(args.out, PUBLISHABLE_DIR), os.path.join(args.out, UNPUBLISHABLE_DIR)):
         shutil.rmtree(old, ignore_errors=True)
-    winget(out, version, url, found)
-    scoop(out, version, url, found)
+    winget(out, release, url, found, codes)
+    scoop(out, release, url, found)
     if not publishable:
         why = (f"Not for publishing: the release address {url['home']} is a reserved example "
                "address (RFC 2606/6761) that no package manager can download from.\n"
@@ -277,7 +339,7 @@ def main():
                "    cmake --preset mingw-x86 -DWENDAX_RELEASE_URL=https://your.host/wendax/\n")
         write(os.path.join(out, NOTE_FILE), why)
         print("manifests: " + why.splitlines()[0])
-    print(f"manifests: {version}, {', '.join(sorted(found))} -> {out}")
+    print(f"manifests: {version} of {date}, {', '.join(sorted(found))} -> {out}")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 # Run by CPack once the zip is made (CPACK_POST_BUILD_SCRIPTS), in the package
 # folder (CPACK_PACKAGE_DIRECTORY: the build tree, or `cpack -B DIR`): the
 # installer and the per-machine package from the files CPack staged,
-# SHA256SUMS, then the manifests. The
+# SHA256SUMS, the manifests, then the release site (site/). The
 # zip is still in CPack's own folder (CPACK_PACKAGE_FILES) when this runs. The
 # CPACK_WENDAX_* values come from cmake/Installer.cmake.
 set(MAKENSIS ${CPACK_WENDAX_MAKENSIS})
@@ -35,8 +35,10 @@ function(wendax_package_msi)
     message(FATAL_ERROR "${CPACK_WENDAX_MSI_NAME} was not signed")
   endif()
 endfunction()
+set(MSI)
 if(CPACK_WENDAX_WIXL)
   wendax_package_msi()
+  set(MSI ${CPACK_PACKAGE_DIRECTORY}/${CPACK_WENDAX_MSI_NAME})
 endif()
 
 set(DIR ${CPACK_PACKAGE_DIRECTORY})
@@ -46,8 +48,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/sha256sums.cmake)
 execute_process(
   COMMAND ${CPACK_WENDAX_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/manifests.py
     --source ${CPACK_WENDAX_SOURCE_DIR} --release-url ${URL} --out ${CPACK_PACKAGE_DIRECTORY}
-    ${OUT} ${CPACK_PACKAGE_FILES}
+    ${OUT} ${MSI} ${CPACK_PACKAGE_FILES}
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the manifests were not made")
+endif()
+
+# The release site as it is to be published below the release address.
+execute_process(
+  COMMAND ${CPACK_WENDAX_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/release_site.py
+    --source ${CPACK_WENDAX_SOURCE_DIR} --out ${CPACK_PACKAGE_DIRECTORY}/site
+    ${OUT} ${MSI} ${CPACK_PACKAGE_FILES}
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the release site was not made")
 endif()

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the release package of a Windows build tree and checks it: the zip
-# is there under its release name, holds wendax.exe and readme.txt, and the
-# packed exe carries the version information (fixed file info and strings);
+# is there under its release name, holds wendax.exe, readme.txt and
+# LICENSE.txt (the texts with CRLF line ends), and the packed exe carries the
+# version information (fixed file info and strings) and the manifest of its version;
 # SHA256SUMS lists every release file of the folder with its hash; without a
-# certificate nothing is signed. Then packages again into <tree>/signed-package
-# with a throwaway certificate made here, and verifies the signature of every
+# certificate nothing is signed; the staged release site (<tree>/site), served
+# on 127.0.0.1, answers every address the release names, and its check finds
+# each file taken away (tests/install/site_test.py). Then packages again into <tree>/signed-package
+# with a throwaway certificate made here and time stamps from a throwaway
+# authority on 127.0.0.1 (tests/install/tsa.py), and verifies the signature and time stamp of every
 # file that must carry one (program, installer, uninstaller, per-machine
 # package).
 #
@@ -47,8 +51,11 @@ try:
 except (OSError, zipfile.BadZipFile) as e:
     fail(f"no package ({e})")
 files = sorted(archive.namelist())
-if files != ["readme.txt", "wendax.exe"]:
-    fail(f"holds {files}, not readme.txt and wendax.exe")
+if files != ["LICENSE.txt", "readme.txt", "wendax.exe"]:
+    fail(f"holds {files}, not LICENSE.txt, readme.txt and wendax.exe")
+for text in ("LICENSE.txt", "readme.txt"):
+    if re.search(rb"(?<!\r)\n", archive.read(text)):
+        fail(f"{text} has a line that does not end with CRLF")
 exe = archive.read("wendax.exe")
 if exe[:2] != b"MZ":
     fail("wendax.exe is not a Windows program")
@@ -71,6 +78,11 @@ system_dlls = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msv
                "user32.dll"}
 if not dlls or not set(dlls) <= system_dlls:
     fail(f"wendax.exe imports {dlls}")
+# Calls that Windows 2000 and XP lack are looked up at run time, never imported:
+# with one of them in the import table the program would not load there.
+for late in ("RegisterApplicationRestart", "UnregisterApplicationRestart", "GetDpiForWindow"):
+    if re.search(rf"\b{late}\b", dump):
+        fail(f"wendax.exe imports {late}")
 
 # VS_FIXEDFILEINFO: signature, struct version, then file and product version.
 at = exe.find(struct.pack("<I", 0xFEEF04BD))
@@ -90,6 +102,9 @@ for key, value in [("FileVersion", text), ("ProductVersion", text), ("ProductNam
     pattern = key.encode("utf-16-le") + b"(?:\x00\x00)+" + value.encode("utf-16-le") + b"\x00\x00"
     if not re.search(pattern, exe):
         fail(f"{key} is not \"{value}\"")
+m = re.search(rb'<assemblyIdentity type="win32" name="Wendax" version="([0-9.]+)"', exe)
+if not m or m.group(1).decode() != version:
+    fail(f"the embedded manifest gives the version {m and m.group(1)}, not {version}")
 # Nothing is signed without a certificate: no certificate table (the PE
 # header's security directory) in the program or the installer.
 def signed(image):
@@ -122,10 +137,22 @@ check_sums() {
 [ -f "$tree/${name%.zip}.msi" ] || fail "no per-machine package ${name%.zip}.msi"
 check_sums "$tree"
 
+python3 tests/install/site_test.py "$tree" >"$tree/site-test.log" 2>&1 ||
+  fail "the release site: $(grep -m1 -E '^(FAIL|ERROR|AssertionError)' "$tree/site-test.log") ($tree/site-test.log)"
+
 # A throwaway certificate for code signing, its password in a file only we read.
 keys=$(mktemp -d) || fail "no temporary folder"
-trap 'rm -rf "$keys"' EXIT
+tsa_pid=
+trap '[ -z "$tsa_pid" ] || kill "$tsa_pid" 2>/dev/null; rm -rf "$keys"' EXIT
 chmod 700 "$keys"
+mkdir "$keys/tsa"
+python3 tests/install/tsa.py "$keys/tsa" >"$tree/tsa.log" 2>&1 &
+tsa_pid=$!
+for _ in $(seq 300); do
+  [ -f "$keys/tsa/url" ] || ! kill -0 "$tsa_pid" 2>/dev/null && break
+  sleep 0.1
+done
+[ -f "$keys/tsa/url" ] || fail "the time-stamp authority did not start ($tree/tsa.log)"
 password=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
 printf '%s\n' "$password" >"$keys/password"
 if ! { openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Wendax test signing/O=BELORAN" \
@@ -137,6 +164,7 @@ fi
 signed=$tree/signed-package
 rm -rf "$signed"
 if ! (cd "$tree" && WENDAX_SIGN_PFX=$keys/sign.pfx WENDAX_SIGN_PASSWORD_FILE=$keys/password \
+        WENDAX_SIGN_TIMESTAMP=$(cat "$keys/tsa/url") \
         cpack --config CPackConfig.cmake -B "$signed") >>"$tree/signing.log" 2>&1; then
   fail "the signed package did not build ($tree/signing.log)"
 fi
@@ -151,8 +179,9 @@ to_check+=("$signed/$base.msi")
 sizes=()
 for f in "${to_check[@]}"; do
   [ -f "$f" ] || fail "no $(basename "$f") in the signed package"
-  osslsigncode verify -CAfile "$keys/cert.pem" -in "$f" >"$keys/verify.log" 2>&1 ||
+  osslsigncode verify -CAfile "$keys/cert.pem" -TSA-CAfile "$keys/tsa/tsa.pem" -in "$f" >"$keys/verify.log" 2>&1 ||
     fail "the signature of $(basename "$f") does not verify: $(grep -m1 -iE 'fail|error|mismatch' "$keys/verify.log")"
+  grep -q "Timestamp Server Signature verification: ok" "$keys/verify.log" || fail "$(basename "$f") has no time stamp"
   sizes+=("$(basename "$f") $(stat -c %s "$f")")
 done
 # The signed program is the built one with a signature added, nothing else.

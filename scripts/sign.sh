@@ -5,13 +5,18 @@
 #
 #   WENDAX_SIGN_PFX            the certificate with its key, a PKCS#12 (.pfx) file
 #   WENDAX_SIGN_PASSWORD_FILE  a file holding the PFX's password (unset: the PFX has none)
-#   WENDAX_SIGN_TIMESTAMP      optional: an RFC 3161 time-stamp server's address, so
-#                              that the signature outlives the certificate
+#   WENDAX_SIGN_TIMESTAMP      an RFC 3161 time-stamp server's address (http or https),
+#                              so that the signature stays valid after the
+#                              certificate expires
+#   WENDAX_SIGN_NO_TIMESTAMP   1: sign without a time stamp all the same (such a
+#                              signature lapses with the certificate)
 #
 #   scripts/sign.sh FILE...
 #
 # Without WENDAX_SIGN_PFX it signs nothing, says so and succeeds: an unsigned
 # build is a normal build. With it, every file is signed or the script fails.
+# It refuses to sign without a time-stamp server unless told so, and with a
+# certificate whose subject's organisation (O) is not the publisher, BELORAN.
 # The password is read by osslsigncode from its file (-readpass), never passed
 # on a command line, where any user of the machine could read it.
 set -u
@@ -33,7 +38,32 @@ if [ -n "${WENDAX_SIGN_PASSWORD_FILE:-}" ]; then
   pass=(-readpass "$WENDAX_SIGN_PASSWORD_FILE")
 fi
 stamp=()
-[ -z "${WENDAX_SIGN_TIMESTAMP:-}" ] || stamp=(-ts "$WENDAX_SIGN_TIMESTAMP")
+if [ -n "${WENDAX_SIGN_TIMESTAMP:-}" ]; then
+  [[ $WENDAX_SIGN_TIMESTAMP =~ ^https?://[A-Za-z0-9._~:/?=\&%-]+$ ]] ||
+    { echo "sign: WENDAX_SIGN_TIMESTAMP is not an http or https address" >&2; exit 1; }
+  stamp=(-ts "$WENDAX_SIGN_TIMESTAMP")
+elif [ "${WENDAX_SIGN_NO_TIMESTAMP:-}" != 1 ]; then
+  echo "sign: no time-stamp server (set WENDAX_SIGN_TIMESTAMP, or WENDAX_SIGN_NO_TIMESTAMP=1 for a signature that lapses with the certificate)" >&2
+  exit 1
+fi
+
+# The publisher every package names: the signing certificate must be issued to it.
+publisher=BELORAN
+if [ ${#pass[@]} -gt 0 ]; then
+  passin=(-passin "file:$WENDAX_SIGN_PASSWORD_FILE")
+else
+  passin=(-passin pass:)
+fi
+if ! subject=$(openssl pkcs12 -in "$WENDAX_SIGN_PFX" "${passin[@]}" -clcerts -nokeys 2>/dev/null |
+               openssl x509 -noout -subject -nameopt multiline,utf8,-esc_msb 2>/dev/null); then
+  echo "sign: cannot read the certificate in WENDAX_SIGN_PFX (wrong password?)" >&2
+  exit 1
+fi
+organisations=$(sed -nE 's/^ *organizationName *= (.*)$/\1/p' <<<"$subject")
+if [ "$organisations" != "$publisher" ]; then
+  echo "sign: the certificate is issued to the organisation '${organisations:-(none)}', not the publisher $publisher" >&2
+  exit 1
+fi
 
 for f in "$@"; do
   [ -f "$f" ] || { echo "sign: no file $f" >&2; exit 1; }

@@ -11,8 +11,16 @@ std::wstring OwnProgram(WindowManager& wm, const TextApi& text) {
   return text.FromAnsi(std::string(buffer, count));
 }
 
-bool NamesAnother(const TextApi& text, const std::wstring& program, const std::wstring& own) {
-  return !program.empty() && !EqualsNoCase(text, program, own);
+// A Run value or an installation whose program file was deleted (its folder
+// removed by hand, a roaming profile without it) is no Wendax of the user's.
+bool FileThere(WindowManager& wm, const TextApi& text, const std::wstring& path) {
+  const std::uint32_t attributes = wm.GetFileAttributesA(text.ToAnsi(path).c_str());
+  return attributes != win::kInvalidFileAttributes && !(attributes & win::kFileAttributeDirectory);
+}
+
+bool NamesAnother(WindowManager& wm, const TextApi& text, const std::wstring& program,
+                  const std::wstring& own) {
+  return !program.empty() && !EqualsNoCase(text, program, own) && FileThere(wm, text, program);
 }
 
 }  // namespace
@@ -37,11 +45,12 @@ bool MachineStartGivesWay(basRegistry& registry, WindowManager& wm, const TextAp
   if (machine.empty() || !EqualsNoCase(text, machine, own)) return false;
 
   registry.RootKey(win::kHkeyCurrentUser);
-  if (NamesAnother(text, ProgramOfCommand(registry.QueryString(kRunKey, kRunValue)), own)) return true;
+  if (NamesAnother(wm, text, ProgramOfCommand(registry.QueryString(kRunKey, kRunValue)), own))
+    return true;
   std::wstring folder = registry.QueryString(kUserInstallKey, L"InstallLocation");
   if (folder.empty()) return false;
   if (folder.back() != L'\\') folder += L'\\';
-  return NamesAnother(text, folder + L"wendax.exe", own);
+  return NamesAnother(wm, text, folder + L"wendax.exe", own);
 }
 
 }  // namespace wendax

@@ -26,7 +26,8 @@ std::wstring ProgramOfCommand(const std::wstring& command);
 /// True when this start is the machine's start at logon (command line "ac",
 /// this program being the one the machine's Run value names) and the current
 /// user has a Wendax of their own elsewhere: their own Run value, or their own
-/// installation, whatever it chose for start at logon. Such a start ends at once.
+/// installation, whatever it chose for start at logon, whose program file is
+/// there. Such a start ends at once.
 bool MachineStartGivesWay(basRegistry& registry, WindowManager& wm, const TextApi& text,
                           const std::wstring& commandLine);
 

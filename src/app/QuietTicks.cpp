@@ -15,7 +15,7 @@ QuietTicks::QuietTicks(WindowWatch& watch, WindowManager& wm, const TextApi& tex
 QuietTicks::~QuietTicks() { watch_.SetListener(nullptr); }
 
 bool QuietTicks::HasWork() {
-  if (!watching_ || pending_ || !TakeNotes()) return true;
+  if (!watching_ || pending_ || !TakeNotes() || !asked_.empty()) return true;
   return CheckWatched();
 }
 
@@ -26,10 +26,35 @@ bool QuietTicks::CanSleep() {
     pending_ = true;
     return false;
   }
-  return watched_.empty() && !watch_.WatchesBelow();
+  return watched_.empty() && asked_.empty() && !watch_.WatchesBelow();
 }
 
 TimerPace QuietTicks::Pace() { return CanSleep() ? TimerPace::Paused : TimerPace::Steady; }
+
+// A note not yet taken may tell of a new window that reuses a watched handle.
+CycleNotes QuietTicks::Notes() {
+  if (watching_) TakeNotes();  // an overflow is what this cycle's walks are for
+  CycleNotes notes;
+  notes.holding = true;
+  const std::uint32_t now = wm_.GetTickCount();
+  for (const Watched& w : watched_)
+    if (!Held(w, now)) notes.holdOver.push_back(w.h);  // in the order of the handles
+  notes.askedBefore = asked_;
+  return notes;
+}
+
+// A window asked again by no cycle, and taken by the next one: one that
+// stayed after it was asked is kept for that cycle only.
+void QuietTicks::CycleEnded(const CycleNotes& cycle) {
+  clsWindowList cursor(wm_, text_);
+  std::vector<Hwnd> asked = cycle.asked;
+  for (Hwnd h : cycle.askedBefore) {
+    if (wendax_.IsHandled(h)) continue;
+    cursor.hWnd(h);
+    if (!cursor.Class().empty()) CycleNotes::Add(&asked, h);  // not reached, and still there
+  }
+  asked_.swap(asked);
+}
 
 // Watching from before the walk, so that no window made meanwhile is missed.
 void QuietTicks::WalkStarts() {
@@ -41,7 +66,9 @@ void QuietTicks::WalkStarts() {
   CheckWatched();
 }
 
-void QuietTicks::WindowLeft(Hwnd h, BrowserClass cls) { Watch(h, cls); }
+void QuietTicks::Skipped(Hwnd h, BrowserClass cls) {
+  if (Find(h) == watched_.end()) Watch(h, cls, wm_.GetTickCount());
+}
 
 void QuietTicks::WalkEnded(bool complete) {
   pending_ = !complete || firstWalk_;
@@ -59,42 +86,54 @@ void QuietTicks::OnWindowNoted() {
   if (wake_) wake_(wakeContext_);
 }
 
-bool QuietTicks::Holds(Hwnd h) {
-  for (const Watched& w : watched_)
-    if (w.h == h) return HoldRuns(w);
+bool QuietTicks::Held(const Watched& w, std::uint32_t now) {
+  return static_cast<std::int32_t>(now - w.seen) < static_cast<std::int32_t>(kHoldMs);
+}
+
+// Only a hidden window is held; one minimized or shown is not waited for.
+bool QuietTicks::Holding() {
+  const std::uint32_t now = wm_.GetTickCount();
+  clsWindowList cursor(wm_, text_);
+  for (const Watched& w : watched_) {
+    if (!Held(w, now)) continue;
+    cursor.hWnd(w.h);
+    if (!cursor.Visible() && !cursor.Minimized()) return true;
+  }
   return false;
 }
 
-bool QuietTicks::HoldRuns(const Watched& w) const {
-  return w.held && static_cast<std::int32_t>(w.heldUntil - wm_.GetTickCount()) > 0;
+std::vector<QuietTicks::Watched>::iterator QuietTicks::Find(Hwnd h) {
+  const auto at = std::lower_bound(watched_.begin(), watched_.end(), h,
+                                   [](const Watched& w, Hwnd key) { return w.h < key; });
+  return at != watched_.end() && at->h == h ? at : watched_.end();
 }
 
-bool QuietTicks::Holding() const {
-  for (const Watched& w : watched_)
-    if (HoldRuns(w)) return true;
-  return false;
+void QuietTicks::Watch(Hwnd h, BrowserClass cls, std::uint32_t seen) {
+  const auto at = std::lower_bound(watched_.begin(), watched_.end(), h,
+                                   [](const Watched& w, Hwnd key) { return w.h < key; });
+  watched_.insert(at, Watched{h, cls, seen});
 }
 
 // A new window of a browser class is watched from its note until a pass takes
-// it, so a walk that ends early cannot lose it; it is held from its note on.
-// A note for a handle already watched may be a new window that reuses the
-// handle: its class is read again. A window noted again with the same class
-// is the same window (its hold runs on from the first note).
+// it, so a walk that ends early cannot lose it. A note for a handle already
+// watched may be a new window that reuses the handle, of any class: it is
+// seen afresh.
 bool QuietTicks::TakeNotes() {
   std::vector<Hwnd> made;
   const bool complete = watch_.Take(&made);
-  const std::uint32_t heldUntil = (noteWaiting_ ? notedAt_ : wm_.GetTickCount()) + kHoldMs;
+  const std::uint32_t seen = noteWaiting_ ? notedAt_ : wm_.GetTickCount();
   noteWaiting_ = false;
   clsWindowList cursor(wm_, text_);
   for (Hwnd h : made) {
     if (wendax_.IsHandled(h)) continue;
     cursor.hWnd(h);
     const BrowserClass cls = ClassOf(text_, cursor.Class());  // none when gone again
-    const auto same = std::find_if(watched_.begin(), watched_.end(),
-                                   [h](const Watched& w) { return w.h == h; });
-    if (same != watched_.end() && same->cls == cls) continue;
+    const auto same = Find(h);
     if (same != watched_.end()) watched_.erase(same);
-    if (cls != BrowserClass::None) watched_.push_back(Watched{h, cls, true, heldUntil});
+    // A new window with the handle of one asked to close is judged anew.
+    const auto asked = std::lower_bound(asked_.begin(), asked_.end(), h);
+    if (asked != asked_.end() && *asked == h) asked_.erase(asked);
+    if (cls != BrowserClass::None) Watch(h, cls, seen);
   }
   return complete;
 }
@@ -104,6 +143,7 @@ bool QuietTicks::TakeNotes() {
 bool QuietTicks::CheckWatched() {
   bool ready = false;
   clsWindowList cursor(wm_, text_);
+  const std::uint32_t now = wm_.GetTickCount();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < watched_.size(); ++i) {
     const Watched w = watched_[i];
@@ -114,20 +154,13 @@ bool QuietTicks::CheckWatched() {
       if (ClassOf(text_, cursor.Class()) != w.cls) continue;
       if ((w.cls == BrowserClass::Frame ||
            KindOf(text_, w.cls, cursor.Caption(), wendax_.m_IE5Titel) == BrowserKind::Browser) &&
-          !(HoldRuns(w) && !cursor.Visible()))
+          !(Held(w, now) && !cursor.Visible()))
         ready = true;
     }
     watched_[kept++] = w;
   }
   watched_.resize(kept);
   return ready;
-}
-
-// A window a walk had to leave is held only when it was noted.
-void QuietTicks::Watch(Hwnd h, BrowserClass cls) {
-  for (const Watched& w : watched_)
-    if (w.h == h) return;
-  watched_.push_back(Watched{h, cls, false, 0});
 }
 
 }  // namespace wendax

@@ -1,19 +1,11 @@
-// When a tick of automatic mode walks the windows, and when the timer sleeps.
-//
-// A walk over every window each second would be nearly all of the program's
-// idle cost, so a tick runs the cycle only when a pass may find something to
-// do: the last walk did not reach the end of the Z-order, a window of a
-// browser class was made since, or a browser window the last walk had to
-// leave (minimized, or an Explorer window not yet named as the browser) is
-// now one a pass would take. With nothing left to keep an eye on, the timer
-// sleeps until the creation watch notes a new window; a noted window also
-// brings the next tick forward, whether the timer sleeps or runs. Without
-// the watch every tick walks. While a window of a browser class stands below
-// another parent, the ticks run: its move onto the desktop (SetParent) may
-// go unreported, and each tick's look at the watch finds it. A noted window that is still hidden when its turn comes is held, up
-// to kHoldMs after its note, and looked at soon after it shows: a program
-// that shows its window once it has loaded would undo a maximize of the
-// hidden one.
+// Automatic mode's rules: when a tick walks the windows, when the timer
+// sleeps, and what a cycle leaves for later (held windows, windows asked to
+// close). A walk every second would be nearly all of the idle cost, so a tick
+// walks only when a pass may find work, and the timer sleeps while only a new
+// window could give it some; the creation watch wakes it. A hidden browser
+// window is held from the moment it is first noted or met, up to kHoldMs: a
+// program that shows its window once it has loaded would undo a maximize of
+// the hidden one.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -52,6 +44,12 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
     wakeContext_ = context;
   }
 
+  /// What the walks of an automatic cycle starting now are to leave.
+  CycleNotes Notes();
+  /// What the cycle left: windows it asked to close are maximized by the next
+  /// one if they are still there.
+  void CycleEnded(const CycleNotes& cycle);
+
   /// False only when a pass now would find nothing to do.
   bool HasWork();
   /// True when only a window made from now on can give a pass work: nothing
@@ -62,9 +60,8 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
 
   // PassObserver
   void WalkStarts() override;
-  void WindowLeft(Hwnd h, BrowserClass cls) override;
+  void Skipped(Hwnd h, BrowserClass cls) override;
   void WalkEnded(bool complete) override;
-  bool Holds(Hwnd h) override;
   // WindowWatch::Listener
   void OnWindowNoted() override;
 
@@ -73,8 +70,7 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   struct Watched {
     Hwnd h;
     BrowserClass cls;
-    bool held;                 // noted: left while hidden, until heldUntil
-    std::uint32_t heldUntil;
+    std::uint32_t seen;  // first noted or met; its hold runs from here
   };
   /// Watches the browser windows the watch noted; false when it could not
   /// note them all.
@@ -82,10 +78,11 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   /// Drops the watched windows that are gone or taken; true when one of the
   /// rest is a window a pass would take now.
   bool CheckWatched();
-  void Watch(Hwnd h, BrowserClass cls);
-  bool HoldRuns(const Watched& w) const;
-  /// Whether a watched window is held still.
-  bool Holding() const;
+  void Watch(Hwnd h, BrowserClass cls, std::uint32_t seen);
+  std::vector<Watched>::iterator Find(Hwnd h);
+  static bool Held(const Watched& w, std::uint32_t now);
+  /// Whether some watched window is still held.
+  bool Holding();
 
   WindowWatch& watch_;
   WindowManager& wm_;
@@ -94,11 +91,12 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   void (*wake_)(void*) = nullptr;
   void* wakeContext_ = nullptr;
   bool watching_ = false;
-  bool firstWalk_ = false;  // windows made before the watch began are unseen
-  bool pending_ = false;    // the last walk left windows unseen
+  bool firstWalk_ = false;    // windows made before the watch began are unseen
+  bool pending_ = false;      // the last walk left windows unseen
   bool noteWaiting_ = false;  // a window was noted since the last take, at
   std::uint32_t notedAt_ = 0;
-  std::vector<Watched> watched_;
+  std::vector<Watched> watched_;  // sorted by handle
+  std::vector<Hwnd> asked_;       // asked to close, not yet taken; sorted
 };
 
 }  // namespace wendax

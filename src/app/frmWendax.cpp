@@ -95,13 +95,18 @@ void frmWendax::RunPass() {
   // The timer stays off while the cycle runs, so the advert closer's event
   // processing cannot start a cycle inside this one.
   host_.SetTimerEnabled(false);
-  CycleNotes cycle;
-  if (host_.Checked(Ctl::oKiller)) Maximizer().Killer(&cycle);
-  Maximizer().Maximize(host_.Checked(Ctl::oBottom), &cycle);
+  clsWendax& maximizer = Maximizer();
+  CycleNotes cycle = quiet_->Notes();
+  if (host_.Checked(Ctl::oKiller)) maximizer.Killer(&cycle);
+  maximizer.Maximize(host_.Checked(Ctl::oBottom), &cycle);
+  quiet_->CycleEnded(cycle);
   host_.SetTimerEnabled(true);
 }
 
-void frmWendax::OnCheckBoxClick() { oAutomatisch_Click(); }
+void frmWendax::OnCheckBoxClick() {
+  oAutomatisch_Click();
+  KeepRestartCurrent();
+}
 
 void frmWendax::oAutomatisch_Click() {
   if (host_.CheckBoxValue() == 0) {
@@ -129,6 +134,7 @@ void frmWendax::GoToBackground() {
   ApplyOnTop(host_.WindowHandle(), host_.Checked(Ctl::oOnTop));
   RunPass();
   host_.Hide();
+  background_ = true;
 }
 
 bool frmWendax::OnCloseRequest() {
@@ -144,10 +150,44 @@ bool frmWendax::OnCloseRequest() {
   host_.SetChecked(Ctl::oOnTop, true);
   ApplyOnTop(host_.WindowHandle(), host_.Checked(Ctl::oOnTop));
   host_.Hide();
+  background_ = true;
+  KeepRestartCurrent();
   return true;
 }
 
-void frmWendax::OnUnload() { SaveWindowSettings(); }
+void frmWendax::OnUnload() {
+  // The user ended this copy: it must not come back. An installer that ends
+  // it to replace its file keeps the restart.
+  if (started_ && !sessionEnding_) host_.UnregisterRestart();
+  SaveWindowSettings();
+}
+
+void frmWendax::OnSessionEnding(SessionEnd end) {
+  sessionEnding_ = end != SessionEnd::CalledOff;
+  if (!started_) return;
+  if (end == SessionEnd::Session) {
+    // Windows 10 and later may start registered programs again after a sign-in;
+    // the start at logon, if the user chose it, starts Wendax then, and a
+    // second start would bring the hidden copy up.
+    host_.UnregisterRestart();
+  } else {
+    // For an installer's end, the last moment Windows takes a new command line.
+    KeepRestartCurrent();
+  }
+}
+
+RunMode frmWendax::Mode() {
+  if (host_.CheckBoxValue() == 0) return RunMode::Manual;
+  // A second start shows the hidden window: the copy runs on in automatic mode.
+  if (background_ && wm_.IsWindowVisible(host_.WindowHandle())) background_ = false;
+  return background_ ? RunMode::Background : RunMode::Automatic;
+}
+
+// Only the copy that runs registers: a second start, or a machine's start
+// that gives way, ends without.
+void frmWendax::KeepRestartCurrent() {
+  if (started_) host_.RegisterRestart(CommandLineOf(Mode()));
+}
 
 // --- start-up ---------------------------------------------------------------
 
@@ -179,6 +219,8 @@ void frmWendax::StartUp() {
   // (setting the value ran it once), as the design has it; the start-up
   // tests count the cycles.
   oAutomatisch_Click();  // leaves the timer off, or running in automatic mode
+  started_ = true;
+  KeepRestartCurrent();
 }
 
 bool frmWendax::ActivatePreviousInstance() {
@@ -192,7 +234,8 @@ bool frmWendax::ActivatePreviousInstance() {
     // A shorter caption yields a shorter prefix, which never matches.
     if (!EqualsNoCase(text_, cursor.Caption().substr(0, own.size()), own)) continue;
     RaiseRunningCopy(cursor);
-    host_.Unload();  // writes this copy's initial state unless Ctrl cancels it
+    // Ends without unloading: the stored settings are the running copy's,
+    // and this copy's initial state must not replace them.
     host_.EndProcess();
     return true;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/QuietTicks.h"
+#include "app/RunMode.h"
 #include "browser/clsWendax.h"
 #include "platform/FormHost.h"
 #include "platform/TextApi.h"
@@ -32,6 +33,7 @@ class frmWendax : public FormEvents {
   void OnTimer() override;         // RunPass
   bool OnCloseRequest() override;
   void OnUnload() override;        // SaveWindowSettings
+  void OnSessionEnding(SessionEnd end) override;
 
   /// Topmost when onTop, explicitly not topmost otherwise; nothing else moves.
   void ApplyOnTop(Hwnd hwnd, bool onTop);
@@ -40,6 +42,8 @@ class frmWendax : public FormEvents {
   /// The browser-window object, created on first use and kept for the window's life.
   clsWendax& Maximizer();
   std::int16_t Language() const { return m_Language; }
+  /// The mode the copy runs in now.
+  RunMode Mode();
 
  private:
   void StartUp();
@@ -56,6 +60,8 @@ class frmWendax : public FormEvents {
   /// Sets the check box from code; a change counts as a click.
   void SetAutomatisch(int value);
   void GoToBackground();
+  /// Registers the restart with the command line of the mode the copy runs in.
+  void KeepRestartCurrent();
 
   void SwitchLanguage();
   void ShowInfo();
@@ -74,6 +80,9 @@ class frmWendax : public FormEvents {
   std::unique_ptr<clsWendax> m_Maximizer;
   std::unique_ptr<QuietTicks> quiet_;  // made with m_Maximizer, which tells it of each walk
   std::int16_t m_Language = 0;
+  bool started_ = false;        // the start-up ran to its end: this copy is the one that runs
+  bool background_ = false;     // hidden by the background handling, not shown since
+  bool sessionEnding_ = false;  // an end of session or an installer's end is under way
 };
 
 }  // namespace wendax

@@ -12,31 +12,44 @@ namespace {
 constexpr unsigned kSettleMs = 20;
 }  // namespace
 
-void clsWendax::Killer() { Killer(nullptr); }
+bool CycleNotes::Has(const std::vector<Hwnd>& list, Hwnd h) {
+  return std::binary_search(list.begin(), list.end(), h);
+}
+
+void CycleNotes::Add(std::vector<Hwnd>* list, Hwnd h) {
+  const auto at = std::lower_bound(list->begin(), list->end(), h);
+  if (at == list->end() || *at != h) list->insert(at, h);
+}
+
+void clsWendax::Killer() {
+  CycleNotes alone;
+  Killer(&alone);
+}
 
 void clsWendax::Killer(CycleNotes* cycle) {
   if (m_HandledCount < 1) return;
-  if (cycle) cycle->judging = true;
-  std::vector<Hwnd> asked;  // asked to close by this walk
+  cycle->judging = true;
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
   for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
     const Hwnd h = cursor.hWnd();
     bool closed = false;
     if (IsBrowserWindow(cursor) && !cursor.Minimized()) {
-      if (!IsHandled(h) && std::find(asked.begin(), asked.end(), h) == asked.end() &&
-          !Held(cycle, cursor)) {
-        if (cycle) cycle->judged.push_back(h);
-        closed = KillIfAdvert(cursor);
+      if (!IsHandled(h) && !CycleNotes::Has(cycle->judged, h) && !Held(*cycle, cursor)) {
+        CycleNotes::Add(&cycle->judged, h);
+        // A window that stayed after it was asked is not asked again.
+        if (!CycleNotes::Has(cycle->askedBefore, h)) closed = KillIfAdvert(cursor);
+        if (closed) CycleNotes::Add(&cycle->asked, h);
+      } else if (!IsHandled(h) && observer_ && !CycleNotes::Has(cycle->judged, h)) {
+        observer_->Skipped(h, ClassOf(text_, cursor.Class()));
       }
     }
-    if (closed) asked.push_back(h);
     // Also from a window just asked to close.
     cursor.NextWindow();
     // A window gone under the cursor (one asked to close, or any other) ended
     // the walk early, and the cycle's pass would maximize the adverts below it
     // unjudged: the walk starts again instead, passing over the windows it
-    // asked to close.
+    // has judged.
     if (cursor.hWnd() == 0 && (closed || Gone(h))) cursor.FirstWindow();
   }
 }
@@ -60,8 +73,8 @@ void clsWendax::Maximize(bool inHintergrund, CycleNotes* cycle) {
     const BrowserKind kind = KindOf(text_, cls, cursor.Caption(), m_IE5Titel);
     const Hwnd h = last = cursor.hWnd();
     if (kind == BrowserKind::Browser && !cursor.Minimized()) {
-      if (!IsHandled(h) && (Unjudged(cycle, h) || Held(cycle, cursor))) {
-        if (observer_) observer_->WindowLeft(h, cls);  // for the next cycle
+      if (!IsHandled(h) && LeftByCycle(cycle, cursor)) {
+        if (observer_) observer_->Skipped(h, cls);  // for the next cycle
       } else if (!IsHandled(h)) {
         // Nothing here waits on the window's thread: a window that hangs is
         // shown maximized once it runs again.
@@ -75,7 +88,7 @@ void clsWendax::Maximize(bool inHintergrund, CycleNotes* cycle) {
         }
       }
     } else if (kind != BrowserKind::Other && !IsHandled(h)) {
-      if (observer_) observer_->WindowLeft(h, cls);  // minimized, or not yet named
+      if (observer_) observer_->Skipped(h, cls);  // minimized, or not yet named
     }
     cursor.NextWindow();
   }
@@ -126,16 +139,19 @@ bool clsWendax::Gone(Hwnd h) const {
   return cursor.Class().empty();  // every window has a class
 }
 
-// A window that became a browser window after the advert walk had passed it
-// (restored, shown, renamed) would otherwise be maximized unjudged.
-bool clsWendax::Unjudged(const CycleNotes* cycle, Hwnd h) {
-  return cycle && cycle->judging &&
-         std::find(cycle->judged.begin(), cycle->judged.end(), h) == cycle->judged.end();
+// Only hidden windows are held: what shows itself is made.
+bool clsWendax::Held(const CycleNotes& cycle, const clsWindowList& cursor) {
+  return cycle.holding && !cursor.Visible() && !CycleNotes::Has(cycle.holdOver, cursor.hWnd());
 }
 
-// Only hidden windows are held: what shows itself is made.
-bool clsWendax::Held(const CycleNotes* cycle, const clsWindowList& cursor) const {
-  return cycle && observer_ && observer_->Holds(cursor.hWnd()) && !cursor.Visible();
+// A window asked to close is given the time to go; one that became a browser
+// window after the advert walk had passed it (restored, shown, renamed) would
+// otherwise be maximized unjudged.
+bool clsWendax::LeftByCycle(const CycleNotes* cycle, const clsWindowList& cursor) {
+  if (!cycle) return false;
+  const Hwnd h = cursor.hWnd();
+  if (cycle->judging) return !CycleNotes::Has(cycle->judged, h) || CycleNotes::Has(cycle->asked, h);
+  return Held(*cycle, cursor);
 }
 
 bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {

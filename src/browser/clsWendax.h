@@ -21,20 +21,30 @@ class PassObserver {
   virtual ~PassObserver() = default;
   virtual void WalkStarts() = 0;
   /// The walk met a browser window it had to leave: minimized, an Explorer
-  /// window whose caption does not name the browser yet, held, or not judged
-  /// by the cycle's advert walk.
-  virtual void WindowLeft(Hwnd h, BrowserClass cls) = 0;
-  /// Whether an automatic cycle leaves this window, hidden, for now: it was
-  /// made a moment ago and may show itself yet.
-  virtual bool Holds(Hwnd h) = 0;
+  /// window whose caption does not name the browser yet, or one the cycle's
+  /// notes leave for now.
+  virtual void Skipped(Hwnd h, BrowserClass cls) = 0;
   /// complete: the walk reached the end of the Z-order.
   virtual void WalkEnded(bool complete) = 0;
 };
 
-/// What the walks of one automatic cycle share.
+/// What the walks of one automatic cycle are told, and what they leave for
+/// the next cycle. The lists are sorted.
 struct CycleNotes {
+  /// Hidden windows are held, neither judged nor maximized, except those in
+  /// holdOver.
+  bool holding = false;
+  std::vector<Hwnd> holdOver;
+  /// Asked to close by an earlier cycle and still there: maximized now,
+  /// not asked again.
+  std::vector<Hwnd> askedBefore;
+
   bool judging = false;       // the advert walk ran
   std::vector<Hwnd> judged;   // the windows it judged
+  std::vector<Hwnd> asked;    // the windows it asked to close
+
+  static bool Has(const std::vector<Hwnd>& list, Hwnd h);
+  static void Add(std::vector<Hwnd>* list, Hwnd h);
 };
 
 class clsWendax {
@@ -54,10 +64,10 @@ class clsWendax {
   void Maximize(bool inHintergrund);
   std::wstring Titel() const { return m_IE5Titel; }
 
-  /// The same walks as one automatic cycle makes them: a window held
-  /// (PassObserver::Holds) is left, and, once the advert walk has judged,
-  /// the maximize walk takes only the windows it judged; the rest wait for
-  /// the next cycle, which judges them first.
+  /// The same walks as one automatic cycle makes them, as its notes say: a
+  /// hidden window is left unless its hold is over; once the advert walk has
+  /// judged, the maximize walk takes only the windows it judged and did not
+  /// ask to close. The rest wait for the next cycle.
   void Killer(CycleNotes* cycle);
   void Maximize(bool inHintergrund, CycleNotes* cycle);
 
@@ -68,9 +78,9 @@ class clsWendax {
 
  private:
   bool IsBrowserWindow(const clsWindowList& cursor) const;
-  static bool Unjudged(const CycleNotes* cycle, Hwnd h);
-  /// Whether the cycle leaves the window because it is held and hidden.
-  bool Held(const CycleNotes* cycle, const clsWindowList& cursor) const;
+  static bool Held(const CycleNotes& cycle, const clsWindowList& cursor);
+  /// Whether the cycle's maximize walk leaves the window to the next cycle.
+  static bool LeftByCycle(const CycleNotes* cycle, const clsWindowList& cursor);
   /// True when it asked the window to close.
   bool KillIfAdvert(clsWindowList& cursor);
   void AddHandled(Hwnd h);
@@ -80,10 +90,9 @@ class clsWendax {
   void PushToBottom(Hwnd h);
   /// Whether no visible window lies below it.
   bool AtBottom(Hwnd h) const;
-  /// Whether the window no longer exists.
   bool Gone(Hwnd h) const;
 
-  friend struct HandledListProbe;  // the tests' and benchmarks' view of the list
+  friend struct HandledListProbe;
 
   WindowManager& wm_;
   basRegistry& registry_;
@@ -99,7 +108,7 @@ class clsWendax {
   std::vector<Hwnd> handledIndex_;
 };
 
-/// Read access to the handled list, for tests and benchmarks only.
+/// Read access to the handled list from outside the class.
 struct HandledListProbe {
   static std::int32_t Count(const clsWendax& w) { return w.m_HandledCount; }
   static std::int32_t Capacity(const clsWendax& w) { return w.m_HandledCapacity; }

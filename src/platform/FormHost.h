@@ -113,6 +113,18 @@ class FormHost : public UiServices {
   /// Ends the process. The simulated host only records it, so callers return
   /// right after calling it.
   virtual void EndProcess() = 0;
+  /// Asks Windows to start the program again, with `arguments` after its path,
+  /// when an installer or an update ends it; replaces what was asked before.
+  virtual void RegisterRestart(const std::wstring& arguments) = 0;
+  /// Takes that request back.
+  virtual void UnregisterRestart() = 0;
+};
+
+/// How the session's end, or a program's, comes.
+enum class SessionEnd {
+  CalledOff,   // what was announced does not happen
+  ProgramEnd,  // an installer or an update ends the program to replace its files
+  Session,     // the user logs off, or Windows shuts down or restarts
 };
 
 /// Handlers the host calls; implemented by frmWendax.
@@ -128,6 +140,9 @@ class FormEvents {
   /// Returns true to cancel the close.
   virtual bool OnCloseRequest() = 0;
   virtual void OnUnload() = 0;
+  /// Announced before the close request and the unload of such an end, and
+  /// once more as it comes; or called off.
+  virtual void OnSessionEnding(SessionEnd end) {}
 };
 
 #pragma pop_macro("MessageBox")

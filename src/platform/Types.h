@@ -64,6 +64,10 @@ constexpr std::uint32_t kKeyCreateSubKey = 0x0004;
 constexpr std::uint32_t kKeyCreateAll = 0x003F;  // the access the module creates keys with
 constexpr std::uint32_t kRegOptionNonVolatile = 0;
 constexpr std::uint32_t kRegSz = 1;
+// GetFileAttributes
+constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
+constexpr std::uint32_t kFileAttributeDirectory = 0x10;
+constexpr std::uint32_t kFileAttributeNormal = 0x80;
 }  // namespace win
 
 }  // namespace wendax

@@ -52,6 +52,9 @@ class WindowManager {
   virtual std::intptr_t GetWindowLongA(Hwnd hwnd, int index) = 0;
   /// Copies at most size-1 bytes and a NUL; returns the count copied, 0 on failure.
   virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) = 0;
+  /// The file's attributes; kInvalidFileAttributes when there is no such file
+  /// or folder.
+  virtual std::uint32_t GetFileAttributesA(const char* fileName) = 0;
 };
 
 }  // namespace wendax

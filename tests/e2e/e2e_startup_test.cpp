@@ -96,9 +96,10 @@ long Number(const wchar_t* name) {
   return ReadSetting(name, &value) ? std::wcstol(value.c_str(), nullptr, 10) : -1;
 }
 
-TEST_F(SingleInstance, ASecondStartShowsTheHiddenCopyAndStoresItsOwnFirstState) {
-  SeedSetting(L"Bottom", L"1");
-  SeedSetting(L"Language", L"1");
+TEST_F(SingleInstance, ASecondStartShowsTheHiddenCopyAndLeavesTheStoredSettingsAsTheyAre) {
+  const std::pair<const wchar_t*, const wchar_t*> stored[] = {
+      {L"Language", L"1"}, {L"Left", L"100"}, {L"Top", L"200"}, {L"Killer", L"1"}};
+  for (const auto& s : stored) SeedSetting(s.first, s.second);
   ASSERT_TRUE(StartWendax(L"ac"));
   ASSERT_FALSE(IsWindowVisible(wendax));
 
@@ -110,20 +111,26 @@ TEST_F(SingleInstance, ASecondStartShowsTheHiddenCopyAndStoresItsOwnFirstState) 
   EXPECT_TRUE(w.topmost) << probe::Describe(w);
   EXPECT_TRUE(WendaxProcess(0).Running());
 
-  // The second copy stored the state it had before reading any settings: the
-  // window's first place (left 750, top 1320 twips), nothing ticked, German.
-  EXPECT_NEAR(Number(L"Left"), 750, 15);
-  EXPECT_NEAR(Number(L"Top"), 1320, 15);
-  for (const wchar_t* name : {L"onTop", L"Bottom", L"Killer", L"Language"}) {
-    SCOPED_TRACE(probe::Narrow(name));
-    EXPECT_EQ(Number(name), 0);
+  // The second copy wrote nothing.
+  for (const auto& s : stored) {
+    SCOPED_TRACE(probe::Narrow(s.first));
+    std::wstring value;
+    EXPECT_TRUE(ReadSetting(s.first, &value));
+    EXPECT_EQ(value, s.second);
   }
-  // The first copy writes its own state over it when it closes.
+  for (const wchar_t* name : {L"onTop", L"Bottom"}) {
+    std::wstring value;
+    EXPECT_FALSE(ReadSetting(name, &value)) << probe::Narrow(name);
+  }
+  // The first copy writes its own state when it closes.
   probe::PostClose(wendax);
   ASSERT_TRUE(WendaxProcess(0).WaitExit(10000));
-  EXPECT_EQ(Number(L"Bottom"), 1);
+  EXPECT_NEAR(Number(L"Left"), 100, 15);
+  EXPECT_NEAR(Number(L"Top"), 200, 15);
   EXPECT_EQ(Number(L"Language"), 1);
+  EXPECT_EQ(Number(L"Killer"), 1);
   EXPECT_EQ(Number(L"onTop"), 1);
+  EXPECT_EQ(Number(L"Bottom"), 0);
 }
 
 TEST_F(SingleInstance, ASecondStartRestoresTheMinimizedCopy) {

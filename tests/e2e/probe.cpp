@@ -328,6 +328,29 @@ CloseHookReport ReadCloseHook(HWND program) {
   return report;
 }
 
+bool RecordRestart(HWND program, const std::wstring& log) {
+  auto block = std::make_unique<AgentBlock>();
+  block->op = AgentOp::RecordRestart;
+  block->count = 1;  // the path travels in the first item
+  lstrcpynW(block->items[0].text, log.c_str(), 128);
+  return log.size() < 128 && CallAgent(program, *block) && block->count == 1;
+}
+
+std::vector<std::wstring> ReadRestartLog(const std::wstring& log) {
+  std::vector<std::wstring> lines;
+  HANDLE file = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lines;
+  std::wstring text(4096, L'\0');
+  DWORD read = 0;
+  ReadFile(file, &text[0], static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+  CloseHandle(file);
+  text.resize(read / sizeof(wchar_t));
+  for (size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
 std::wstring ToolTipOf(HWND control) {
   for (const ToolTip& t : ReadToolTips(control))
     if (t.tool == control) return t.text;

@@ -143,6 +143,14 @@ struct CloseHookReport {
 };
 CloseHookReport ReadCloseHook(HWND program);
 
+/// From now on, each restart registration the program owning `program` makes
+/// (RegisterApplicationRestart, UnregisterApplicationRestart) is added as a
+/// line to the file `log`: "register <command line, or <null>> flags <n>",
+/// "unregister". False when the hook could not be put in place.
+bool RecordRestart(HWND program, const std::wstring& log);
+/// The lines of such a file; none when it does not exist.
+std::vector<std::wstring> ReadRestartLog(const std::wstring& log);
+
 // ---- the Ctrl key
 
 /// Holds Ctrl down as the thread of `wnd` sees it (GetKeyState), for as long as

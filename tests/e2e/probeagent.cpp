@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
+#include "ImportPatch.h"
 #include "probeagent.h"
 
 namespace {
@@ -92,44 +95,7 @@ BOOL WINAPI PostMessageHook(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return g_realPost(h, msg, wParam, lParam);
 }
 
-// Points the exe's import slot of dll!name at `hook`; the slot's old value
-// goes to *real. The slot is found by its name, or failing that by the
-// address the loader put there.
-bool PatchImport(const char* dll, const char* name, void* hook, void** real) {
-  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& imports =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  const HMODULE module = GetModuleHandleA(dll);
-  if (!imports.VirtualAddress || !module) return false;
-  const auto loaded = reinterpret_cast<ULONG_PTR>(GetProcAddress(module, name));
-  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-       d->Name; ++d) {
-    if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
-    auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-    const auto* names = d->OriginalFirstThunk
-                            ? reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk)
-                            : nullptr;
-    for (; slot->u1.Function; ++slot, names = names ? names + 1 : nullptr) {
-      bool match = slot->u1.Function == loaded;
-      if (names && !IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
-        const auto* byName =
-            reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-        match = lstrcmpA(reinterpret_cast<const char*>(byName->Name), name) == 0;
-      }
-      if (!match) continue;
-      DWORD old = 0;
-      if (!VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &old))
-        return false;
-      *real = reinterpret_cast<void*>(slot->u1.Function);
-      slot->u1.Function = reinterpret_cast<ULONG_PTR>(hook);
-      VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, old, &old);
-      return true;
-    }
-  }
-  return false;
-}
+using importpatch::PatchImport;
 
 bool ArmCloseHook(HWND closed, HWND restored) {
   if (!g_realPost) {
@@ -142,6 +108,67 @@ bool ArmCloseHook(HWND closed, HWND restored) {
   g_closed = closed;
   g_restored = restored;
   InterlockedExchange(&g_armed, 1);
+  return true;
+}
+
+// ---- the restart calls: the program looks them up by name, so its import of
+// GetProcAddress is where they are met
+
+using GetProcAddressFn = FARPROC(WINAPI*)(HMODULE, LPCSTR);
+using RegisterFn = HRESULT(WINAPI*)(PCWSTR, DWORD);
+using UnregisterFn = HRESULT(WINAPI*)();
+GetProcAddressFn g_realGetProcAddress = nullptr;
+wchar_t g_restartLog[MAX_PATH] = {};
+HMODULE g_lookedUpIn = nullptr;
+
+void Log(const std::wstring& line) {
+  HANDLE file = CreateFileW(g_restartLog, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  const std::wstring text = line + L"\n";
+  DWORD written = 0;
+  WriteFile(file, text.c_str(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written,
+            nullptr);
+  CloseHandle(file);
+}
+
+HRESULT WINAPI RegisterRestartHook(PCWSTR commandLine, DWORD flags) {
+  Log(L"register " + std::wstring(commandLine ? commandLine : L"<null>") + L" flags " +
+      std::to_wstring(flags));
+  auto real = reinterpret_cast<RegisterFn>(
+      g_realGetProcAddress(g_lookedUpIn, "RegisterApplicationRestart"));
+  return real ? real(commandLine, flags) : E_FAIL;
+}
+
+HRESULT WINAPI UnregisterRestartHook() {
+  Log(L"unregister");
+  auto real = reinterpret_cast<UnregisterFn>(
+      g_realGetProcAddress(g_lookedUpIn, "UnregisterApplicationRestart"));
+  return real ? real() : E_FAIL;
+}
+
+FARPROC WINAPI GetProcAddressHook(HMODULE module, LPCSTR name) {
+  if (HIWORD(reinterpret_cast<ULONG_PTR>(name))) {
+    if (lstrcmpA(name, "RegisterApplicationRestart") == 0) {
+      g_lookedUpIn = module;
+      return reinterpret_cast<FARPROC>(RegisterRestartHook);
+    }
+    if (lstrcmpA(name, "UnregisterApplicationRestart") == 0) {
+      g_lookedUpIn = module;
+      return reinterpret_cast<FARPROC>(UnregisterRestartHook);
+    }
+  }
+  return g_realGetProcAddress(module, name);
+}
+
+bool RecordRestart(const wchar_t* log) {
+  lstrcpynW(g_restartLog, log, MAX_PATH);
+  if (g_realGetProcAddress) return true;
+  void* real = nullptr;
+  if (!PatchImport("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(GetProcAddressHook),
+                   &real))
+    return false;
+  g_realGetProcAddress = reinterpret_cast<GetProcAddressFn>(real);
   return true;
 }
 
@@ -162,6 +189,9 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeAgentCall(void* param) {
     }
     case probe::AgentOp::RestoreOnClose:
       b.count = ArmCloseHook(hwnd, reinterpret_cast<HWND>(static_cast<ULONG_PTR>(b.other))) ? 1 : 0;
+      return 1;
+    case probe::AgentOp::RecordRestart:
+      b.count = RecordRestart(b.items[0].text) ? 1 : 0;
       return 1;
     case probe::AgentOp::ReadCloseHook: {
       AgentItem* item = Next(b);

@@ -15,6 +15,11 @@ enum class AgentOp : std::uint32_t {
   // What that hook saw: count = times it acted; items[0]: pos = 1 when `other`
   // lay above `hwnd`, state = 1 when `other` was minimized, both as it acted.
   ReadCloseHook = 4,
+  // From now on: each restart call that the program looks up by name
+  // (RegisterApplicationRestart, UnregisterApplicationRestart) and makes is
+  // added as a line to the file named by items[0].text: "register <command
+  // line, or <null>> flags <n>", "unregister". count = 1 when the hook is in place.
+  RecordRestart = 5,
 };
 
 struct AgentItem {

@@ -8,9 +8,11 @@ packaged elsewhere (cpack -B FOLDER).
 
 Validates them against winget's and Scoop's own schemas (tests/install/schemas/)
 and holds every version, file name, address and hash to what was built,
-found apart from the generator: res/version.h, the tree's installer, zip and
-SHA256SUMS, the tree's release address (WENDAX_RELEASE_URL), the installer
-script's exit codes and CHANGELOG.md. Manifests in the publishable folder
+found apart from the generator: CHANGELOG.md's newest heading (version and
+date), the tree's installer, zip, per-machine package (its properties read
+with msiinfo) and SHA256SUMS, the tree's release address (WENDAX_RELEASE_URL),
+the installer script's exit codes and the package descriptor's upgrade code
+and folder. Manifests in the publishable folder
 must name no reserved example domain anywhere; a placeholder address must
 put them into the folder marked not for publishing. Prints what is wrong, or
 one line "manifests: ok"; exit code 0 when ok.
@@ -21,6 +23,7 @@ import hashlib
 import json
 import os
 import re
+import subprocess
 import sys
 import zipfile
 
@@ -43,9 +46,33 @@ def read(path):
         return f.read()
 
 
+def release_of(root):
+    """Version and date of CHANGELOG.md's newest heading."""
+    heading = next(line for line in read(os.path.join(root, "CHANGELOG.md")).splitlines() if line.startswith("## "))
+    m = re.fullmatch(r"## (\d+\.\d+\.\d+\.\d+) \((\d{4}-\d\d-\d\d)\)", heading)
+    return m.group(1), m.group(2)
+
+
 def version_of(root):
-    header = read(os.path.join(root, "res", "version.h"))
-    return ".".join(re.search(r"WENDAX_VERSION_BINARY\s+(\d+),(\d+),(\d+),(\d+)", header).groups())
+    return release_of(root)[0]
+
+
+def msi_version(version):
+    """The three parts Windows Installer keeps: a.b.(c*1000+d)."""
+    a, b, c, d = map(int, version.split("."))
+    return f"{a}.{b}.{c * 1000 + d}"
+
+
+def msi_properties(path):
+    table = subprocess.run(["msiinfo", "export", path, "Property"], capture_output=True, text=True, check=True).stdout
+    return dict(line.split("\t", 1) for line in table.splitlines() if "\t" in line)
+
+
+def descriptor():
+    """The per-machine package's upgrade code and the Ids of its folders."""
+    wxs = read(os.path.join(ROOT, "installer", "wendax.wxs"))
+    upgrade = re.search(r'UpgradeCode="([0-9A-Fa-f-]{36})"', wxs).group(1).upper()
+    return "{" + upgrade + "}", set(re.findall(r'<Directory Id="([A-Z_]+)"', wxs))
 
 
 def sha256(path):
@@ -94,11 +121,17 @@ def scoop_hash_from(sums_text, regex, url):
     return m.group(1).lower() if m else None
 
 
-def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANGELOG.md")):
+SCOOP_ORDER = ["version", "description", "homepage", "license", "notes", "architecture", "bin", "shortcuts",
+               "checkver", "autoupdate"]
+
+
+def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANGELOG.md"), date=None):
     """Problems of the manifests of the release folder `folder`, made for the
-    release address `address` (closing slash) and version `version`, from
-    `release`, {system: (setup, zip)}, beside which folder/SHA256SUMS lies."""
+    release address `address` (closing slash) and version `version` of `date`,
+    from `release`, {system: {"setup": path, "zip": path[, "msi": path]}},
+    beside which folder/SHA256SUMS lies."""
     problems = []
+    date = date or release_of(ROOT)[1]
 
     def expect(ok, what):
         if not ok:
@@ -158,25 +191,38 @@ def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANG
             expect(doc.get(field) == want, f"{name}: {field} {doc.get(field)!r}, not {want!r}")
         for field in ("ShortDescription", "Description", "Tags"):
             expect(bool(doc.get(field)), f"{name}: no {field}")
+        expect(doc.get("Copyright") == f"Copyright (C) {date[:4]} BELORAN", f"{name}: Copyright {doc.get('Copyright')!r}")
     expect(docs["locale"].get("ShortDescription") != docs["defaultLocale"].get("ShortDescription"),
            "de-DE: ShortDescription is the English one")
 
     codes = installer_exit_codes()
-    want_codes = {codes.get("STOP_RUNNING_COPY"): "packageInUse", codes.get("STOP_WRONG_WINDOWS"): "systemNotSupported"}
+    want_codes = {codes.get("STOP_RUNNING_COPY"): "packageInUse", codes.get("STOP_WRONG_WINDOWS"): "systemNotSupported",
+                  1: "cancelledByUser"}
+    if "STOP_DOWNGRADE" in codes:
+        want_codes[codes["STOP_DOWNGRADE"]] = "downgrade"
     release_url = address + f"releases/{version}/"
+    expect(str(docs["installer"].get("ReleaseDate")) == date,
+           f"installer: ReleaseDate {docs['installer'].get('ReleaseDate')!r}, not {date}")
     installers = docs["installer"].get("Installers") or []
-    for system, (setup, portable) in sorted(release.items()):
+    upgrade_code, folders = descriptor()
+    for system, files in sorted(release.items()):
+        setup, portable, package = files["setup"], files["zip"], files.get("msi")
         arch = {"win32": "x86", "win64": "x64"}[system]
         mine = {i.get("InstallerType"): i for i in installers if i.get("Architecture") == arch}
-        expect(sorted(mine) == ["nullsoft", "zip"], f"installer: {arch} offers {sorted(map(str, mine))}")
+        offered = ["msi", "nullsoft", "zip"] if package else ["nullsoft", "zip"]
+        expect(sorted(mine) == offered, f"installer: {arch} offers {sorted(map(str, mine))}, not {offered}")
         nsis, zipped = mine.get("nullsoft", {}), mine.get("zip", {})
+        # Nothing that only repeats winget's defaults for the type.
+        for entry, kind in ((nsis, "nullsoft"), (zipped, "zip"), (mine.get("msi", {}), "msi")):
+            for field in ("InstallModes", "UpgradeBehavior"):
+                expect(field not in entry, f"installer: {arch} {kind} repeats the default {field}")
+            expect(not {"Silent", "SilentWithProgress"} & set(entry.get("InstallerSwitches") or {}),
+                   f"installer: {arch} {kind} repeats default switches {entry.get('InstallerSwitches')}")
         expect(nsis.get("InstallerUrl") == release_url + os.path.basename(setup),
                f"installer: {arch} InstallerUrl {nsis.get('InstallerUrl')!r}")
         expect(str(nsis.get("InstallerSha256", "")).lower() == sha256(setup),
                f"installer: {arch} InstallerSha256 is not that of {os.path.basename(setup)}")
         expect(nsis.get("Scope") == "user", f"installer: {arch} Scope {nsis.get('Scope')!r}")
-        expect(nsis.get("InstallerSwitches") == {"Silent": "/S", "SilentWithProgress": "/S"},
-               f"installer: {arch} switches {nsis.get('InstallerSwitches')}")
         declared = {c.get("InstallerReturnCode"): c.get("ReturnResponse") for c in nsis.get("ExpectedReturnCodes") or []}
         for code, response in want_codes.items():
             expect(code is not None and declared.get(code) == response,
@@ -194,9 +240,37 @@ def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANG
         nested = zipped.get("NestedInstallerFiles") or []
         with zipfile.ZipFile(portable) as z:
             inside = z.namelist()
+        expect(zipped.get("AppsAndFeaturesEntries") == [{"DisplayName": "Wendax (portable)", "Publisher": "BELORAN",
+                                                         "DisplayVersion": version}],
+               f"installer: {arch} zip Apps & features entry {zipped.get('AppsAndFeaturesEntries')}")
         expect(len(nested) == 1 and nested[0].get("RelativeFilePath") in inside
                and nested[0].get("RelativeFilePath", "").endswith(".exe") and nested[0].get("PortableCommandAlias") == "wendax",
                f"installer: {arch} nested files {nested}, the zip holds {inside}")
+
+        if package:
+            machine = mine.get("msi", {})
+            props = msi_properties(package)
+            product = props.get("ProductCode", "")
+            expect(re.fullmatch(r"\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\}", product) is not None,
+                   f"{os.path.basename(package)}: ProductCode {product!r} is not a GUID")
+            expect(props.get("UpgradeCode") == upgrade_code,
+                   f"{os.path.basename(package)}: UpgradeCode {props.get('UpgradeCode')!r}, wendax.wxs {upgrade_code}")
+            expect(props.get("ProductVersion") == msi_version(version),
+                   f"{os.path.basename(package)}: ProductVersion {props.get('ProductVersion')!r}")
+            expect(machine.get("Scope") == "machine", f"installer: {arch} msi Scope {machine.get('Scope')!r}")
+            expect(machine.get("InstallerUrl") == release_url + os.path.basename(package),
+                   f"installer: {arch} msi InstallerUrl {machine.get('InstallerUrl')!r}")
+            expect(str(machine.get("InstallerSha256", "")).lower() == sha256(package),
+                   f"installer: {arch} msi InstallerSha256 is not that of {os.path.basename(package)}")
+            expect(machine.get("ProductCode") == product, f"installer: {arch} msi ProductCode {machine.get('ProductCode')!r}")
+            expect(machine.get("AppsAndFeaturesEntries") == [
+                {"DisplayName": "Wendax", "Publisher": "BELORAN", "DisplayVersion": msi_version(version),
+                 "ProductCode": product, "UpgradeCode": upgrade_code}],
+                f"installer: {arch} msi Apps & features entry {machine.get('AppsAndFeaturesEntries')}")
+            location = (machine.get("InstallerSwitches") or {}).get("InstallLocation", "")
+            m = re.fullmatch(r'([A-Z_]+)="<INSTALLPATH>"', location)
+            expect(m is not None and m.group(1) in folders,
+                   f"installer: {arch} msi InstallLocation {location!r} names no folder of wendax.wxs")
 
         bits = {"win32": "32bit", "win64": "64bit"}[system]
         ours = (scoop.get("architecture") or {}).get(bits) or {}
@@ -215,7 +289,13 @@ def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANG
             expect(found == sha256(portable), f"scoop: autoupdate reads {found} from SHA256SUMS for {bits}")
         else:
             problems.append(f"no SHA256SUMS in {folder}")
-    expect(len(installers) == 2 * len(release), f"installer: {len(installers)} installers for {sorted(release)}")
+    expect(len(installers) == sum(len(files) for files in release.values()),
+           f"installer: {len(installers)} installers for {sorted(release)}")
+    expect([k for k in scoop if k in SCOOP_ORDER] == [k for k in SCOOP_ORDER if k in scoop],
+           f"scoop: fields in the order {list(scoop)}")
+    for part in ("architecture", "autoupdate"):
+        arches = list(((scoop.get("autoupdate") or {}) if part == "autoupdate" else scoop).get("architecture") or {})
+        expect(arches == sorted(arches, reverse=True), f"scoop: {part} lists {arches}, 64-bit first")
     expect(set((scoop.get("architecture") or {})) == {{"win32": "32bit", "win64": "64bit"}[s] for s in release},
            f"scoop: architectures {sorted(scoop.get('architecture') or {})}")
 
@@ -245,8 +325,11 @@ def tree_release(tree, folder):
     exe = open(os.path.join(tree, "wendax.exe"), "rb").read()
     pe = int.from_bytes(exe[0x3C:0x40], "little")
     system = "win64" if exe[pe + 4:pe + 6] == b"\x64\x86" else "win32"
-    files = (os.path.join(folder, f"wendax-{version}-{system}-setup.exe"),
-             os.path.join(folder, f"wendax-{version}-{system}.zip"))
+    files = {"setup": os.path.join(folder, f"wendax-{version}-{system}-setup.exe"),
+             "zip": os.path.join(folder, f"wendax-{version}-{system}.zip")}
+    package = os.path.join(folder, f"wendax-{version}-{system}.msi")
+    if os.path.isfile(package):
+        files["msi"] = package
     return version, address, {system: files}
 
 
@@ -259,7 +342,7 @@ def main():
         print(f"manifests: {p}")
     if problems:
         sys.exit(1)
-    names = ", ".join(os.path.basename(f) for files in release.values() for f in files)
+    names = ", ".join(os.path.basename(f) for files in release.values() for f in files.values())
     print(f"manifests: ok ({version}, {address}, {names})")
 
 

@@ -4,9 +4,11 @@ which addresses may be published, and that the check finds what is wrong.
 
     python3 tests/install/manifests_test.py      (ctest: manifests, native tree)
 """
+import functools
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -21,10 +23,33 @@ import check_manifests  # noqa: E402
 VERSION = check_manifests.version_of(ROOT)
 
 
-class Release:
-    """A release folder with stand-ins for both bitnesses' installer and zip."""
+@functools.lru_cache(maxsize=None)
+def stand_in_msis():
+    """Per-machine packages of both bitnesses made as the release makes them,
+    around a stand-in program, once for all tests."""
+    tmp = tempfile.mkdtemp(prefix="wendax-msi-")
+    exe, readme = os.path.join(tmp, "wendax.exe"), os.path.join(tmp, "readme.txt")
+    with open(exe, "wb") as f:
+        f.write(b"MZ stand-in program")
+    with open(readme, "w") as f:
+        f.write("readme")
+    made = {}
+    for system in ("win32", "win64"):
+        out = os.path.join(tmp, f"wendax-{VERSION}-{system}.msi")
+        subprocess.run(["cmake", "-DWIXL=wixl", "-DMSIBUILD=msibuild", f"-DVERSION={VERSION}", f"-DARCH={system}",
+                        f"-DEXE={exe}", f"-DREADME={readme}", f"-DICON={os.path.join(ROOT, 'res', 'wendax.ico')}",
+                        "-DURL=https://downloads.wendax-tool.net/wendax/", f"-DSTAGE={tmp}/stage-{system}",
+                        f"-DOUT={out}", "-P", os.path.join(ROOT, "installer", "make_msi.cmake")],
+                       check=True, capture_output=True)
+        made[system] = out
+    return made
 
-    def __init__(self, test):
+
+class Release:
+    """A release folder with stand-ins for both bitnesses' installer and zip,
+    and per-machine packages."""
+
+    def __init__(self, test, msi=True):
         tmp = tempfile.TemporaryDirectory()
         test.addCleanup(tmp.cleanup)
         self.dir = tmp.name
@@ -37,15 +62,20 @@ class Release:
             with zipfile.ZipFile(portable, "w") as z:
                 z.writestr("wendax.exe", b"MZ stand-in program " + system.encode())
                 z.writestr("readme.txt", "readme")
-            self.files[system] = (setup, portable)
+            self.files[system] = {"setup": setup, "zip": portable}
+            if msi:
+                package = os.path.join(self.dir, os.path.basename(stand_in_msis()[system]))
+                shutil.copyfile(stand_in_msis()[system], package)
+                self.files[system]["msi"] = package
         subprocess.run(["cmake", f"-DDIR={self.dir}", f"-DVERSION={VERSION}", "-P",
                         os.path.join(ROOT, "installer", "sha256sums.cmake")],
                        check=True, capture_output=True)
 
-    def generate(self, url):
-        names = [f for pair in self.files.values() for f in pair]
-        return subprocess.run([sys.executable, os.path.join(ROOT, "installer", "manifests.py"),
-                               "--source", ROOT, "--release-url", url, "--out", self.dir, *names],
+    def generate(self, url, source=ROOT):
+        names = [f for files in self.files.values() for f in files.values()]
+        # Run as the release command runs it: the script itself.
+        return subprocess.run([os.path.join(ROOT, "installer", "manifests.py"),
+                               "--source", source, "--release-url", url, "--out", self.dir, *names],
                               capture_output=True, text=True)
 
     def check(self, address):
@@ -98,6 +128,51 @@ class AddressTest(unittest.TestCase):
                     scoop = json.load(f)
                 self.assertEqual(sorted(scoop["architecture"]), ["32bit", "64bit"])
 
+    def test_release_without_per_machine_packages_lists_installer_and_zip(self):
+        r = Release(self, msi=False)
+        self.assertEqual(r.generate(PUBLIC[0]).returncode, 0)
+        self.assertEqual(r.check(PUBLIC[0]), [])
+
+    def test_per_machine_packages_are_listed_for_the_machine_scope(self):
+        r = Release(self)
+        self.assertEqual(r.generate(PUBLIC[0]).returncode, 0)
+        import yaml
+        with open(r.path("manifests", "winget", "BELORAN.Wendax.installer.yaml"), encoding="utf-8") as f:
+            doc = yaml.safe_load(f)
+        scopes = sorted((i["Architecture"], i["InstallerType"], i.get("Scope")) for i in doc["Installers"])
+        self.assertEqual(scopes, [("x64", "msi", "machine"), ("x64", "nullsoft", "user"), ("x64", "zip", None),
+                                  ("x86", "msi", "machine"), ("x86", "nullsoft", "user"), ("x86", "zip", None)])
+        codes = {i["ProductCode"] for i in doc["Installers"] if i["InstallerType"] == "msi"}
+        self.assertEqual(len(codes), 2, "each bitness has a product code of its own")
+
+    def test_installer_exit_codes_are_those_its_script_defines(self):
+        import yaml
+        with open(os.path.join(ROOT, "installer", "wendax.nsi"), encoding="utf-8") as f:
+            script = f.read()
+        for downgrade in ("4", "17", None):
+            with self.subTest(downgrade=downgrade):
+                source = tempfile.mkdtemp(prefix="wendax-source-")
+                self.addCleanup(shutil.rmtree, source)
+                shutil.copyfile(os.path.join(ROOT, "CHANGELOG.md"), os.path.join(source, "CHANGELOG.md"))
+                os.mkdir(os.path.join(source, "installer"))
+                text = re.sub(r"(?m)^!define\s+STOP_DOWNGRADE\s+\d+\s*\n", "", script)
+                if downgrade:
+                    text = text.replace("!define STOP_WRONG_WINDOWS", f"!define STOP_DOWNGRADE {downgrade}\n!define STOP_WRONG_WINDOWS")
+                with open(os.path.join(source, "installer", "wendax.nsi"), "w", encoding="utf-8") as f:
+                    f.write(text)
+                r = Release(self, msi=False)
+                run = r.generate(PUBLIC[0], source)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                with open(r.path("manifests", "winget", "BELORAN.Wendax.installer.yaml"), encoding="utf-8") as f:
+                    doc = yaml.safe_load(f)
+                want = {1: "cancelledByUser", 2: "packageInUse", 3: "systemNotSupported"}
+                if downgrade:
+                    want[int(downgrade)] = "downgrade"
+                for installer in doc["Installers"]:
+                    if installer["InstallerType"] == "nullsoft":
+                        self.assertEqual({c["InstallerReturnCode"]: c["ReturnResponse"]
+                                          for c in installer["ExpectedReturnCodes"]}, want)
+
     def test_manifests_of_an_earlier_address_do_not_stay_behind(self):
         r = Release(self)
         self.assertEqual(r.generate(PUBLIC[0]).returncode, 0)
@@ -142,6 +217,27 @@ class CheckTest(unittest.TestCase):
          "exit code 3 is not declared systemNotSupported"),
         (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"RelativeFilePath: \"wendax.exe\"",
          'RelativeFilePath: "bin/wendax.exe"', "nested files"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"Scope: \"machine\"", 'Scope: "user"',
+         "msi Scope 'user'"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"ProductCode: \"\{[0-9A-F]",
+         'ProductCode: "{0', "msi ProductCode"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"INSTALLDIR=", "TARGETDIR_=", "InstallLocation"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"DisplayVersion: \"\d+\.\d+\.\d+\"",
+         f'DisplayVersion: "{VERSION}"', "msi Apps & features entry"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"UpgradeCode: \"\{0", 'UpgradeCode: "{1',
+         "msi Apps & features entry"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"ReleaseDate: \"\d{4}", 'ReleaseDate: "1999',
+         "ReleaseDate '1999"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"Wendax \(portable\)", "Wendax",
+         "zip Apps & features entry"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"  InstallerType: \"nullsoft\"\n",
+         '  InstallerType: "nullsoft"\n    InstallModes:\n      - "silent"\n', "repeats the default InstallModes"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"InstallLocation:",
+         'Silent: "/quiet"\n      InstallLocation:', "repeats default switches"),
+        (os.path.join(WINGET, "BELORAN.Wendax.locale.en-US.yaml"), r"\(C\) \d{4} ", "(C) ", "Copyright"),
+        (os.path.join("manifests", "scoop", "wendax.json"), r'"32bit"', '"16bit"', "architectures"),
+        (os.path.join("manifests", "scoop", "wendax.json"), r'"notes":', '"bin": "wendax.exe", "notes":',
+         "fields in the order"),
         (os.path.join("manifests", "scoop", "wendax.json"), r"\$sha256", "$sha1", "autoupdate reads None"),
         ("SHA256SUMS", r"^[0-9a-f]{64}(?=  wendax-[\d.]+-win32\.zip)", "0" * 64, "autoupdate reads 0000"),
         (os.path.join("manifests", "scoop", "wendax.json"), r"reg delete", "regedit", "notes do not say 'reg delete"),

@@ -110,6 +110,11 @@ int SimDesktop::ZIndex(Hwnd h) const {
   return it == z.end() ? -1 : static_cast<int>(it - z.begin());
 }
 
+void SimDesktop::Advance(unsigned ms) {
+  now_ += ms;
+  if (ms > 0) DeliverPosted();
+}
+
 void SimDesktop::DeliverPosted() {
   std::vector<std::pair<Hwnd, unsigned>> pending;
   pending.swap(posted_);
@@ -471,6 +476,28 @@ std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
   if (it == modules_.end()) return 0;
   // Like Windows: a name that does not fit is cut to size-1 bytes and a NUL.
   return static_cast<std::uint32_t>(CopyText(it->second, buffer, static_cast<int>(size)));
+}
+
+namespace {
+
+std::string LowerPath(const std::string& path) {
+  std::string lower = path;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+}  // namespace
+
+void SimDesktop::AddFile(const std::string& path, std::uint32_t attributes) {
+  files_[LowerPath(path)] = attributes;
+}
+
+std::uint32_t SimDesktop::GetFileAttributesA(const char* fileName) {
+  Record("GetFileAttributesA", 0);
+  if (!fileName) return win::kInvalidFileAttributes;
+  auto it = files_.find(LowerPath(fileName));
+  return it == files_.end() ? win::kInvalidFileAttributes : it->second;
 }
 
 bool SimDesktop::Hook() {

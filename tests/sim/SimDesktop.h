@@ -103,9 +103,10 @@ class SimDesktop : public WindowManager, public WatchCore {
   int ZIndex(Hwnd h) const;
 
   /// Lets the windows process the messages posted to them: a WM_CLOSE destroys
-  /// a window that accepts closing.
+  /// a window that accepts closing. Time passing (Advance) does it too, as the
+  /// other programs' threads run meanwhile; a posted message is never
+  /// processed before PostMessageA returns unless SetDeliverAtOnce says so.
   void DeliverPosted();
-  /// When set, posted messages are processed before PostMessageA returns.
   void SetDeliverAtOnce(bool atOnce) { deliverAtOnce_ = atOnce; }
 
   /// As on Wine: a window of another process that a show activates comes
@@ -130,6 +131,9 @@ class SimDesktop : public WindowManager, public WatchCore {
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
   void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
+  /// Puts a file (or, with kFileAttributeDirectory, a folder) on the disk;
+  /// names are compared without regard to letter case, as on Windows.
+  void AddFile(const std::string& path, std::uint32_t attributes = win::kFileAttributeNormal);
   void SetScreen(int width, int height);
 
   /// Runs before each call is served, e.g. to let a window vanish just as
@@ -145,8 +149,9 @@ class SimDesktop : public WindowManager, public WatchCore {
   /// Calls that would have waited on a hung window's thread.
   int BlockingCalls() const { return blocking_; }
   /// The clock: time passes only when a caller waits (an answer that does
-  /// not come costs its whole timeout) or a test lets it pass.
-  void Advance(unsigned ms) { now_ += ms; }
+  /// not come costs its whole timeout) or a test lets it pass. The windows
+  /// process what was posted to them once time has passed.
+  void Advance(unsigned ms);
   /// What GetTickCount would say, without recording a call.
   std::uint32_t Now() const { return now_; }
 
@@ -170,6 +175,7 @@ class SimDesktop : public WindowManager, public WatchCore {
   std::uint32_t GetCurrentProcessId() override;
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
+  std::uint32_t GetFileAttributesA(const char* fileName) override;
 
   bool Take(std::vector<Hwnd>* windows) override {
     Record("WatchTake", 0);
@@ -217,6 +223,7 @@ class SimDesktop : public WindowManager, public WatchCore {
   std::vector<Queued> queued_;
   std::map<int, bool> keysDown_;
   std::map<std::intptr_t, std::string> modules_;
+  std::map<std::string, std::uint32_t> files_;  // by the lower-case path
   std::vector<SimCall> calls_;
   std::function<void(const SimCall&)> onCall_;
   Hwnd nextHandle_ = kDesktop + 2;

@@ -28,6 +28,7 @@ void SimForm::Load() {
   if (!Live()) return;
   events_->OnLoad();
   loaded_ = true;
+  if (ended_) return;  // the process is gone before its window could show
   SimWindow* own = OwnWindow();
   if (own && !hiddenByLoad_) own->visible = true;  // in the state the load left
 }
@@ -196,6 +197,42 @@ void SimForm::Unload() {
     desktop_.Destroy(handle_);
   }
   closing_ = false;
+}
+
+void SimForm::QueryEndSession(SessionEnd end) {
+  if (Live()) events_->OnSessionEnding(end);
+}
+
+void SimForm::EndSession(SessionEnd end) {
+  if (!Live()) return;
+  events_->OnSessionEnding(end);
+  if (end == SessionEnd::CalledOff) return;
+  // As the real window: the process ends after this, so the settings are
+  // stored even when the close request sent the window to the background.
+  Unload();
+  if (!unloaded_) {
+    state_ = State();
+    events_->OnUnload();
+    unloaded_ = true;
+    plan_ = TimerPlan();
+    tickPlanned_ = false;
+    desktop_.Destroy(handle_);
+  }
+}
+
+// The registration belongs to the process, so it outlives the window.
+void SimForm::RegisterRestart(const std::wstring& arguments) {
+  if (ended_) return;
+  restartRegistered_ = true;
+  restartArguments_ = arguments;
+  restartCalls_.push_back(L"register " + arguments);
+}
+
+void SimForm::UnregisterRestart() {
+  if (ended_) return;
+  restartRegistered_ = false;
+  restartArguments_.clear();
+  restartCalls_.push_back(L"unregister");
 }
 
 bool SimForm::Checked(Ctl item) const {

@@ -63,6 +63,12 @@ class SimForm : public FormHost {
   void Close() {
     if (Live()) Unload();
   }
+  /// What an end of session or an installer's Restart Manager sends:
+  /// WM_QUERYENDSESSION, then WM_ENDSESSION that ends the program (the
+  /// settings are stored even when the close request cancels) or, with
+  /// SessionEnd::CalledOff, does not.
+  void QueryEndSession(SessionEnd end);
+  void EndSession(SessionEnd end);
   /// Runs at the next DoEvents, as a pending event would.
   void Queue(std::function<void()> action) { pending_.push_back(std::move(action)); }
 
@@ -83,6 +89,11 @@ class SimForm : public FormHost {
   int Beeps() const { return beeps_; }
   int DoEventsCalls() const { return doEventsCalls_; }
   const std::vector<MessageBoxRecord>& MessageBoxes() const { return messageBoxes_; }
+  /// Whether a restart is registered, and with what arguments.
+  bool RestartRegistered() const { return restartRegistered_; }
+  const std::wstring& RestartArguments() const { return restartArguments_; }
+  /// Registrations and their withdrawals, in order: "register <arguments>", "unregister".
+  const std::vector<std::wstring>& RestartCalls() const { return restartCalls_; }
 
   // FormHost
   void Beep() override { ++beeps_; }
@@ -127,6 +138,8 @@ class SimForm : public FormHost {
   std::wstring CommandLine() const override { return commandLine_; }
   bool AnotherCopyRunning() override { return anotherCopy_; }
   void EndProcess() override { ended_ = true; }
+  void RegisterRestart(const std::wstring& arguments) override;
+  void UnregisterRestart() override;
 
  private:
   bool Live() const { return events_ && !unloaded_ && !ended_; }
@@ -162,6 +175,10 @@ class SimForm : public FormHost {
   bool anotherCopy_ = false;
   bool unloaded_ = false;
   bool ended_ = false;
+
+  bool restartRegistered_ = false;
+  std::wstring restartArguments_;
+  std::vector<std::wstring> restartCalls_;
 
   std::vector<std::function<void()>> pending_;
   std::vector<MessageBoxRecord> messageBoxes_;

@@ -32,40 +32,68 @@ struct Case {
   const char* machineRun;    // HKLM Run "Wendax", nullptr for none
   const char* userRun;       // HKCU Run "Wendax", nullptr for none
   const char* userInstall;   // HKCU "Apps & features" InstallLocation, nullptr for none
+  std::vector<std::string> disk;  // files on the disk ("\\" at the end: a folder)
   bool givesWay;
 };
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\" ac"; }
 
-TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendax) {
+TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendaxThatIsThere) {
   const std::string machine = Quoted(kMachineExe);
-  const std::string user = Quoted(std::string(kUserFolder) + "\\wendax.exe");
+  const std::string userExe = std::string(kUserFolder) + "\\wendax.exe";
+  const std::string user = Quoted(userExe);
   const std::string folder = kUserFolder;
   const std::string folderWithBackslash = folder + "\\";
+  const std::string elsewhere = Quoted("D:\\Tools\\wendax.exe");
+  const std::vector<std::string> userCopy = {kMachineExe, userExe, folderWithBackslash};
+  const std::vector<std::string> machineOnly = {kMachineExe};
   const Case cases[] = {
-      {"user's own start at logon", L"ac", kMachineExe, machine.c_str(), user.c_str(), nullptr, true},
+      {"user's own start at logon", L"ac", kMachineExe, machine.c_str(), user.c_str(), nullptr,
+       userCopy, true},
       {"user's own installation, start at logon off", L"ac", kMachineExe, machine.c_str(), nullptr,
-       folder.c_str(), true},
+       folder.c_str(), userCopy, true},
       {"installation folder with a closing backslash", L"AC", kMachineExe, machine.c_str(), nullptr,
-       folderWithBackslash.c_str(), true},
+       folderWithBackslash.c_str(), userCopy, true},
       {"Run value in other letter cases", L"ac", "c:\\program files\\WENDAX\\wendax.exe",
-       machine.c_str(), user.c_str(), nullptr, true},
-      {"no Wendax of the user's own", L"ac", kMachineExe, machine.c_str(), nullptr, nullptr, false},
+       machine.c_str(), user.c_str(), nullptr, userCopy, true},
+      {"file name in other letter cases", L"ac", kMachineExe, machine.c_str(), user.c_str(), nullptr,
+       {kMachineExe, "C:\\USERS\\UTE\\AppData\\Local\\Programs\\Wendax\\WENDAX.EXE"}, true},
+      {"stale Run value, the installation is there", L"ac", kMachineExe, machine.c_str(),
+       elsewhere.c_str(), folder.c_str(), userCopy, true},
+      {"Run value whose program is gone", L"ac", kMachineExe, machine.c_str(), user.c_str(), nullptr,
+       machineOnly, false},
+      {"installation whose folder is gone", L"ac", kMachineExe, machine.c_str(), nullptr,
+       folder.c_str(), machineOnly, false},
+      {"installation folder without its program", L"ac", kMachineExe, machine.c_str(), nullptr,
+       folder.c_str(), {kMachineExe, folderWithBackslash}, false},
+      {"a folder where the program should be", L"ac", kMachineExe, machine.c_str(), user.c_str(),
+       folder.c_str(), {kMachineExe, folderWithBackslash, userExe + "\\"}, false},
+      {"both stale", L"ac", kMachineExe, machine.c_str(), elsewhere.c_str(), folder.c_str(),
+       machineOnly, false},
+      {"no Wendax of the user's own", L"ac", kMachineExe, machine.c_str(), nullptr, nullptr, userCopy,
+       false},
       {"the user's Run value names this program", L"ac", kMachineExe, machine.c_str(),
-       machine.c_str(), nullptr, false},
-      {"the user's installation is this program's folder", L"ac", kMachineExe, machine.c_str(), nullptr,
-       "C:\\Program Files\\Wendax\\", false},
-      {"not the logon command line", L"auto", kMachineExe, machine.c_str(), user.c_str(), nullptr, false},
-      {"manual start", L"", kMachineExe, machine.c_str(), user.c_str(), nullptr, false},
-      {"no machine start at logon", L"ac", kMachineExe, nullptr, user.c_str(), nullptr, false},
+       machine.c_str(), nullptr, userCopy, false},
+      {"the user's installation is this program's folder", L"ac", kMachineExe, machine.c_str(),
+       nullptr, "C:\\Program Files\\Wendax\\", userCopy, false},
+      {"not the logon command line", L"auto", kMachineExe, machine.c_str(), user.c_str(), nullptr,
+       userCopy, false},
+      {"manual start", L"", kMachineExe, machine.c_str(), user.c_str(), nullptr, userCopy, false},
+      {"no machine start at logon", L"ac", kMachineExe, nullptr, user.c_str(), nullptr, userCopy,
+       false},
       {"the machine's Run value names another program", L"ac", "D:\\Portable\\wendax.exe",
-       machine.c_str(), user.c_str(), nullptr, false},
-      {"empty Run values", L"ac", kMachineExe, machine.c_str(), "", "", false},
+       machine.c_str(), user.c_str(), nullptr, userCopy, false},
+      {"empty Run values", L"ac", kMachineExe, machine.c_str(), "", "", userCopy, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FormWorld w;
     w.desk.SetModuleName(0, c.ownProgram);
+    for (const std::string& path : c.disk) {
+      const bool isFolder = path.back() == '\\';
+      w.desk.AddFile(isFolder ? path.substr(0, path.size() - 1) : path,
+                     isFolder ? win::kFileAttributeDirectory : win::kFileAttributeNormal);
+    }
     if (c.machineRun) w.reg.SetRaw(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz, std::string(c.machineRun) + '\0');
     if (c.userRun) w.reg.SetRaw(win::kHkeyCurrentUser, kRun, "Wendax", win::kRegSz, std::string(c.userRun) + '\0');
     if (c.userInstall)
@@ -82,6 +110,7 @@ TEST_F(FormTest, TheMachinesLogonStartThatGivesWayEndsWithoutAWord) {
   form.SetAnotherCopyRunning(true);
   reg.SetRaw(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz, Quoted(kMachineExe) + '\0');
   reg.SetRaw(win::kHkeyCurrentUser, kUninstall, "InstallLocation", win::kRegSz, std::string(kUserFolder) + '\0');
+  desk.AddFile(std::string(kUserFolder) + "\\wendax.exe");
   Store("Left", "3000");
   Hwnd browser = AddBrowser();
   form.SetCommandLine(L"ac");

@@ -43,12 +43,17 @@ struct Op {
   int reuse = -1;        // take the handle of this window, made before and gone
   Hwnd handle = 0;       // or ask for this one (bit 31 set)
   bool named = false;    // Rename: gains the browser's name, or loses it
+  // Show, restore, rename: done while Wendax lets events run after asking a
+  // window to close (its program runs meanwhile), so between the two walks
+  // of a cycle; within a second either way.
+  bool midCycle = false;
 };
 
 struct Sequence {
   std::string name;
   bool reported = true;  // the platform reports re-parenting
   bool killer = false, bottom = false;
+  bool sparse = false;
   std::vector<Op> ops;
 };
 
@@ -74,13 +79,31 @@ Sequence Generate(std::uint32_t seed) {
   seq.reported = pick(2) == 0;
   seq.killer = pick(3) != 0;
   seq.bottom = pick(4) == 0;
+  // A desktop where the ticks can sleep: shown windows only, made on the
+  // desktop or below a host and put there, long whiles between.
+  seq.sparse = pick(5) == 0;
   std::uint32_t t = 0;
   int made = 0;
   std::vector<int> dead;
-  for (int n = 0; n < 60; ++n) {
-    t += 50 + static_cast<std::uint32_t>(pick(1200));
+  for (int n = 0; n < (seq.sparse ? 20 : 60); ++n) {
+    // Now and then a quiet while, in which nothing wakes the ticks.
+    t += 50 + static_cast<std::uint32_t>(seq.sparse      ? 1500 + pick(3000)
+                                         : pick(6) == 0 ? 2500 + pick(1500)
+                                                        : pick(1200));
     Op op{Op::Make, t, made};
     const int kind = made == 0 ? 0 : pick(14);
+    if (seq.sparse) {
+      if (kind < 6 || made < 3) {
+        op.kind = pick(3) == 0 ? Kind::Other : Kind::Frame;
+        op.where = pick(2) == 0 ? Where::Desktop : Where::Host;
+        ++made;
+      } else {
+        op.id = pick(made);
+        op.type = pick(4) == 0 ? Op::Destroy : pick(3) == 0 ? Op::Away : Op::ToDesktop;
+      }
+      seq.ops.push_back(op);
+      continue;
+    }
     if (kind < 6 || made < 3) {
       op.kind = static_cast<Kind>(pick(4));
       const int advert = pick(8);
@@ -105,9 +128,32 @@ Sequence Generate(std::uint32_t seed) {
       op.id = pick(made);
       op.type = static_cast<Op::Type>(1 + pick(7));
       op.named = pick(2) == 0;
+      op.midCycle = seq.killer && (op.type == Op::Show || op.type == Op::Restore ||
+                                   op.type == Op::Rename) && pick(2) == 0;
       if (op.type == Op::Destroy) dead.push_back(op.id);
     }
     seq.ops.push_back(op);
+  }
+  // A session restore, or a program starting: hundreds of windows at once,
+  // hidden browsers shown a second later, menus and tool tips, adverts.
+  // (Pushing to the bottom, a pass takes one window: a burst is a backlog
+  // taken one a tick on either side.)
+  if (!seq.bottom && !seq.sparse && pick(3) == 0) {
+    const std::uint32_t at = 500 + static_cast<std::uint32_t>(pick(static_cast<int>(t)));
+    const int count = 100 + pick(201);
+    for (int n = 0; n < count; ++n, ++made) {
+      Op op{Op::Make, at, made};
+      const int kind = pick(20);
+      op.kind = kind < 12 ? Kind::Frame : kind < 13 ? Kind::NamedCabinet : Kind::Other;
+      op.hidden = op.kind != Kind::Other && pick(5) != 0;
+      if (seq.killer && op.kind != Kind::Other && pick(5) == 0)
+        op.advert = static_cast<Advert>(1 + pick(3));
+      seq.ops.push_back(op);
+      if (op.hidden) {
+        seq.ops.push_back(Op{Op::Show, at + 1000, op.id});
+        seq.ops.back().midCycle = seq.killer && pick(4) == 0;
+      }
+    }
   }
   std::stable_sort(seq.ops.begin(), seq.ops.end(),
                    [](const Op& a, const Op& b) { return a.at < b.at; });
@@ -133,7 +179,10 @@ struct Acted {
 struct Life {
   std::uint32_t made = 0, arrived = UINT32_MAX, shown = UINT32_MAX, gone = UINT32_MAX;
   std::vector<std::uint32_t> changes;  // by its program: minimized, restored, renamed, moved
-  bool advert = false, madeHidden = false;
+  bool advert = false, madeHidden = false, reused = false;
+  bool browser = false;  // made as a browser window
+  bool renamed = false;
+  Advert kind = Advert::None;
   bool handleTaken = false;  // an earlier window with this handle was maximized
   bool endsMaximized = false;
   Acted acted;
@@ -150,7 +199,6 @@ class Run {
     start_ = w_.desk.Now();
     w_.desk.SetWatchAvailable(quiet);
     w_.desk.SetReportsReparenting(seq.reported);
-    w_.desk.SetDeliverAtOnce(true);  // a browser closes as soon as it is asked
     host_ = w_.desk.Add(WindowDesc("HostApp"));
     w_.form.Load();
     if (seq.killer) w_.form.ClickMenu(Ctl::oKiller);
@@ -165,8 +213,14 @@ class Run {
     for (const Op& op : seq_.ops) {
       const std::uint32_t now = Elapsed();
       if (op.at > now) w_.form.RunFor(op.at - now);
-      Apply(op);
+      ApplyWaiting(1000);
+      if (op.midCycle)
+        waiting_.push_back(op);
+      else
+        Apply(op);
     }
+    w_.form.RunFor(1000);
+    ApplyWaiting(0);
     w_.form.RunFor(6000);
     for (auto& [id, life] : lives_) {
       if (life.gone == UINT32_MAX && !Alive(id)) life.gone = Elapsed();
@@ -185,7 +239,21 @@ class Run {
     return it != handles_.end() && w_.desk.Exists(it->second) && owner_.at(it->second) == id;
   }
 
+  void ApplyWaiting(std::uint32_t waited) {
+    std::vector<Op> now;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+      if (it->at + waited <= Elapsed()) {
+        now.push_back(*it);
+        it = waiting_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (const Op& op : now) Apply(op);
+  }
+
   void Record(const SimCall& c) {
+    if (c.name == "PostMessageA" && c.a == win::kWmClose) ApplyWaiting(0);
     auto it = owner_.find(c.hwnd);
     if (it == owner_.end() || !w_.desk.Exists(c.hwnd)) return;
     Life& life = lives_[it->second];
@@ -219,6 +287,9 @@ class Run {
     life.handleTaken = taken_.count(h) != 0;
     life.made = Elapsed();
     life.madeHidden = op.hidden;
+    life.reused = op.reuse >= 0 || op.handle != 0;
+    life.browser = op.kind == Kind::Frame || op.kind == Kind::NamedCabinet;
+    life.kind = op.advert;
     life.advert = op.advert != Advert::None;
     if (op.where == Where::Desktop) life.arrived = life.made;
     if (!op.hidden) life.shown = life.made;
@@ -242,6 +313,7 @@ class Run {
       case Op::Rename:
         if (w.cls != "CabinetWClass") return;
         w.caption = op.named ? kNamed : "C:\\";
+        life.renamed = true;
         break;
       case Op::ToDesktop:
         if (life.arrived == UINT32_MAX) life.arrived = Elapsed();
@@ -265,6 +337,7 @@ class Run {
   std::map<Hwnd, int> owner_;  // the window a handle names now
   std::map<int, Life> lives_;
   std::set<Hwnd> taken_;
+  std::vector<Op> waiting_;  // for the next close request
 };
 
 // ---- the comparison
@@ -274,9 +347,55 @@ std::string Check(const Sequence& seq) {
   plain.Play();
   quiet.Play();
   std::ostringstream faults;
-  for (const auto& [id, q] : quiet.Lives()) {
-    if (q.acted.maximized.size() > 1) faults << "#" << id << " maximized twice\n";
-    if (!q.acted.closed.empty() && !q.advert) faults << "#" << id << " closed, not an advert\n";
+  for (const Run* run : {&plain, &quiet}) {
+    const char* side = run == &plain ? " (plain timer)" : " (quiet ticks)";
+    for (const auto& [id, life] : run->Lives()) {
+      const Acted& a = life.acted;
+      if (a.maximized.size() > 1) faults << "#" << id << " maximized twice" << side << "\n";
+      if (a.closed.size() > 1) faults << "#" << id << " asked to close twice" << side << "\n";
+      if (!a.closed.empty() && !life.advert)
+        faults << "#" << id << " closed, not an advert" << side << "\n";
+      // An advert by its height or caption is asked to close, never maximized
+      // unjudged, once the first window is handled.
+      if (seq.killer && life.browser && !life.reused && !life.renamed &&
+          (life.kind == Advert::Low || life.kind == Advert::Word) && a.closed.empty() &&
+          !a.maximized.empty())
+        faults << "#" << id << " an advert, maximized at " << a.maximized.front()
+               << " ms without being asked to close" << side << "\n";
+      // One that stays after it was asked is maximized by a later cycle.
+      if (!a.closed.empty() && !a.maximized.empty() &&
+          a.maximized.front() < a.closed.front() + TimerPlan::kSoonMs)
+        faults << "#" << id << " asked to close at " << a.closed.front()
+               << " ms and maximized at " << a.maximized.front() << " ms" << side << "\n";
+      // The windows noted between two takes are held from the first of
+      // those notes, which brings the take at most kSoonMs later.
+      const std::uint32_t early = run == &quiet ? TimerPlan::kSoonMs : 0;
+      // Hidden and left alone: taken once its hold is over, by the tick that
+      // comes next (ticks come every kSoonMs while a window is held); the
+      // quiet ticks see it when it is made. (A pushing pass waits a little.)
+      if (life.browser && life.madeHidden && !life.reused && !life.advert &&
+          life.arrived == life.made &&
+          life.shown == UINT32_MAX && !life.ChangedWithin(life.made, life.made + 3000)) {
+        const std::uint32_t end = life.made + QuietTicks::kHoldMs;
+        if (!a.maximized.empty() && a.maximized.front() < end - early)
+          faults << "#" << id << " maximized hidden at " << a.maximized.front()
+                 << " ms, before its hold was over" << side << "\n";
+        if (run == &quiet && !seq.bottom &&
+            (a.maximized.empty() || a.maximized.front() >= end + TimerPlan::kSoonMs))
+          faults << "#" << id << " made hidden at " << life.made << " ms, still held at "
+                 << end + TimerPlan::kSoonMs << " ms" << side << "\n";
+      }
+      // Hidden from its first sight, and shown by its program before its
+      // hold is over: never maximized while hidden. (A handle given again
+      // cannot be told from the window that had it.)
+      const std::uint32_t since = std::max(life.made, life.arrived);
+      if (life.madeHidden && !life.reused && life.arrived != UINT32_MAX &&
+          life.shown < since + QuietTicks::kHoldMs - early && !a.maximized.empty() &&
+          a.maximized.front() < life.shown && !life.ChangedWithin(since, life.shown))
+        faults << "#" << id << " maximized at " << a.maximized.front()
+               << " ms while hidden; its program showed it at " << life.shown << " ms" << side
+               << "\n";
+    }
   }
   for (const auto& [id, p] : plain.Lives()) {
     if (!p.acted.Any()) continue;
@@ -286,20 +405,28 @@ std::string Check(const Sequence& seq) {
     // one got again.
     if (q.handleTaken && !p.handleTaken) continue;
     const std::uint32_t tp = p.acted.First();
-    // A window the plain timer took hidden is held until it shows, up to the
-    // hold from when it came onto the desktop (and the early tick after it).
-    std::uint32_t release = 0;
-    if (p.madeHidden && tp < p.shown)
-      release = std::min<std::uint32_t>(q.shown, std::max(q.made, q.arrived) +
-                                                     QuietTicks::kHoldMs + TimerPlan::kSoonMs);
-    const std::uint32_t due = std::max(tp, release) + 1000;
+    // Taken hidden before a hold could end: the plain timer, told of no new
+    // window, took it for the one that had its handle before.
+    if (p.madeHidden && tp < p.shown && tp < std::max(p.made, p.arrived) + QuietTicks::kHoldMs)
+      continue;
+    // Pushing to the bottom, a pass takes one window: the two sides may take
+    // two windows in the other order, a cycle apart, each push waiting a little.
+    // One shown while the advert closer let events run was shown at another
+    // time on the other desktop, maybe after the advert walk had passed it:
+    // then the next cycle takes it.
+    const std::uint32_t from = p.madeHidden && tp >= p.shown && q.shown != UINT32_MAX
+                                   ? std::max(tp, q.shown + TimerPlan::kSoonMs)
+                                   : tp;
+    const std::uint32_t due = from + (seq.bottom ? 2500 : 1000);
     // A window its program changed or closed meanwhile may rightly have been
     // met in another state by the one and the other.
-    if (q.ChangedWithin(tp, due)) continue;
+    if (q.ChangedWithin(tp, due) || p.ChangedWithin(tp, due)) continue;
     // A program that shows its window once it has loaded undoes a maximize
-    // of the hidden window: the plain timer loses it when its tick falls
-    // into the hidden time; the quiet ticks must not lose it more often.
-    if (p.endsMaximized && !q.endsMaximized && q.acted.closed.empty())
+    // of the hidden window: the plain timer, which sees it later, may still
+    // hold it when it shows, after the quiet ticks' hold is over.
+    const bool shownAfterHold =
+        q.madeHidden && q.shown >= std::max(q.made, q.arrived) + QuietTicks::kHoldMs;
+    if (p.endsMaximized && !q.endsMaximized && q.acted.closed.empty() && !shownAfterHold)
       faults << "#" << id << " ends maximized under the plain timer, not under the quiet ticks\n";
     if (!q.acted.Any())
       faults << "#" << id << " taken by the plain timer at " << tp << " ms, never by the quiet ticks\n";
@@ -311,6 +438,7 @@ std::string Check(const Sequence& seq) {
   std::ostringstream report;
   report << seq.name << (seq.reported ? ", re-parenting reported" : ", re-parenting unreported")
          << (seq.killer ? ", advert option" : "") << (seq.bottom ? ", push to bottom" : "")
+         << (seq.sparse ? ", sparse" : "")
          << ":\n" << faults.str() << "sequence:\n";
   for (const Op& op : seq.ops) report << "  " << Describe(op) << "\n";
   return report.str();

@@ -10,6 +10,13 @@ namespace {
 class MissedTest : public TicksTest {
  protected:
   int Maximizes(Hwnd h) { return desk.CallCount("ShowWindowAsync", h, win::kSwShowMaximized); }
+  /// As a program shows its window once it has loaded: normal, undoing a
+  /// maximize made while it was hidden.
+  void ShowNormal(Hwnd h) {
+    if (!desk.Exists(h)) return;
+    desk.Window(h).visible = true;
+    desk.Window(h).maximized = false;
+  }
 };
 
 // ---- a window that becomes top-level later
@@ -140,22 +147,145 @@ TEST_F(MissedTest, AWindowStillHiddenWhenItsHoldEndsIsShownMaximized) {
   EXPECT_TRUE(Maximized(late));
 }
 
-// What the user asks for, the button does at once, hidden or not; without the
-// watch every tick takes a hidden window as it finds it.
-TEST_F(MissedTest, TheButtonAndThePlainTimerDoNotHold) {
+// What the user asks for, the button does at once, hidden or not.
+TEST_F(MissedTest, TheButtonDoesNotHold) {
   AddBrowsers(1);
   GoQuiet();
   const Hwnd late = desk.Add(WindowDesc("IEFrame", "lädt").Hidden());
   form.ClickButton();
   EXPECT_EQ(Maximizes(late), 1);
+}
 
+// A window the watch never told of is held from the walk that first meets
+// it: the watch may be missing, or have dropped its note.
+TEST_F(MissedTest, AHiddenWindowFirstMetByAWalkIsHeldFromThere) {
   FormWorld plain;
   plain.desk.SetWatchAvailable(false);
   plain.form.Load();
+  plain.AddBrowser();
   plain.form.ClickCheckBox();
   const Hwnd hidden = plain.desk.Add(WindowDesc("IEFrame", "lädt").Hidden());
-  plain.form.Tick();
+  plain.desk.Advance(700);  // the walk meets it 700 ms after it was made
+  const std::uint32_t met = plain.desk.Now() + static_cast<std::uint32_t>(plain.form.NextTickIn());
+  while (plain.form.Tick() && plain.desk.CallCount("ShowWindowAsync", hidden, win::kSwShowMaximized) == 0) {
+    ASSERT_FALSE(plain.desk.Window(hidden).visible) << "maximized while held";
+    ASSERT_LT(plain.desk.Now() - met, 5000u) << "never taken";
+  }
+  EXPECT_GE(plain.desk.Now() - met, 2000u) << "held from the walk, not from its making";
   EXPECT_TRUE(plain.Maximized(hidden));
+}
+
+// ---- bursts: hundreds of windows at once, more than the watch keeps notes of
+
+struct Burst {
+  const char* name;
+  bool watch;      // the creation watch runs (else every tick walks)
+  int browsers;    // hidden, with a content pane, shown normal by their program 1 s later
+  int adverts;     // hidden among them, shown with them; the advert option is on
+  int others;      // menus and tool tips made with them, shown at once
+};
+
+void PrintTo(const Burst& b, std::ostream* os) { *os << b.name; }
+
+const Burst kBursts[] = {
+    {"TwoHundredHidden", true, 200, 0, 0},
+    {"TwoHundredHiddenWithoutTheWatch", false, 200, 0, 0},
+    {"SeventyOthersAndOneHidden", true, 1, 0, 70},
+    {"HundredHiddenTwentyAdverts", true, 80, 20, 0},
+    {"ThreeHundredMixed", true, 150, 30, 120},
+};
+
+class MissedBurst : public MissedTest, public ::testing::WithParamInterface<Burst> {};
+
+TEST_P(MissedBurst, EveryBrowserEndsMaximizedOnceAndNoneWhileHidden) {
+  const Burst& b = GetParam();
+  desk.SetWatchAvailable(b.watch);
+  if (b.adverts > 0) form.ClickMenu(Ctl::oKiller);
+  AddBrowsers(1);
+  form.ClickCheckBox();
+  form.RunFor(3000);
+  std::vector<Hwnd> browsers, adverts;
+  for (int i = 0; i < b.others; ++i) desk.Add(WindowDesc(i % 2 ? "tooltips_class32" : "#32768"));
+  for (int i = 0; i < b.browsers + b.adverts; ++i) {
+    const bool advert = i % 5 == 4 && static_cast<int>(adverts.size()) < b.adverts;
+    WindowDesc d("IEFrame", "Seite");
+    if (advert && adverts.size() % 3 == 0) d.Size(800, 150);
+    if (advert && adverts.size() % 3 == 1) d.caption = "Werbung";
+    const Hwnd h = desk.Add(d.Hidden());
+    if (!(advert && adverts.size() % 3 == 2)) desk.AddChild(h, WindowDesc("WorkerA"));
+    (advert ? adverts : browsers).push_back(h);
+  }
+  int whileHidden = 0;
+  desk.OnCall([&](const SimCall& c) {
+    if (c.name == "ShowWindowAsync" && c.a == win::kSwShowMaximized && desk.Exists(c.hwnd) &&
+        !desk.Window(c.hwnd).visible)
+      ++whileHidden;
+  });
+  form.RunFor(1000);
+  for (Hwnd h : browsers) ShowNormal(h);
+  for (Hwnd h : adverts) ShowNormal(h);
+  form.RunFor(4000);
+  EXPECT_EQ(whileHidden, 0);
+  int once = 0, maximized = 0;
+  for (Hwnd h : browsers) {
+    once += Maximizes(h) == 1;
+    maximized += Maximized(h);
+  }
+  EXPECT_EQ(once, b.browsers);
+  EXPECT_EQ(maximized, b.browsers);
+  int asked = 0, gone = 0;
+  for (Hwnd h : adverts) {
+    asked += desk.CallCount("PostMessageA", h, win::kWmClose) == 1;
+    gone += !desk.Exists(h);
+  }
+  EXPECT_EQ(asked, b.adverts);
+  EXPECT_EQ(gone, b.adverts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missed, MissedBurst, ::testing::ValuesIn(kBursts),
+                         [](const ::testing::TestParamInfo<Burst>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Five such bursts one after another: each browser among them is held.
+TEST_F(MissedTest, FiveBurstsOfOtherWindowsEachWithAHiddenBrowser) {
+  AddBrowsers(1);
+  GoQuiet();
+  for (int burst = 0; burst < 5; ++burst) {
+    for (int i = 0; i < 70; ++i) desk.Add(WindowDesc("tooltips_class32"));
+    const Hwnd h = desk.Add(WindowDesc("IEFrame", "Seite").Hidden());
+    desk.AddChild(h, WindowDesc("WorkerA"));
+    form.RunFor(1000);
+    ShowNormal(h);
+    form.RunFor(2000);
+    EXPECT_EQ(Maximizes(h), 1) << "burst " << burst;
+    EXPECT_TRUE(Maximized(h)) << "burst " << burst;
+  }
+}
+
+// ---- a window asked to close
+
+// Its program closes it a while after it is asked: the cycle that asked
+// leaves it, and one that stays is maximized by the next cycle, unasked.
+TEST_F(MissedTest, AWindowAskedToCloseIsLeftByTheCycleThatAsked) {
+  form.ClickMenu(Ctl::oKiller);
+  AddBrowsers(1);
+  GoQuiet();
+  const Hwnd closes = desk.Add(WindowDesc("IEFrame", "Werbung"));
+  const Hwnd stays = desk.Add(WindowDesc("IEFrame", "opodo").RefusesClose());
+  desk.Advance(250);
+  EXPECT_TRUE(TickWalks());
+  EXPECT_EQ(desk.CallCount("PostMessageA", closes, win::kWmClose), 1);
+  EXPECT_EQ(desk.CallCount("PostMessageA", stays, win::kWmClose), 1);
+  EXPECT_EQ(Maximizes(closes), 0);
+  EXPECT_EQ(Maximizes(stays), 0);
+  form.RunFor(3000);
+  EXPECT_FALSE(desk.Exists(closes));
+  EXPECT_EQ(Maximizes(closes), 0);
+  EXPECT_EQ(desk.CallCount("PostMessageA", stays, win::kWmClose), 1) << "asked once";
+  EXPECT_EQ(Maximizes(stays), 1);
+  EXPECT_TRUE(Maximized(stays));
+  EXPECT_TRUE(form.TimerIdle());
 }
 
 // A held window is not judged either: hidden, it may still be growing.
@@ -220,8 +350,8 @@ TEST_P(MissedBetweenWalks, TheNextCycleJudgesItFirst) {
   EXPECT_TRUE(TickWalks());
   ASSERT_TRUE(changed);
   EXPECT_EQ(Maximizes(b), 0);
-  desk.DeliverPosted();
-  desk.SetDeliverAtOnce(true);  // a browser closes as soon as it is asked
+  desk.Advance(1);  // A's program closes it
+  ASSERT_FALSE(desk.Exists(a));
   EXPECT_TRUE(TickWalks());
   EXPECT_EQ(desk.CallCount("PostMessageA", b, win::kWmClose), 1);
   EXPECT_EQ(Maximizes(b), 0);

@@ -71,10 +71,11 @@ TEST_F(StartUpTest, SearchRunsOnlyWhenAnotherCopyRuns) {
   EXPECT_EQ(desk.CallCount("SetWindowPos", first), 0);
 }
 
-TEST_F(StartUpTest, SecondCopyRaisesTheFirstWritesItsInitialStateAndEnds) {
+TEST_F(StartUpTest, SecondCopyRaisesTheFirstAndEndsLeavingTheStoredSettingsAsTheyAre) {
   Hwnd first = desk.Add(WindowDesc("ThunderRT6FormDC", "Wendax").Iconic().Hidden());
   // What the first copy stored earlier, and a browser title this copy never reads.
-  Store("Left", "3000");
+  Store("Left", "100");
+  Store("Top", "200");
   Store("onTop", "1");
   Store("Killer", "1");
   Store("Language", "1");
@@ -83,6 +84,7 @@ TEST_F(StartUpTest, SecondCopyRaisesTheFirstWritesItsInitialStateAndEnds) {
   form.SetAnotherCopyRunning(true);
   form.SetCommandLine(L"ac");
   Hwnd browser = AddBrowser();
+  reg.ClearCalls();
 
   form.Load();
 
@@ -91,15 +93,20 @@ TEST_F(StartUpTest, SecondCopyRaisesTheFirstWritesItsInitialStateAndEnds) {
   EXPECT_FALSE(w.minimized);
   EXPECT_FALSE(w.maximized);
   EXPECT_TRUE(w.topmost);
-  EXPECT_TRUE(form.Unloaded());
   EXPECT_TRUE(form.Ended());
-  // The rest of the start-up did not run: no restore, no title, no pass.
-  EXPECT_EQ(Stored("Left"), "750");
-  EXPECT_EQ(Stored("Top"), "1320");
-  EXPECT_EQ(Stored("onTop"), "0");
-  EXPECT_EQ(Stored("Bottom"), "0");
-  EXPECT_EQ(Stored("Killer"), "0");
-  EXPECT_EQ(Stored("Language"), "0");
+  EXPECT_FALSE(form.Unloaded());
+  // Nothing written, and the rest of the start-up did not run: no restore,
+  // no title, no pass.
+  for (const SimRegistry::Call& call : reg.Calls()) {
+    EXPECT_NE(call.op, "RegSetValueExA") << call.value;
+    EXPECT_NE(call.op, "RegCreateKeyExA") << call.path;
+  }
+  EXPECT_EQ(Stored("Left"), "100");
+  EXPECT_EQ(Stored("Top"), "200");
+  EXPECT_EQ(Stored("onTop"), "1");
+  EXPECT_EQ(Stored("Bottom"), "<none>");
+  EXPECT_EQ(Stored("Killer"), "1");
+  EXPECT_EQ(Stored("Language"), "1");
   EXPECT_EQ(frm.Maximizer().Titel(), L"");
   EXPECT_FALSE(Maximized(browser));
 }
@@ -132,14 +139,20 @@ TEST_F(StartUpTest, SecondCopyRaisesTheFirstOnlyWhenItAnswersAndNeverWaitsOnIt) 
   }
 }
 
-TEST_F(StartUpTest, SecondCopyEndsEvenWhenCtrlCancelsItsUnload) {
+// Ctrl held at a second start changes nothing: no close request runs, so
+// this copy neither goes to the background nor runs a cycle before it ends.
+TEST_F(StartUpTest, SecondCopyWithCtrlHeldEndsTheSameWay) {
   desk.Add(WindowDesc("ThunderRT6FormDC", "Wendax"));
+  Hwnd browser = AddBrowser();
   form.SetAnotherCopyRunning(true);
   HoldCtrl(true);
   form.Load();
   EXPECT_FALSE(form.Unloaded());
   EXPECT_TRUE(form.Ended());
   EXPECT_EQ(Stored("Left"), "<none>");
+  EXPECT_EQ(form.CheckBoxValue(), 0);
+  EXPECT_FALSE(form.Checked(Ctl::oOnTop));
+  EXPECT_FALSE(Maximized(browser));
 }
 
 struct SearchCase {
@@ -180,7 +193,8 @@ TEST(StartUpSearch, RunningCopyIsTheFirstWindowWhoseCaptionBeginsWithWendax) {
     }
     // Without a match the start goes on and reads the browser title.
     EXPECT_EQ(w.frm.Maximizer().Titel(), c.raised >= 0 ? L"" : L"Internet Explorer");
-    EXPECT_EQ(form.Unloaded(), c.raised >= 0);
+    EXPECT_FALSE(form.Unloaded());
+    EXPECT_EQ(w.Stored("Left"), "<none>");
   }
 }
 

@@ -131,7 +131,6 @@ TEST_F(CommandsTest, CtrlWhileTickingGoesToTheBackground) {
 }
 
 TEST_F(CommandsTest, CycleClosesAdvertsBeforeMaximizingButTheButtonDoesNot) {
-  desk.SetDeliverAtOnce(true);
   form.ClickMenu(Ctl::oKiller);
   Hwnd first = AddBrowser();
   form.ClickButton();  // the closer needs a handled window before it acts
@@ -141,6 +140,9 @@ TEST_F(CommandsTest, CycleClosesAdvertsBeforeMaximizingButTheButtonDoesNot) {
 
   Hwnd advert2 = desk.Add(WindowDesc("IEFrame", "Werbung").Size(300, 150));
   form.ClickCheckBox();
+  ASSERT_TRUE(desk.Exists(advert2)) << "its program closes it a moment later";
+  EXPECT_FALSE(Maximized(advert2));
+  desk.Advance(1);
   EXPECT_FALSE(desk.Exists(advert2));
   EXPECT_EQ(form.Beeps(), 1);
   EXPECT_EQ(HandledListProbe::Count(frm.Maximizer()), 2);

@@ -1,7 +1,7 @@
 // The real main window under Wine: layout, texts, the events it raises and
 // the ones it must not, closing from every side, the first showing,
-// DoEvents leaving WM_QUIT for the message loop, and messages forged by
-// other programs.
+// DoEvents leaving the window's own WM_QUIT for the message loop, and
+// messages forged by other programs.
 #include "platform/win32/Win32Form.h"
 #include "app/Texts.h"
 
@@ -447,13 +447,15 @@ TEST_F(Win32FormTest, EndOfSessionUnloadsOnceWhenTheCloseGoesAhead) {
 TEST_F(Win32FormTest, DoEventsRunsWaitingEventsAndLeavesTheQuitForTheLoop) {
   PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(Win32Form::CommandId(Ctl::bMaximiere), BN_CLICKED),
                reinterpret_cast<LPARAM>(Child(0)));
-  PostQuitMessage(7);
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);  // the window goes, and its quit with it
   form->DoEvents();
   EXPECT_EQ(events.Count("button"), 1);
+  EXPECT_EQ(events.Count("unload"), 1);
+  EXPECT_EQ(form->Handle(), nullptr);
   form->DoEvents();  // a second call must not swallow it either
   MSG quit;
   ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
-  EXPECT_EQ(form->Run(), 7);
+  EXPECT_EQ(form->Run(), 0);
 }
 
 // ---- messages from other programs: any of them can post or send anything

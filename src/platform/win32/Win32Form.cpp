@@ -64,6 +64,11 @@ bool IsCreateOrDestroy(UINT msg) {
   return msg == WM_NCCREATE || msg == WM_CREATE || msg == WM_DESTROY || msg == WM_NCDESTROY;
 }
 
+// The Restart Manager (an installer, an update) asks with ENDSESSION_CLOSEAPP.
+SessionEnd EndOf(LPARAM lParam) {
+  return (lParam & ENDSESSION_CLOSEAPP) ? SessionEnd::ProgramEnd : SessionEnd::Session;
+}
+
 }  // namespace
 
 Win32Form::Win32Form(HINSTANCE instance, std::vector<ControlText> design)
@@ -168,11 +173,26 @@ void Win32Form::Load(int cmdShow) {
   UpdateWindow(hwnd_);
 }
 
+// The only WM_QUIT of this program's own follows the destruction of its
+// window. Windows ends a program through WM_CLOSE or the end of session, never
+// through WM_QUIT; one that another program posted, to the window or to the
+// thread, would end Wendax without storing its settings, and a copy in the
+// background would vanish without a trace. So it is dropped, as is any
+// message without meaning here, rather than taken for a close request, which
+// Ctrl held would turn into a move to the background.
+bool Win32Form::OwnQuit() const { return hwnd_ == nullptr; }
+
 int Win32Form::Run() {
   MSG msg;
-  BOOL got;
-  while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) Dispatch(msg);
-  return got == 0 ? static_cast<int>(msg.wParam) : 0;
+  for (;;) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == -1) return 0;
+    if (got == 0) {
+      if (OwnQuit()) return static_cast<int>(msg.wParam);
+      continue;
+    }
+    Dispatch(msg);
+  }
 }
 
 void Win32Form::Dispatch(MSG& msg) {
@@ -194,6 +214,7 @@ void Win32Form::DoEvents() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
+      if (!OwnQuit()) continue;
       // Left for the message loop, so that the program still ends once the
       // code that let the events run has returned.
       PostQuitMessage(static_cast<int>(msg.wParam));
@@ -253,9 +274,13 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
       break;
     case WM_QUERYENDSESSION:
+      if (events_) events_->OnSessionEnding(EndOf(lParam));
       return TRUE;
     case WM_ENDSESSION:
-      if (wParam) OnEndSession();
+      if (wParam)
+        OnEndSession(lParam);
+      else if (events_)
+        events_->OnSessionEnding(SessionEnd::CalledOff);
       return 0;
     case WM_DESTROY:
       KillTimer(hwnd, kTimerId);
@@ -296,7 +321,8 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-void Win32Form::OnEndSession() {
+void Win32Form::OnEndSession(LPARAM lParam) {
+  if (events_) events_->OnSessionEnding(EndOf(lParam));
   // Windows ends the process after this returns: the settings must be written
   // now, even if the close request sent the window to the background.
   Unload();

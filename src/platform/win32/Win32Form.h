@@ -37,7 +37,8 @@ class Win32Form final : public FormHost {
   /// load left it: minimized if it minimized it, not at all if it hid or
   /// unloaded it. cmdShow is how the launcher asked for a normal window.
   void Load(int cmdShow = SW_SHOWNORMAL);
-  /// Runs the message loop until WM_QUIT and returns its exit code.
+  /// Runs the message loop until the window is gone and returns the exit
+  /// code of its WM_QUIT. Another program's WM_QUIT is dropped.
   int Run();
 
   /// The window, or nullptr once it is destroyed.
@@ -75,6 +76,10 @@ class Win32Form final : public FormHost {
   std::wstring CommandLine() const override { return process_.CommandLine(); }
   bool AnotherCopyRunning() override { return process_.AnotherCopyRunning(); }
   void EndProcess() override { process_.End(); }
+  void RegisterRestart(const std::wstring& arguments) override {
+    Win32Process::RegisterRestart(arguments);
+  }
+  void UnregisterRestart() override { Win32Process::UnregisterRestart(); }
   void Beep() override;
   void DoEvents() override;
   void Pause(unsigned ms) override;
@@ -83,7 +88,9 @@ class Win32Form final : public FormHost {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void OnCommand(WPARAM wParam, LPARAM lParam);
-  void OnEndSession();
+  void OnEndSession(LPARAM lParam);
+  /// Whether a WM_QUIT is the one the destruction of the window posted.
+  bool OwnQuit() const;
   void Dispatch(MSG& msg);
   /// Carries a change of the plan out on the system timer.
   void ApplyTimer(bool restart);

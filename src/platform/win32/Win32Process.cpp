@@ -43,4 +43,32 @@ bool Win32Process::AnotherCopyRunning() {
 
 void Win32Process::End() { ExitProcess(0); }
 
+namespace {
+
+// Vista's calls are looked up when needed, so that the program still loads on
+// Windows 2000 and XP.
+FARPROC Kernel32(const char* name) {
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  return kernel ? GetProcAddress(kernel, name) : nullptr;
+}
+
+// Not after a crash or a hang (Windows would ask the user), nor after the
+// restart of the computer that an update makes: the start at logon starts
+// Wendax then, and a second copy would bring the hidden one up.
+const DWORD kRestartNoCrash = 1, kRestartNoHang = 2, kRestartNoReboot = 8;
+const DWORD kRestartFlags = kRestartNoCrash | kRestartNoHang | kRestartNoReboot;
+
+}  // namespace
+
+void Win32Process::RegisterRestart(const std::wstring& arguments) {
+  using Register = HRESULT(WINAPI*)(PCWSTR, DWORD);
+  if (auto call = reinterpret_cast<Register>(Kernel32("RegisterApplicationRestart")))
+    call(arguments.empty() ? nullptr : arguments.c_str(), kRestartFlags);
+}
+
+void Win32Process::UnregisterRestart() {
+  using Unregister = HRESULT(WINAPI*)();
+  if (auto call = reinterpret_cast<Unregister>(Kernel32("UnregisterApplicationRestart"))) call();
+}
+
 }  // namespace wendax

@@ -1,6 +1,6 @@
 // The process services the main window's logic asks its host for: the
-// command line, whether another copy runs in this session, and the end of the
-// process.
+// command line, whether another copy runs in this session, the end of the
+// process, and its restart after an installer or an update ended it.
 #pragma once
 #include <string>
 
@@ -22,6 +22,10 @@ class Win32Process {
   /// Asked once: the answer and the guard it took hold for the process.
   bool AnotherCopyRunning();
   void End();
+  /// RegisterApplicationRestart, for an end by an installer or an update only.
+  /// Windows before Vista has none: then nothing happens.
+  static void RegisterRestart(const std::wstring& arguments);
+  static void UnregisterRestart();
 
  private:
   HANDLE mutex_ = nullptr;

@@ -81,4 +81,8 @@ std::uint32_t Win32WindowManager::GetModuleFileNameA(std::intptr_t module, char*
   return ::GetModuleFileNameA(reinterpret_cast<HMODULE>(module), buffer, size);
 }
 
+std::uint32_t Win32WindowManager::GetFileAttributesA(const char* fileName) {
+  return ::GetFileAttributesA(fileName);
+}
+
 }  // namespace wendax

@@ -26,6 +26,7 @@ class Win32WindowManager : public WindowManager {
   std::uint32_t GetCurrentProcessId() override;
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
+  std::uint32_t GetFileAttributesA(const char* fileName) override;
 };
 
 }  // namespace wendax
