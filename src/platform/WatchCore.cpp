@@ -18,8 +18,8 @@ bool WatchCore::Start(const std::vector<std::string>& classes) {
 void WatchCore::Stop() {
   if (hooked_) Unhook();
   started_ = hooked_ = false;
-  resting_ = reportsLost_ = rescan_ = notesLost_ = false;
-  inSecond_ = 0;
+  resting_ = reportsLost_ = rescan_ = notesLost_ = secondOver_ = false;
+  inSecond_ = secondsOver_ = 0;
   reportCount_ = 0;
   noted_.clear();
   below_.clear();
@@ -31,10 +31,16 @@ void WatchCore::OnReport(Hwnd h) {
   if (!hooked_) return;  // queued before the hooks went
   const std::uint32_t now = Clock();
   if (now - secondFrom_ >= 1000) {
+    if (!secondOver_ || now - secondFrom_ >= 2000) secondsOver_ = 0;
     secondFrom_ = now;
     inSecond_ = 0;
+    secondOver_ = false;
   }
-  if (++inSecond_ > kReportsMax) {
+  if (++inSecond_ > kReportsMax && !secondOver_) {
+    secondOver_ = true;
+    ++secondsOver_;
+  }
+  if (secondsOver_ >= kFloodSeconds) {
     Unhook();
     hooked_ = false;
     resting_ = true;
@@ -65,7 +71,8 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
       hooked_ = true;
       resting_ = false;
       secondFrom_ = now;
-      inSecond_ = 0;
+      inSecond_ = secondsOver_ = 0;
+      secondOver_ = false;
     } else {
       restSince_ = now;
     }

@@ -29,14 +29,16 @@ class WindowWatch {
   /// Windows a Take hands over at most.
   static constexpr int kNotedMax = 64;
   /// Reports (windows made or moved, top-level or not, any class) kept
-  /// between two Takes; beyond, the Take is incomplete. More than that
-  /// within a second are a flood (another program making hundreds of
-  /// windows a second), where a wake-up for each event would cost more than
+  /// between two Takes; beyond, the Take is incomplete. More than that in
+  /// each of kFloodSeconds seconds in a row are a flood (another program
+  /// making hundreds of windows a second, not a burst of a starting program
+  /// or a session restore), where a wake-up for each event would cost more than
   /// walks at the timer's pace: the watch unhooks for kRestMs and meanwhile
   /// hands over, about once a second, every window of the classes it finds
   /// on the desktop. (A desktop with a task bar makes a button for each new
   /// top-level window: two reports each.)
   static constexpr int kReportsMax = 256;
+  static constexpr int kFloodSeconds = 3;
   static constexpr std::uint32_t kRestMs = 10000;
   /// How often a Take looks on the desktop for the windows it tracks below
   /// other parents (or, resting, for any), and how many still there it asks

@@ -101,19 +101,26 @@ TEST_F(WatchContract, MoreWindowsThanATakeHoldsMakeItIncomplete) {
   EXPECT_TRUE(Watch().Hooked());
 }
 
-// More reports within a second than a take keeps are a flood: the watch
-// unhooks (until a rest that the form's tests let pass), the take that saw
-// it is incomplete, and meanwhile its looks on the desktop hand over the
-// windows of its classes, a new one and one that was there.
+// Reports beyond the cap second after second are a flood: the watch unhooks
+// (until a rest that the form's tests let pass), and meanwhile its looks on
+// the desktop hand over the windows of its classes, a new one and one that
+// was there. A burst of as many at once is no flood.
 TEST_F(WatchContract, AFloodUnhooksTheWatchAndItLooksInstead) {
   const Hwnd before = OpenFrame();
   StartQuiet();
   ASSERT_TRUE(backend->OpenMany(WindowWatch::kReportsMax + 1, "FakeOther"));
   backend->TakeMessages();
-  EXPECT_FALSE(Watch().Hooked());
-  EXPECT_TRUE(Watch().WatchesBelow()) << "only a take can tell now";
   std::vector<Hwnd> noted;
-  EXPECT_FALSE(Watch().Take(&noted));
+  EXPECT_FALSE(Watch().Take(&noted)) << "more than kept";
+  EXPECT_TRUE(Watch().Hooked()) << "a burst";
+  ASSERT_TRUE(backend->Churn(1000, 8000));
+  bool unhooked = false;
+  for (int i = 0; i < 70 && !(unhooked = !Watch().Hooked()); ++i) {
+    backend->Pump(100);
+    Watch().Take(&noted);
+  }
+  EXPECT_TRUE(unhooked);
+  EXPECT_TRUE(Watch().WatchesBelow()) << "only a take can tell now";
   const Hwnd frame = OpenFrame();
   EXPECT_TRUE(NotedWithin(frame, 3000));
   EXPECT_TRUE(NotedWithin(before, 3000));

@@ -43,10 +43,10 @@ TEST_F(WatchTest, ManualModeHearsNothing) {
   EXPECT_EQ(form.RunFor(5000), 0);
 }
 
-// Reports beyond the cap within a second: the watch unhooks, the ticks walk
-// at the plain timer's pace and take what comes meanwhile; after the rest it
-// listens again, and the ticks go quiet once the flood has ended. Fewer in
-// each second, spread over several takes, are no flood.
+// Reports beyond the cap in each of a few seconds in a row: the watch
+// unhooks, the ticks come at the plain timer's pace and take what comes
+// meanwhile; after the rest it listens again, and the ticks go quiet once the
+// flood has ended. Fewer in each second, or a burst, are no flood.
 TEST_F(WatchTest, AFloodRestsTheWatchAndItComesBack) {
   GoQuiet();
   std::vector<Hwnd> flood;
@@ -56,8 +56,12 @@ TEST_F(WatchTest, AFloodRestsTheWatchAndItComesBack) {
     form.RunFor(1000);
   }
   EXPECT_TRUE(desk.Hooked()) << "half the cap a second";
-  for (int i = 0; i <= WindowWatch::kReportsMax; ++i) flood.push_back(desk.Add(WindowDesc("Tip")));
-  form.RunFor(300);
+  for (int round = 0; round < WindowWatch::kFloodSeconds; ++round) {
+    EXPECT_TRUE(desk.Hooked()) << "a burst of " << round + 1 << " seconds";
+    for (int i = 0; i <= WindowWatch::kReportsMax; ++i)
+      flood.push_back(desk.Add(WindowDesc("Tip")));
+    form.RunFor(1000);
+  }
   EXPECT_FALSE(desk.Hooked());
   for (Hwnd h : flood) desk.Destroy(h);
   const Hwnd during = AddBrowser();
