@@ -113,7 +113,7 @@ target("the same with a browser window below the message-only parent (not on the
        "that walks at each tick", below_ratio("new", "ratio_walk"), below_ratio("old", "ratio_walk"), "0.10")
 target("... vs a minimized window with a 1000 ms timer", below_ratio("new"), below_ratio("old"), None)
 for n in (1, 100, 3000):
-    target(f"the same with {n} browser window{'s' if n > 1 else ''} two levels below a hidden window (tracked by the "
+    target(f"the same with {n} browser window{'s' if n > 1 else ''} below a hidden window (tracked by the "
            "watch), vs the program that walks at each tick", deep_ratio("new", n), deep_ratio("old", n), "1.0")
 for mode, name in (("auto", "automatic mode"), ("manual", "manual mode after a click of the button")):
     target(f"under another program's churn of 1000 windows a second, WM_NULL answered, p95, {name}",
@@ -208,7 +208,7 @@ L.append("\nThe ratios in the targets are the medians of the rounds of each kind
          "connection at every wake-up, which a windowless timer does not.\n")
 
 L.append("## Browser windows below other parents (Wine, 32-bit)\n")
-L.append("The host makes N browser windows (`IEFrame`) below a visible child of one hidden top-level window, "
+L.append("The host makes N browser windows (`IEFrame`) below one hidden top-level window, "
          "with 50 other windows open; wendax.exe in automatic mode tracks them, since Wine does not report their "
          "move onto the desktop. CPU time of the process over the round (the wineserver's share is not told apart), "
          "beside the program that walks all top-level windows at each tick of a 1000 ms timer.\n")

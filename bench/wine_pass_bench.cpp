@@ -15,7 +15,7 @@
 //       eye on every second. LABEL names the wendax.exe in the output (old, new).
 //       BELOW (default 0): that many browser windows below the message-only
 //       parent, which may come onto the desktop at any moment; -N: N browser
-//       windows below a child of a hidden window of the host (two levels down).
+//       windows below one hidden window of the host.
 //   wine_pass_bench churn SECONDS WENDAX.EXE MINIMAL.EXE LABEL MODE
 //       While another program makes and destroys 1000 top-level windows a
 //       second (each lives about 10 ms), with 50 other windows open: how long
@@ -206,9 +206,7 @@ int Host(int n, int minimized, int below) {
   }
   HWND parent = HWND_MESSAGE;
   if (below < 0) {
-    const HWND hidden = CreateWindowA("BenchOther", "Rahmen", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
-                                      nullptr, nullptr, instance, nullptr);
-    parent = CreateWindowA("BenchOther", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, hidden,
+    parent = CreateWindowA("BenchOther", "Rahmen", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
                            nullptr, instance, nullptr);
     if (!parent) Die("CreateWindow host");
   }

@@ -7,8 +7,8 @@
 #     against the physical floor, the idle cost of automatic mode (with nothing
 #     to watch, at 50 and at 2000 windows, with minimized browser windows it
 #     watches, with a browser window below the message-only parent that
-#     may come onto the desktop, and with 1, 100 and 3000 browser windows two
-#     levels below a hidden window), the answer and CPU under another
+#     may come onto the desktop, and with 1, 100 and 3000 browser windows
+#     below a hidden window), the answer and CPU under another
 #     program's churn of 1000 windows a second, how soon automatic mode maximizes a browser window once it
 #     is visible (shown at its creation, shown 500 ms later, or put on the
 #     desktop from the message-only parent 0.3 to 1.3 s later), start-up, each
@@ -114,8 +114,8 @@ for round in 1 2 3; do
   order=("${exes[@]}"); [ $round = 2 ] && order=($(printf '%s\n' "${exes[@]}" | tac))
   for e in "${order[@]}"; do wine_bench idle 30 "${exe_path[$e]}" "$minimal_exe" 0 "$e" 50 1; done
 done
-# 1, 100 and 3000 browser windows below a child of a hidden window (two
-# levels down), which the watch tracks; old and new in turn.
+# 1, 100 and 3000 browser windows below one hidden window, which the watch
+# tracks; old and new in turn.
 for n in 1 100 3000; do
   for e in "${exes[@]}"; do wine_bench idle 20 "${exe_path[$e]}" "$minimal_exe" 0 "$e" 50 "-$n"; done
 done

@@ -60,7 +60,8 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
   noted_.clear();
   notesLost_ = false;
   for (int i = 0; i < reportCount_; ++i) Classify(reports_[i]);
-  bool complete = started_ && !reportsLost_ && !resting_;
+  // Resting, its looks find what a walk would find of the watched classes.
+  bool complete = started_ && !reportsLost_;
   // What was lost or came while unhooked may have been made below a parent.
   if (reportsLost_ || resting_) rescan_ = true;
   reportCount_ = 0;
@@ -70,13 +71,15 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
     if (Hook()) {
       hooked_ = true;
       resting_ = false;
+      // A flood still on rests it again after one second of it.
       secondFrom_ = now;
-      inSecond_ = secondsOver_ = 0;
+      inSecond_ = 0;
+      secondsOver_ = kFloodSeconds - 1;
       secondOver_ = false;
     } else {
       restSince_ = now;
     }
-  } else if (complete && rescan_) {
+  } else if (complete && rescan_ && !resting_) {
     rescan_ = false;
     ScanBelow();
   }

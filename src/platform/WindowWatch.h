@@ -38,7 +38,7 @@ class WindowWatch {
   /// on the desktop. (A desktop with a task bar makes a button for each new
   /// top-level window: two reports each.)
   static constexpr int kReportsMax = 256;
-  static constexpr int kFloodSeconds = 3;
+  static constexpr int kFloodSeconds = 2;
   static constexpr std::uint32_t kRestMs = 10000;
   /// How often a Take looks on the desktop for the windows it tracks below
   /// other parents (or, resting, for any), and how many still there it asks

@@ -39,9 +39,6 @@ class DesktopBackend {
   /// Opens `count` hidden top-level windows of a class at once, as a
   /// starting program or a session restore does.
   virtual bool OpenMany(int count, const std::string& cls) = 0;
-  /// From now on for `ms`, its program makes `perSecond` hidden top-level
-  /// windows a second, each destroyed about 10 ms after it was made.
-  virtual bool Churn(int perSecond, unsigned ms) = 0;
   /// Its program gives a window it opened the desktop as its parent.
   virtual bool PutOnDesktop(Hwnd h) = 0;
   /// Its program destroys a window it opened.

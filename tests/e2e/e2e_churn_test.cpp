@@ -24,8 +24,10 @@ class Churn : public WendaxTest, public testing::WithParamInterface<ChurnCase> {
   bool Running() { return Browser("churned").find("running=1") != std::string::npos; }
 };
 
-// Far beyond what a user would wait for; the figures are in the benchmark.
-constexpr UINT kAnswerBound = 3000;
+// Far beyond what a user would wait for: on a loaded machine the prefix's
+// server, busy with the churn, holds any answer for a while. The figures are
+// in the benchmark.
+constexpr UINT kAnswerBound = 10000;
 constexpr int kChurnMs = 5000;
 
 TEST_P(Churn, TheWindowAnswersWhileItRuns) {

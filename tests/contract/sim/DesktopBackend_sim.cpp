@@ -1,7 +1,5 @@
 #include "DesktopBackend.h"
 
-#include <vector>
-
 #include "sim/SimDesktop.h"
 #include "sim/SimText.h"
 
@@ -45,11 +43,6 @@ class SimDesktopBackend : public DesktopBackend {
     for (int i = 0; i < count; ++i) desk_.Add(WindowDesc(cls).Hidden());
     return true;
   }
-  bool Churn(int perSecond, unsigned ms) override {
-    churnPerStep_ = perSecond / 100;
-    churnLeftMs_ = ms;
-    return true;
-  }
   bool PutOnDesktop(Hwnd h) override {
     desk_.SetParent(h, SimDesktop::kDesktop);
     return true;
@@ -77,16 +70,7 @@ class SimDesktopBackend : public DesktopBackend {
   }
   void Pump(unsigned ms) override {
     desk_.DeliverReports();
-    for (unsigned step = 0; step < ms; step += 10) {
-      desk_.Advance(10);
-      for (Hwnd h : churned_) desk_.Destroy(h);
-      churned_.clear();
-      if (churnLeftMs_ >= 10) {
-        churnLeftMs_ -= 10;
-        for (int i = 0; i < churnPerStep_; ++i) churned_.push_back(desk_.Add(WindowDesc("FakeChurn").Hidden()));
-      }
-      desk_.DeliverReports();
-    }
+    desk_.Advance(ms);
   }
   void TakeMessages() override { desk_.DeliverReports(); }
   bool GotClose(Hwnd h) override {
@@ -102,9 +86,6 @@ class SimDesktopBackend : public DesktopBackend {
   static constexpr std::intptr_t kOwnInstance = 0x00400000;
   SimDesktop desk_;
   SimText text_;
-  int churnPerStep_ = 0;
-  unsigned churnLeftMs_ = 0;
-  std::vector<Hwnd> churned_;
 };
 
 }  // namespace

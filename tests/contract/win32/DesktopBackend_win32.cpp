@@ -78,9 +78,6 @@ class Win32DesktopBackend : public DesktopBackend {
   bool OpenMany(int count, const std::string& cls) override {
     return Ask("burst " + std::to_string(count) + " " + cls) == "ok";
   }
-  bool Churn(int perSecond, unsigned ms) override {
-    return Ask("churn " + std::to_string(perSecond) + " " + std::to_string(ms)) == "ok";
-  }
   bool PutOnDesktop(Hwnd h) override { return Ask("toplevel " + std::to_string(h)) == "ok"; }
   bool Close(Hwnd h) override { return Ask("close " + std::to_string(h)) == "ok"; }
 
