@@ -7,14 +7,14 @@ set(WENDAX_LOGIC_SOURCES
   app/LogonStart.cpp
   app/QuietTicks.cpp
   app/Texts.cpp
+  app/TimerPlan.cpp
   browser/BrowserRule.cpp
   browser/clsWendax.cpp
   browser/clsWindowList.cpp
   settings/basRegistry.cpp
   settings/NumberText.cpp
   platform/TextApi.cpp
-  platform/WatchCore.cpp
-  platform/TimerPlan.cpp)
+  platform/WatchCore.cpp)
 
 # The real backends and the real main window.
 set(WENDAX_WIN32_SOURCES

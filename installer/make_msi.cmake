@@ -3,9 +3,10 @@
 # or included by the package's post-build step with the same variables set.
 #   WIXL, MSIBUILD  the tools (msitools)      VERSION  2.0.0.3   ARCH  win32 | win64
 #   EXE, README     the program and readme    ICON     Apps & features' icon
+#   ACTIONS         the package's custom action DLL (installer/msi_actions.cpp)
 #   URL             the release address       STAGE    scratch folder
 #   OUT             the .msi to make
-foreach(var WIXL MSIBUILD VERSION ARCH EXE README ICON URL STAGE OUT)
+foreach(var WIXL MSIBUILD VERSION ARCH EXE README ICON ACTIONS URL STAGE OUT)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "make_msi: ${var} is not set")
   endif()
@@ -41,6 +42,7 @@ endif()
 string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${VERSION} ${arch}" TYPE SHA1 UPPER)
 string(UUID guid_program NAMESPACE ${upgrade_code} NAME "component Program ${arch}" TYPE SHA1 UPPER)
 string(UUID guid_logon NAMESPACE ${upgrade_code} NAME "component StartAtLogon ${arch}" TYPE SHA1 UPPER)
+string(UUID guid_menu NAMESPACE ${upgrade_code} NAME "component StartMenu ${arch}" TYPE SHA1 UPPER)
 
 # wixl takes the package's files by names relative to the descriptor.
 file(REMOVE_RECURSE "${STAGE}")
@@ -49,14 +51,15 @@ file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/wendax.wxs" "${STAGE}/wendax.wxs")
 file(COPY_FILE "${EXE}" "${STAGE}/wendax.exe")
 file(COPY_FILE "${README}" "${STAGE}/readme.txt")
 file(COPY_FILE "${ICON}" "${STAGE}/wendax.ico")
+file(COPY_FILE "${ACTIONS}" "${STAGE}/actions.dll")
 file(REMOVE "${OUT}")
 execute_process(
   COMMAND "${WIXL}" -a ${arch} -o "${OUT}"
     -D "Version=${msi_version}" -D "DisplayVersion=${VERSION}" -D "ProductCode=${product_code}" -D "Arch=${arch}"
     -D "Win64=${win64}" -D "ProgramFilesFolder=${program_files}"
-    -D "GuidProgram=${guid_program}" -D "GuidStartAtLogon=${guid_logon}"
+    -D "GuidProgram=${guid_program}" -D "GuidStartAtLogon=${guid_logon}" -D "GuidStartMenu=${guid_menu}"
     -D "ReleaseUrl=${URL}"
-    -D "Exe=wendax.exe" -D "Readme=readme.txt" -D "Icon=wendax.ico" wendax.wxs
+    -D "Exe=wendax.exe" -D "Readme=readme.txt" -D "Icon=wendax.ico" -D "Actions=actions.dll" wendax.wxs
   WORKING_DIRECTORY "${STAGE}"
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -67,6 +70,10 @@ endif()
 #   was asked.
 # - The program's file version, which wixl leaves out: a versioned file is
 #   replaced by a newer version only.
+# - No file hash for the program: a versioned file is compared by version.
+# - The shortcut's key path below HKMU (-1), which wixl writes as 4.
+# - The older version removed before anything is installed, where wixl puts
+#   RemoveExistingProducts once the sequence has custom actions of fixed place.
 # - Public properties the installation's server part may take from the
 #   command line.
 # - An older version, or the same version of the other bitness, is removed
@@ -77,6 +84,9 @@ execute_process(
   COMMAND "${MSIBUILD}" "${OUT}"
     -q "UPDATE `Component` SET `Condition` = 'STARTATLOGON = \"1\" OR (NOT STARTATLOGON AND WENDAXRUNBEFORE)' WHERE `Component` = 'StartAtLogon'"
     -q "UPDATE `File` SET `Version` = '${VERSION}' WHERE `File` = 'wendax.exe'"
+    -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'wendax.exe'"
+    -q "UPDATE `Registry` SET `Root` = -1 WHERE `Component_` = 'StartMenu'"
+    -q "UPDATE `InstallExecuteSequence` SET `Sequence` = 1401 WHERE `Action` = 'RemoveExistingProducts'"
     -q "UPDATE `Property` SET `Value` = 'STARTATLOGON;WENDAXRUNBEFORE;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'"
     -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
     -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${msi_version}', 513, 'WIX_UPGRADE_DETECTED')"
@@ -84,5 +94,71 @@ execute_process(
 if(NOT rc EQUAL 0)
   file(REMOVE "${OUT}")
   message(FATAL_ERROR "msibuild failed for ${OUT}")
+endif()
+# The dialogs that wixl 0.101 cannot write, for a run with the full user
+# interface (a double-clicked package, and Apps & features' removal): the
+# progress while Windows Installer works, then how it ended. Each table is
+# imported as an .idt file: column names, column types, table name and keys,
+# then the rows ("|" stands for the tab between fields).
+function(msi_table name)
+  list(JOIN ARGN "\n" rows)
+  string(REPLACE "|" "\t" rows "${rows}")
+  file(WRITE "${STAGE}/${name}.idt" "${rows}\n")
+endfunction()
+msi_table(TextStyle
+  "TextStyle|FaceName|Size|Color|StyleBits" "s72|s32|i2|I4|I2" "TextStyle|TextStyle"
+  "Normal|Tahoma|8||")
+# Attributes: 1 visible (the progress, modeless), 3 visible and modal.
+msi_table(Dialog
+  "Dialog|HCentering|VCentering|Width|Height|Attributes|Title|Control_First|Control_Default|Control_Cancel"
+  "s72|i2|i2|i2|i2|I4|L128|s50|S50|S50" "Dialog|Dialog"
+  "ProgressDlg|50|50|260|85|1|[ProductName]|Title||"
+  "ExitDlg|50|50|260|85|3|[ProductName]|Finish|Finish|Finish"
+  "UserExitDlg|50|50|260|85|3|[ProductName]|Finish|Finish|Finish"
+  "FatalErrorDlg|50|50|260|85|3|[ProductName]|Finish|Finish|Finish")
+# Attributes: 1 visible, 2 enabled, 65536 a progress bar that fills.
+msi_table(Control
+  "Dialog_|Control|Type|X|Y|Width|Height|Attributes|Property|Text|Control_Next|Help"
+  "s72|s50|s20|i2|i2|i2|i2|I4|S72|L0|S50|L255" "Control|Dialog_|Control"
+  "ProgressDlg|Title|Text|10|10|240|12|3||Wendax [WendaxVersion] for all users of this computer||"
+  "ProgressDlg|ActionText|Text|10|30|240|12|3||||"
+  "ProgressDlg|ProgressBar|ProgressBar|10|50|240|12|65537||Progress||"
+  "ExitDlg|Installed|Text|10|10|240|36|3||Wendax [WendaxVersion] is installed for all users of this computer. It starts from the Start menu.||"
+  "ExitDlg|Removed|Text|10|10|240|36|2||Wendax [WendaxVersion] is removed from this computer.||"
+  "ExitDlg|Finish|PushButton|195|60|56|17|3||Finish||"
+  "UserExitDlg|Stopped|Text|10|10|240|36|3||Wendax [WendaxVersion]: stopped before it was done, nothing was changed.||"
+  "UserExitDlg|Finish|PushButton|195|60|56|17|3||Finish||"
+  "FatalErrorDlg|Failed|Text|10|10|240|36|3||Wendax [WendaxVersion]: Windows Installer stopped with an error, nothing was changed.||"
+  "FatalErrorDlg|Finish|PushButton|195|60|56|17|3||Finish||")
+msi_table(ControlEvent
+  "Dialog_|Control_|Event|Argument|Condition|Ordering" "s72|s50|s50|s255|S255|I2"
+  "ControlEvent|Dialog_|Control_|Event|Argument|Condition"
+  "ExitDlg|Finish|EndDialog|Return|1|1"
+  "UserExitDlg|Finish|EndDialog|Exit|1|1"
+  "FatalErrorDlg|Finish|EndDialog|Exit|1|1")
+msi_table(EventMapping
+  "Dialog_|Control_|Event|Attribute" "s72|s50|s50|s50" "EventMapping|Dialog_|Control_|Event"
+  "ProgressDlg|ActionText|ActionText|Text"
+  "ProgressDlg|ProgressBar|SetProgress|Progress")
+msi_table(ControlCondition
+  "Dialog_|Control_|Action|Condition" "s72|s50|s50|s255" "ControlCondition|Dialog_|Control_|Action|Condition"
+  "ExitDlg|Installed|Hide|REMOVE~=\"ALL\""
+  "ExitDlg|Removed|Show|REMOVE~=\"ALL\"")
+set(import)
+foreach(table TextStyle Dialog Control ControlEvent EventMapping ControlCondition)
+  list(APPEND import -i "${STAGE}/${table}.idt")
+endforeach()
+# The progress shows just before the server part starts (ExecuteAction, 1300);
+# the end dialogs by their fixed numbers: -1 done, -2 stopped, -3 failed.
+execute_process(
+  COMMAND "${MSIBUILD}" "${OUT}" ${import}
+    -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('ProgressDlg', 1299)"
+    -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('ExitDlg', -1)"
+    -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('UserExitDlg', -2)"
+    -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('FatalErrorDlg', -3)"
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  file(REMOVE "${OUT}")
+  message(FATAL_ERROR "msibuild failed for the dialogs of ${OUT}")
 endif()
 message(STATUS "MSI ${OUT}: version ${msi_version}, product code {${product_code}}")

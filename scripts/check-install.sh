@@ -3,7 +3,8 @@
 # installer and the per-machine package under Wine:
 # tests/install/ (install_test) in a prefix and on a desktop of its own
 # (<tree>/install-test/wine; a 32-bit tree's also in a 64-bit one,
-# <tree>/install-test-wow64/wine), then the manifests' check.
+# <tree>/install-test-wow64/wine), then the manifests' check and the
+# per-machine packages' tables (tests/install/check_msi_tables.py).
 #
 #   scripts/check-install.sh build/mingw-x86
 #
@@ -87,6 +88,16 @@ if python3 tests/install/check_manifests.py "$tree" >>"$log" 2>&1; then
 else
   failed=$((failed + 1))
 fi
-[ "$failed" -eq 0 ] || grep -E '^\[  FAILED  \]|Failure|Expected|Which is|  Actual|manifests:' "$log" | head -40 | sed 's/^/    /'
+# The per-machine packages' tables, read back with msitools.
+msis=$(ls "$tree"/wendax-*.msi "$tree"/tests/install/wendax-*.msi "$tree"/tests/install/other/wendax-*.msi 2>/dev/null)
+if [ -n "$msis" ]; then
+  # shellcheck disable=SC2086
+  if python3 tests/install/check_msi_tables.py $msis >>"$log" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+fi
+[ "$failed" -eq 0 ] || grep -E '^\[  FAILED  \]|Failure|Expected|Which is|  Actual|manifests:|msi tables:' "$log" | head -40 | sed 's/^/    /'
 summary_line "$passed" "$failed"
 [ "$failed" -eq 0 ]

@@ -116,8 +116,9 @@ void QuietTicks::Watch(Hwnd h, BrowserClass cls, std::uint32_t seen) {
 
 // A new window of a browser class is watched from its note until a pass takes
 // it, so a walk that ends early cannot lose it. A note for a handle already
-// watched may be a new window that reuses the handle, of any class: it is
-// seen afresh.
+// watched may be a new window that reuses the handle: its class is read again.
+// A window noted again with the same class is the same window, given a new
+// parent: its hold runs on from when it was first seen.
 bool QuietTicks::TakeNotes() {
   std::vector<Hwnd> made;
   const bool complete = watch_.Take(&made);
@@ -129,6 +130,7 @@ bool QuietTicks::TakeNotes() {
     cursor.hWnd(h);
     const BrowserClass cls = ClassOf(text_, cursor.Class());  // none when gone again
     const auto same = Find(h);
+    if (same != watched_.end() && same->cls == cls) continue;
     if (same != watched_.end()) watched_.erase(same);
     // A new window with the handle of one asked to close is judged anew.
     const auto asked = std::lower_bound(asked_.begin(), asked_.end(), h);

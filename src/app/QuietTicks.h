@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/TimerPlan.h"
 #include "browser/BrowserRule.h"
 #include "browser/clsWendax.h"
-#include "platform/FormHost.h"
 #include "platform/TextApi.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowWatch.h"

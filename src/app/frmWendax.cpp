@@ -29,7 +29,7 @@ void frmWendax::NewTicks() {
   m_Maximizer->SetObserver(nullptr);
   quiet_.reset();
   quiet_ = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
-  quiet_->SetWake([](void* host) { static_cast<FormHost*>(host)->TickSoon(); }, &host_);
+  quiet_->SetWake([](void* timer) { static_cast<FormTimer*>(timer)->TickSoon(); }, &timer_);
   m_Maximizer->SetObserver(quiet_.get());
 }
 
@@ -85,22 +85,24 @@ void frmWendax::OnMenuClick(Ctl item) {
 
 // --- automatic and background mode ------------------------------------------
 
-// Whether the tick walks, and whether the timer sleeps after it: QuietTicks.
+// Whether the tick walks, what its cycle leaves, and whether the timer sleeps
+// after it: QuietTicks.
 void frmWendax::OnTimer() {
+  if (!timer_.Ticked()) return;  // queued before the timer stopped or paused
   Maximizer();
-  host_.SetTimerPace(quiet_->Tick([this] { RunPass(); }));
+  timer_.SetPace(quiet_->Tick([this] { RunPass(); }));
 }
 
 void frmWendax::RunPass() {
   // The timer stays off while the cycle runs, so the advert closer's event
   // processing cannot start a cycle inside this one.
-  host_.SetTimerEnabled(false);
+  timer_.SetEnabled(false);
   clsWendax& maximizer = Maximizer();
   CycleNotes cycle = quiet_->Notes();
   if (host_.Checked(Ctl::oKiller)) maximizer.Killer(&cycle);
   maximizer.Maximize(host_.Checked(Ctl::oBottom), &cycle);
   quiet_->CycleEnded(cycle);
-  host_.SetTimerEnabled(true);
+  timer_.SetEnabled(true);
 }
 
 void frmWendax::OnCheckBoxClick() {
@@ -110,7 +112,7 @@ void frmWendax::OnCheckBoxClick() {
 
 void frmWendax::oAutomatisch_Click() {
   if (host_.CheckBoxValue() == 0) {
-    host_.SetTimerEnabled(false);  // the window keeps its state
+    timer_.SetEnabled(false);  // the window keeps its state
     StopWatch();
   } else if (IsControlKeyDown()) {
     GoToBackground();
@@ -143,7 +145,7 @@ bool frmWendax::OnCloseRequest() {
     host_.SetState(WindowState::Minimized);
   } else {
     // Two cycles on purpose: setting the value runs the box's handling once
-    // and the call runs it again, as the design has it; the tests count them.
+    // and the call runs it again.
     SetAutomatisch(1);
     oAutomatisch_Click();
   }
@@ -216,8 +218,7 @@ void frmWendax::StartUp() {
     SetAutomatisch(0);
   }
   // After "auto" or "ac" this runs the handling a second time on purpose
-  // (setting the value ran it once), as the design has it; the start-up
-  // tests count the cycles.
+  // (setting the value ran it once).
   oAutomatisch_Click();  // leaves the timer off, or running in automatic mode
   started_ = true;
   KeepRestartCurrent();

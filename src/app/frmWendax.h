@@ -8,6 +8,7 @@
 
 #include "app/QuietTicks.h"
 #include "app/RunMode.h"
+#include "app/TimerPlan.h"
 #include "browser/clsWendax.h"
 #include "platform/FormHost.h"
 #include "platform/TextApi.h"
@@ -23,7 +24,7 @@ class frmWendax : public FormEvents {
  public:
   frmWendax(FormHost& host, WindowManager& wm, WindowWatch& watch, basRegistry& registry,
             const TextApi& text)
-      : host_(host), wm_(wm), watch_(watch), registry_(registry), text_(text) {}
+      : host_(host), wm_(wm), watch_(watch), registry_(registry), text_(text), timer_(host) {}
 
   // FormEvents
   void OnLoad() override;          // StartUp
@@ -42,6 +43,8 @@ class frmWendax : public FormEvents {
   /// The browser-window object, created on first use and kept for the window's life.
   clsWendax& Maximizer();
   std::int16_t Language() const { return m_Language; }
+  /// When Timer1's ticks come.
+  const TimerPlan& Timer() const { return timer_.Plan(); }
   /// The mode the copy runs in now.
   RunMode Mode();
 
@@ -80,6 +83,7 @@ class frmWendax : public FormEvents {
   std::unique_ptr<clsWendax> m_Maximizer;
   std::unique_ptr<QuietTicks> quiet_;  // made with m_Maximizer, which tells it of each walk
   std::int16_t m_Language = 0;
+  FormTimer timer_;  // Timer1
   bool started_ = false;        // the start-up ran to its end: this copy is the one that runs
   bool background_ = false;     // hidden by the background handling, not shown since
   bool sessionEnding_ = false;  // an end of session or an installer's end is under way

@@ -31,12 +31,6 @@ enum class WindowState { Normal, Minimized, Maximized };
 constexpr int kDesignLeft = 750;
 constexpr int kDesignTop = 1320;
 
-/// How often the ticks of the running timer come.
-enum class TimerPace {
-  Steady,  // a tick every 1000 ms
-  Paused,  // no tick until TickSoon, or until the pace or the timer changes
-};
-
 /// A text a control or menu item is laid out with: the host is created with
 /// one for each of them, and the logic owns what they say.
 struct ControlText {
@@ -80,17 +74,10 @@ class FormHost : public UiServices {
   virtual double ScreenWidth() const = 0;
   virtual double ScreenHeight() const = 0;
 
-  // The timer: both hosts carry out the same TimerPlan.
-  /// Turning it on: Steady, no early tick pending. A tick already queued when
-  /// it stopped is dropped.
-  virtual void SetTimerEnabled(bool enabled) = 0;
-  /// While it is on. Going from Paused to Steady brings the next
-  /// tick forward (it comes after 250 ms); pausing drops an early tick.
-  virtual void SetTimerPace(TimerPace pace) = 0;
-  /// While it is on: the next tick comes 250 ms after the first request,
-  /// also while the ticks rest; asked again before it came, still once and
-  /// not later. It ends a rest: Steady ticks follow.
-  virtual void TickSoon() = 0;
+  /// The system timer: started afresh with a tick every ms from now, or
+  /// stopped with 0. A tick already queued when it stopped is dropped. It
+  /// runs with 1000 ms when the window is created.
+  virtual void SetTimerInterval(unsigned ms) = 0;
 
   /// Check marks of the menu items.
   virtual bool Checked(Ctl item) const = 0;

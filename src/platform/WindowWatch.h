@@ -43,7 +43,7 @@ class WindowWatch {
   /// How often a Take looks on the desktop for the windows it tracks below
   /// other parents (or, resting, for any), and how many still there it asks
   /// about at each look.
-  static constexpr std::uint32_t kLookMs = 900;
+  static constexpr std::uint32_t kLookMs = 750;
   static constexpr int kPruneSlice = 16;
 
   virtual ~WindowWatch() = default;

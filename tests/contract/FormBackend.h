@@ -1,8 +1,8 @@
 // A form host as the contract tests see it: the host, laid out with the
 // program's design texts, the window manager through which other programs see
 // its window, and what the platform does of its own accord (the load and the
-// first showing, a close request from outside, the timer's ticks, the creation
-// watch's wake-up). Implemented once over SimForm and once over the real
+// first showing, a close request from outside, the timer's ticks).
+// Implemented once over SimForm and once over the real
 // Win32Form. The frmWendax unit tests stand on SimForm behaving as Win32Form.
 #pragma once
 #include <cstddef>
@@ -22,7 +22,8 @@ class FormBackend {
   virtual FormHost& Host() = 0;
   /// What the host was set to, read back.
   virtual WindowState State() = 0;
-  virtual bool TimerEnabled() = 0;
+  /// A system timer runs.
+  virtual bool TimerRunning() = 0;
   virtual std::wstring Caption(Ctl ctl) = 0;
   virtual std::wstring ToolTip(Ctl ctl) = 0;
   /// Sees the host's window as another program does.
@@ -32,8 +33,13 @@ class FormBackend {
   virtual void Load() = 0;
   /// A close request from outside the program (the close box).
   virtual void RequestClose() = 0;
+  /// What Windows sends when the session ends or an installer's Restart
+  /// Manager ends the program: the question, then the end (or, with
+  /// SessionEnd::CalledOff, the end called off).
+  virtual void QueryEndSession(SessionEnd end) = 0;
+  virtual void EndSession(SessionEnd end) = 0;
   /// Lets time pass until the timer's next tick has reached the handler, and
-  /// says whether it did; false at once when the timer is off or paused.
+  /// says whether it did; false at once when no system timer runs.
   virtual bool TickComes() = 0;
   /// The clock the timer runs on, in milliseconds.
   virtual std::uint32_t Now() = 0;
@@ -41,9 +47,6 @@ class FormBackend {
   /// handler meanwhile, on Now()'s clock. May return as soon as `enough`
   /// ticks came, to spare real time.
   virtual std::vector<std::uint32_t> RunFor(unsigned ms, std::size_t enough = SIZE_MAX) = 0;
-  /// The creation watch noted a new window: the host is asked for a tick
-  /// soon, and paused ticks resume.
-  virtual void NoteNewWindow() = 0;
 };
 
 /// The backend raises its events on `events`.

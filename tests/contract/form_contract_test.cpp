@@ -32,6 +32,11 @@ struct Recorder : FormEvents {
     return cancelClose;
   }
   void OnUnload() override { calls.push_back("unload"); }
+  void OnSessionEnding(SessionEnd end) override {
+    calls.push_back(end == SessionEnd::CalledOff    ? "called off"
+                    : end == SessionEnd::ProgramEnd ? "program ends"
+                                                    : "session ends");
+  }
 
   void Run(const char* name, const std::function<void()>& action) {
     calls.push_back(name);
@@ -193,36 +198,16 @@ TEST_F(FormContract, StateFollowsMinimizeRestoreHideAndAShowFromOutside) {
   EXPECT_EQ(backend->State(), WindowState::Normal);
 }
 
-TEST_F(FormContract, TheTimerTicksWhileOnAndNeitherWhileOffNorWhilePaused) {
+TEST_F(FormContract, TheSystemTimerTicksWhileItRunsAndNotOnceStopped) {
   backend->Load();
-  EXPECT_TRUE(backend->TimerEnabled());  // on when the window is created
+  EXPECT_TRUE(backend->TimerRunning());  // from the window's creation
   EXPECT_TRUE(backend->TickComes());
 
-  host.SetTimerEnabled(false);
-  EXPECT_FALSE(backend->TimerEnabled());
+  host.SetTimerInterval(0);
+  EXPECT_FALSE(backend->TimerRunning());
   EXPECT_FALSE(backend->TickComes());
-  host.SetTimerPace(TimerPace::Paused);  // no pause for a timer that is off
-  host.SetTimerEnabled(true);
-  EXPECT_TRUE(backend->TimerEnabled());
-  EXPECT_TRUE(backend->TickComes());
-
-  // Paused, it stays on and its ticks wait for a new window.
-  host.SetTimerPace(TimerPace::Paused);
-  EXPECT_TRUE(backend->TimerEnabled());
-  EXPECT_FALSE(backend->TickComes());
-  backend->NoteNewWindow();
-  EXPECT_TRUE(backend->TickComes());
-
-  // Turning it off and on ends a pause; on again while on does not.
-  host.SetTimerPace(TimerPace::Paused);
-  host.SetTimerEnabled(true);
-  EXPECT_FALSE(backend->TickComes());
-  host.SetTimerEnabled(false);
-  host.SetTimerEnabled(true);
-  EXPECT_TRUE(backend->TickComes());
-  // A pause ended from the logic's side.
-  host.SetTimerPace(TimerPace::Paused);
-  host.SetTimerPace(TimerPace::Steady);
+  host.SetTimerInterval(1000);
+  EXPECT_TRUE(backend->TimerRunning());
   EXPECT_TRUE(backend->TickComes());
 }
 
@@ -237,80 +222,48 @@ std::string Times(const std::vector<std::uint32_t>& ticks, std::uint32_t from) {
   return text + " ms";
 }
 
-struct Wake {
+struct Period {
   const char* name;
-  std::function<void(FormHost&)> rest;  // nullptr: the ticks run Steady
-  std::function<void(FormHost&, FormBackend&)> wake;
+  std::function<void(FormHost&, FormBackend&)> before;  // nullptr: from the window's creation
+  unsigned ms;
+  std::uint32_t min, max;
 };
-void PrintTo(const Wake& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Period& c, std::ostream* os) { *os << c.name; }
 
-class FormTimerWake : public FormContract, public ::testing::WithParamInterface<Wake> {};
+class FormTimerPeriod : public FormContract, public ::testing::WithParamInterface<Period> {};
 
-// The early tick, then the steady ones from it; however the tick was asked
-// for, and whatever the ticks did before.
-TEST_P(FormTimerWake, TheEarlyTickComesSoonThenTheSteadyOnes) {
-  const Wake& c = GetParam();
+// Set afresh, the period runs from then on: the first tick one period later,
+// the next one period after it; whatever ran before.
+TEST_P(FormTimerPeriod, TicksComeOnePeriodApartFromWhenItWasSet) {
+  const Period& c = GetParam();
   backend->Load();
-  if (c.rest) {
-    c.rest(host);
-    const std::uint32_t from = backend->Now();
-    const auto resting = backend->RunFor(1100);
-    EXPECT_TRUE(resting.empty()) << Times(resting, from);
-  }
+  if (c.before) c.before(host, *backend);
   const std::uint32_t from = backend->Now();
-  c.wake(host, *backend);
-  const auto ticks = backend->RunFor(kSoonMax + kSteadyMax + 100, 2);
+  host.SetTimerInterval(c.ms);
+  const auto ticks = backend->RunFor(2 * c.max + 100, 2);
   ASSERT_GE(ticks.size(), 2u) << Times(ticks, from);
-  EXPECT_GE(ticks[0] - from, kSoonMin) << Times(ticks, from);
-  EXPECT_LE(ticks[0] - from, kSoonMax) << Times(ticks, from);
-  EXPECT_GE(ticks[1] - ticks[0], kSteadyMin) << Times(ticks, from);
-  EXPECT_LE(ticks[1] - ticks[0], kSteadyMax) << Times(ticks, from);
+  EXPECT_GE(ticks[0] - from, c.min) << Times(ticks, from);
+  EXPECT_LE(ticks[0] - from, c.max) << Times(ticks, from);
+  EXPECT_GE(ticks[1] - ticks[0], c.min) << Times(ticks, from);
+  EXPECT_LE(ticks[1] - ticks[0], c.max) << Times(ticks, from);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Timer, FormTimerWake,
+    Timer, FormTimerPeriod,
     ::testing::Values(
-        Wake{"TickSoon", nullptr, [](FormHost& h, FormBackend&) { h.TickSoon(); }},
-        // Asked again before it came: still once, and not later.
-        Wake{"TickSoonTwice", nullptr,
-             [](FormHost& h, FormBackend& b) {
-               h.TickSoon();
-               b.RunFor(100);
-               h.TickSoon();
-             }},
-        Wake{"NewWindowWhilePaused", [](FormHost& h) { h.SetTimerPace(TimerPace::Paused); },
-             [](FormHost&, FormBackend& b) { b.NoteNewWindow(); }},
-        Wake{"SteadyAfterAPause", [](FormHost& h) { h.SetTimerPace(TimerPace::Paused); },
-             [](FormHost& h, FormBackend&) { h.SetTimerPace(TimerPace::Steady); }}),
-    [](const ::testing::TestParamInfo<Wake>& info) { return info.param.name; });
-
-TEST_F(FormContract, TheTimerTurnedOnTicksEverySecond) {
-  backend->Load();
-  host.SetTimerEnabled(false);
-  const std::uint32_t from = backend->Now();
-  host.SetTimerEnabled(true);
-  const auto ticks = backend->RunFor(2 * kSteadyMax + 100, 2);
-  ASSERT_GE(ticks.size(), 2u) << Times(ticks, from);
-  EXPECT_GE(ticks[0] - from, kSteadyMin) << Times(ticks, from);
-  EXPECT_LE(ticks[0] - from, kSteadyMax) << Times(ticks, from);
-  EXPECT_GE(ticks[1] - ticks[0], kSteadyMin) << Times(ticks, from);
-  EXPECT_LE(ticks[1] - ticks[0], kSteadyMax) << Times(ticks, from);
-}
-
-// Neither while the timer is off nor once it is on again: the request is gone.
-TEST_F(FormContract, ATickAskedForWhileTheTimerIsOffDoesNotCome) {
-  backend->Load();
-  host.SetTimerEnabled(false);
-  host.TickSoon();
-  std::uint32_t from = backend->Now();
-  auto ticks = backend->RunFor(kSoonMax + 300);
-  EXPECT_TRUE(ticks.empty()) << Times(ticks, from);
-  from = backend->Now();
-  host.SetTimerEnabled(true);
-  ticks = backend->RunFor(kSteadyMax + 100, 1);
-  ASSERT_FALSE(ticks.empty());
-  EXPECT_GE(ticks[0] - from, kSteadyMin) << Times(ticks, from);
-}
+        Period{"Soon", nullptr, 250, kSoonMin, kSoonMax},
+        Period{"SteadyAfterStopped", [](FormHost& h, FormBackend&) { h.SetTimerInterval(0); },
+               1000, kSteadyMin, kSteadyMax},
+        // The second second starts from the second call, not the first.
+        Period{"SetAgainWhileRunning",
+               [](FormHost& h, FormBackend& b) {
+                 h.SetTimerInterval(1000);
+                 b.RunFor(600);
+               },
+               1000, kSteadyMin, kSteadyMax},
+        Period{"SoonAfterSteady", [](FormHost& h, FormBackend&) { h.SetTimerInterval(1000); },
+               250, kSoonMin, kSoonMax}),
+    [](const ::testing::TestParamInfo<Period>& info) { return info.param.name; });
 
 TEST_F(FormContract, TheShownWindowTakesTheFocusAndAGoneOneCannot) {
   backend->Load();
@@ -367,8 +320,8 @@ TEST_F(FormContract, AGoneWindowAnswersWithDefaultsAndTakesNoOrders) {
   host.SetCheckBoxValue(1);
   host.Unload();
   ASSERT_EQ(host.WindowHandle(), 0);
-  host.SetTimerEnabled(true);
-  EXPECT_FALSE(backend->TimerEnabled());
+  host.SetTimerInterval(1000);
+  EXPECT_FALSE(backend->TimerRunning());
   EXPECT_FALSE(backend->TickComes());
   host.SetChecked(Ctl::oBottom, true);
   EXPECT_FALSE(host.Checked(Ctl::oOnTop));
@@ -388,6 +341,25 @@ TEST_F(FormContract, AGoneWindowAnswersWithDefaultsAndTakesNoOrders) {
   host.Unload();  // nothing left to close
   host.DoEvents();
   EXPECT_EQ(events.calls, (std::vector<std::string>{"load", "close", "unload"}));
+}
+
+// The end of a session, or an installer's, is told before the close request
+// that follows it, and the settings are stored even when that request is
+// cancelled: the process ends after it all the same.
+TEST_F(FormContract, AnEndOfSessionIsToldFirstAndUnloadsEvenWhenTheCloseIsCancelled) {
+  for (const SessionEnd end : {SessionEnd::ProgramEnd, SessionEnd::Session}) {
+    events.calls.clear();
+    backend->QueryEndSession(end);
+    backend->EndSession(SessionEnd::CalledOff);
+    const std::string told = end == SessionEnd::ProgramEnd ? "program ends" : "session ends";
+    EXPECT_EQ(events.calls, (std::vector<std::string>{told, "called off"}));
+  }
+  events.calls.clear();
+  events.cancelClose = true;  // Ctrl held: the close would go to the background
+  backend->QueryEndSession(SessionEnd::ProgramEnd);
+  backend->EndSession(SessionEnd::ProgramEnd);
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"program ends", "program ends", "close",
+                                                    "unload"}));
 }
 
 }  // namespace

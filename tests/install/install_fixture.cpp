@@ -330,6 +330,9 @@ void Install::SetUp() {
   WaitUntil([] { return RemoveDirectoryW(MachineDir().c_str()) || !Exists(MachineDir()); });
   DeleteFileW((Folder(CSIDL_COMMON_PROGRAMS) + L"\\Wendax.lnk").c_str());
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, L"Wendax");
+  // No file operations left for a restart by a test before.
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
+                     L"PendingFileRenameOperations");
   ASSERT_FALSE(Exists(MachineDir()));
 }
 

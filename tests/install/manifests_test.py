@@ -4,6 +4,7 @@ which addresses may be published, and that the check finds what is wrong.
 
     python3 tests/install/manifests_test.py      (ctest: manifests, native tree)
 """
+import atexit
 import functools
 import json
 import os
@@ -28,16 +29,21 @@ def stand_in_msis():
     """Per-machine packages of both bitnesses made as the release makes them,
     around a stand-in program, once for all tests."""
     tmp = tempfile.mkdtemp(prefix="wendax-msi-")
+    atexit.register(shutil.rmtree, tmp, True)
     exe, readme = os.path.join(tmp, "wendax.exe"), os.path.join(tmp, "readme.txt")
     with open(exe, "wb") as f:
         f.write(b"MZ stand-in program")
     with open(readme, "w") as f:
         f.write("readme")
+    actions = os.path.join(tmp, "msi_actions.dll")
+    with open(actions, "wb") as f:
+        f.write(b"MZ stand-in custom action")
     made = {}
     for system in ("win32", "win64"):
         out = os.path.join(tmp, f"wendax-{VERSION}-{system}.msi")
         subprocess.run(["cmake", "-DWIXL=wixl", "-DMSIBUILD=msibuild", f"-DVERSION={VERSION}", f"-DARCH={system}",
                         f"-DEXE={exe}", f"-DREADME={readme}", f"-DICON={os.path.join(ROOT, 'res', 'wendax.ico')}",
+                        f"-DACTIONS={actions}",
                         "-DURL=https://downloads.wendax-tool.net/wendax/", f"-DSTAGE={tmp}/stage-{system}",
                         f"-DOUT={out}", "-P", os.path.join(ROOT, "installer", "make_msi.cmake")],
                        check=True, capture_output=True)
@@ -49,7 +55,7 @@ class Release:
     """A release folder with stand-ins for both bitnesses' installer and zip,
     and per-machine packages."""
 
-    def __init__(self, test, msi=True):
+    def __init__(self, test, msi=True, homepage="https://wendax.example/"):
         tmp = tempfile.TemporaryDirectory()
         test.addCleanup(tmp.cleanup)
         self.dir = tmp.name
@@ -60,7 +66,9 @@ class Release:
                 f.write(b"MZ stand-in installer " + system.encode())
             portable = os.path.join(self.dir, f"wendax-{VERSION}-{system}.zip")
             with zipfile.ZipFile(portable, "w") as z:
-                z.writestr("wendax.exe", b"MZ stand-in program " + system.encode())
+                # The info box's address, in UTF-16 as the program holds it.
+                z.writestr("wendax.exe", b"MZ stand-in program " + system.encode() + b"\0\0"
+                           + homepage.encode("utf-16-le") + b"\0\0")
                 z.writestr("readme.txt", "readme")
             self.files[system] = {"setup": setup, "zip": portable}
             if msi:
@@ -252,6 +260,69 @@ class CheckTest(unittest.TestCase):
                 r.edit(relative, old if relative != "SHA256SUMS" else "(?m)" + old, new)
                 problems = r.check(self.URL)
                 self.assertTrue(any(said in p for p in problems), problems)
+
+
+class SiteTest(unittest.TestCase):
+    """A release of both bitnesses made the way the README's release commands
+    make it: its site, served on 127.0.0.1, answers every address."""
+    URL = "https://downloads.wendax-tool.net/wendax/"
+
+    def serve(self, folder):
+        import functools
+        import http.server
+        import threading
+
+        class Files(http.server.SimpleHTTPRequestHandler):
+            def list_directory(self, path):
+                self.send_error(404)
+
+            def log_message(self, *args):
+                pass
+
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Files, directory=folder))
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        self.addCleanup(thread.join)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        return f"http://127.0.0.1:{server.server_address[1]}/"
+
+    def test_site_of_both_bitnesses_answers_every_address(self):
+        r = Release(self, homepage=self.URL)
+        self.assertEqual(r.generate(self.URL).returncode, 0)
+        names = [f for files in r.files.values() for f in files.values()]
+        site = r.path("site")
+        run = subprocess.run([os.path.join(ROOT, "installer", "release_site.py"), "--source", ROOT, "--out", site,
+                              *names], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        check = [os.path.join(ROOT, "scripts", "check-site.py"), r.dir]
+        run = subprocess.run(check + [self.serve(site)], capture_output=True, text=True, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        for named in ("info box of wendax-%s-win32.zip" % VERSION, "info box of wendax-%s-win64.zip" % VERSION,
+                      "scoop autoupdate 64bit hash", "scoop autoupdate 32bit hash", "(ARPURLUPDATEINFO)", "(URL_ABOUT)"):
+            self.assertIn(named, run.stdout)
+        for system in ("win32", "win64"):
+            for name in (f"wendax-{VERSION}-{system}.msi", f"wendax-{VERSION}-{system}-setup.exe",
+                         f"wendax-{VERSION}-{system}.zip"):
+                self.assertRegex(run.stdout, rf"(?m)^site: 200 \S+/releases/{re.escape(VERSION)}/{re.escape(name)} ")
+
+        os.remove(os.path.join(site, "releases", VERSION, f"wendax-{VERSION}-win64.msi"))
+        run = subprocess.run(check + [self.serve(site)], capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertEqual(re.findall(r"(?m)^site: 404 \S+/(\S+) ", run.stdout), [f"wendax-{VERSION}-win64.msi"])
+
+    def test_address_outside_the_release_address_is_reported(self):
+        r = Release(self, homepage="https://elsewhere.wendax-tool.net/")
+        self.assertEqual(r.generate(self.URL).returncode, 0)
+        names = [f for files in r.files.values() for f in files.values()]
+        site = r.path("site")
+        subprocess.run([os.path.join(ROOT, "installer", "release_site.py"), "--source", ROOT, "--out", site, *names],
+                       check=True, capture_output=True)
+        run = subprocess.run([os.path.join(ROOT, "scripts", "check-site.py"), r.dir, self.serve(site)],
+                             capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("site: https://elsewhere.wendax-tool.net/ (info box of", run.stdout)
+        self.assertIn("not below the release address", run.stdout)
 
 
 if __name__ == "__main__":

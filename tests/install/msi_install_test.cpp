@@ -1,16 +1,146 @@
 // The per-machine package under Wine: install for all users, start at logon,
-// upgrade, uninstall, and a copy running meanwhile.
+// upgrade (also across bitness), uninstall, a copy running meanwhile, and a
+// double-clicked package.
 #include "install_fixture.h"
 
 #include <msi.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef NEW_MSI
 namespace install {
 namespace {
+
+const wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+const DWORD kRebootRequired = ERROR_SUCCESS_REBOOT_REQUIRED;
+
+// The file operations left for the next restart, in their order: from and
+// to, each without its "\??\" (and a "to" without its "!"); an empty "to"
+// deletes.
+std::vector<std::pair<std::wstring, std::wstring>> PendingFileOperations() {
+  std::vector<wchar_t> buffer(32768);
+  DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+  std::vector<std::pair<std::wstring, std::wstring>> operations;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
+                   nullptr, buffer.data(), &size) != ERROR_SUCCESS)
+    return operations;
+  std::vector<std::wstring> names;
+  for (const wchar_t* p = buffer.data(); p < buffer.data() + size / sizeof(wchar_t); p += wcslen(p) + 1) {
+    std::wstring name = p;
+    if (!name.empty() && name[0] == L'!') name.erase(0, 1);
+    if (name.rfind(L"\\??\\", 0) == 0) name.erase(0, 4);
+    names.push_back(name);
+  }
+  for (size_t i = 0; i + 1 < names.size(); i += 2) operations.emplace_back(names[i], names[i + 1]);
+  return operations;
+}
+
+bool DeletedAtRestart(const std::wstring& path) {
+  for (const auto& [from, to] : PendingFileOperations())
+    if (SamePath(from, path) && to.empty()) return true;
+  return false;
+}
+
+// What the next restart does with them, once no copy runs any more.
+void Restart() {
+  EndCopies();
+  for (const auto& [from, to] : PendingFileOperations()) {
+    // An ended process's files stay busy for a moment under Wine.
+    const DWORD attributes = GetFileAttributesW(from.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+    if (to.empty() && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      RemoveDirectoryW(from.c_str());  // only when empty by then
+    else if (to.empty())
+      WaitUntil([&] { return DeleteFileW(from.c_str()) || GetLastError() != ERROR_SHARING_VIOLATION; });
+    else
+      WaitUntil([&] { return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ||
+                             GetLastError() != ERROR_SHARING_VIOLATION; });
+  }
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations");
+}
+
+bool SixtyFourBitTest() { return sizeof(void*) == 8; }
+
+// A text value below HKEY_LOCAL_MACHINE in one registry view; "" when missing.
+std::wstring MachineString(REGSAM view, const std::wstring& key, const wchar_t* name) {
+  HKEY opened;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS)
+    return L"";
+  wchar_t buffer[1024] = L"";
+  DWORD size = sizeof buffer - sizeof(wchar_t), type = 0;
+  const LSTATUS status = RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(opened);
+  return status == ERROR_SUCCESS && type == REG_SZ ? std::wstring(buffer) : std::wstring();
+}
+
+const REGSAM kThisView = SixtyFourBitTest() ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+const REGSAM kOtherView = SixtyFourBitTest() ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+
+std::wstring EntryKey(const std::wstring& product) {
+  return L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product;
+}
+
+// A control of a visible window of the process: its class, and its text when given.
+struct ControlSearch {
+  DWORD pid;
+  const wchar_t* type;
+  const wchar_t* text;
+  HWND found;
+};
+
+BOOL CALLBACK MatchControl(HWND child, LPARAM lparam) {
+  auto* search = reinterpret_cast<ControlSearch*>(lparam);
+  wchar_t type[64] = L"", text[256] = L"";
+  GetClassNameW(child, type, 64);
+  GetWindowTextW(child, text, 256);
+  if (IsWindowVisible(child) && _wcsicmp(type, search->type) == 0 && (!search->text || wcscmp(text, search->text) == 0))
+    search->found = child;
+  return search->found == nullptr;
+}
+
+BOOL CALLBACK SearchWindow(HWND hwnd, LPARAM lparam) {
+  auto* search = reinterpret_cast<ControlSearch*>(lparam);
+  if (ProcessOf(hwnd) == search->pid && IsWindowVisible(hwnd)) EnumChildWindows(hwnd, MatchControl, lparam);
+  return search->found == nullptr;
+}
+
+HWND ControlOf(DWORD pid, const wchar_t* type, const wchar_t* text = nullptr) {
+  ControlSearch search{pid, type, text, nullptr};
+  EnumWindows(SearchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+BOOL CALLBACK AddText(HWND child, LPARAM lparam) {
+  wchar_t text[2048] = L"";
+  if (IsWindowVisible(child) && GetWindowTextW(child, text, 2048))
+    *reinterpret_cast<std::wstring*>(lparam) += std::wstring(text) + L"\n";
+  return TRUE;
+}
+
+// The texts a dialog shows, one per line.
+std::wstring TextsOf(HWND dialog) {
+  std::wstring texts;
+  EnumChildWindows(dialog, AddText, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+// The product's "Apps & features" entry: InstallLocation, and an icon that
+// Wine's list shows (DisplayIcon: Wine's list reads that value only).
+void ExpectAppsEntry(const std::wstring& product) {
+  EXPECT_TRUE(SamePath(ProductInfo(product, INSTALLPROPERTY_INSTALLLOCATION), MachineDir() + L"\\"));
+  // The entry is where its DisplayName is.
+  const REGSAM view = MachineString(kThisView, EntryKey(product), L"DisplayName").empty() ? kOtherView : kThisView;
+  ASSERT_EQ(MachineString(view, EntryKey(product), L"DisplayName"), L"Wendax");
+  const std::wstring icon = MachineString(view, EntryKey(product), L"DisplayIcon");
+  EXPECT_TRUE(SamePath(icon, MachineExe() + L",0")) << "DisplayIcon";
+  HICON small = nullptr;
+  EXPECT_EQ(ExtractIconExW(MachineExe().c_str(), 0, nullptr, &small, 1), 1u) << "no icon to show";
+  if (small) DestroyIcon(small);
+}
 
 TEST_F(Machine, InstallsForAllUsersWithStartAtLogonOnlyWhenAskedAndUninstallsKeepingSettings) {
   struct Case {
@@ -31,6 +161,7 @@ TEST_F(Machine, InstallsForAllUsersWithStartAtLogonOnlyWhenAskedAndUninstallsKee
     EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_URLINFOABOUT), kReleaseUrl);
     EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_HELPLINK), kReleaseUrl + L"support/");
     EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_URLUPDATEINFO), kReleaseUrl + L"CHANGELOG.md");
+    ExpectAppsEntry(products[0]);
     std::wstring run;
     EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kRunKey, L"Wendax", &run), c.atLogon);
     if (c.atLogon) ExpectMachineStartRuns();
@@ -69,36 +200,11 @@ TEST_F(Machine, UpgradeReplacesTheOlderVersionAndKeepsItsStartAtLogonUnlessTold)
   }
 }
 
-#ifdef OTHER_BITNESS_MSI
-// One Wendax for all users: the 64-bit package replaces the 32-bit one of the
-// same version (and of any older one, as above), wherever that one lives.
-TEST_F(Machine, TheOtherBitnessOfTheSameVersionIsReplaced) {
-  ASSERT_EQ(Msiexec(L"/i " + Quoted(FromBuild(OTHER_BITNESS_MSI)) + L" /qn STARTATLOGON=1"), 0u);
-  const std::wstring otherDir = Folder(CSIDL_PROGRAM_FILESX86) + L"\\Wendax";
-  ASSERT_TRUE(Exists(otherDir + L"\\wendax.exe"));
-  const std::vector<std::wstring> before = MachineProducts();
-  ASSERT_EQ(before.size(), 1u);
-
-  ASSERT_EQ(Msiexec(L"/i " + Quoted(kNewMsi) + L" /qn"), 0u);
-  ExpectMachineInstalled(kNew, kNewMsiVersion);
-  EXPECT_NE(MachineProducts()[0], before[0]);
-  EXPECT_FALSE(Exists(otherDir));
-  // The 32-bit one's start at logon went with it, and this one keeps it.
-  HKEY run32;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_READ | KEY_WOW64_32KEY, &run32) == ERROR_SUCCESS) {
-    EXPECT_NE(RegQueryValueExW(run32, L"Wendax", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
-    RegCloseKey(run32);
-  }
-  ExpectMachineStartRuns();
-}
-#endif
-
 // Windows Installer under Wine has no Restart Manager, and a package must
 // not kill anyone's copy: a running copy either ends the log-off way (and
 // stores its settings), or keeps running and its program file is replaced
 // at the next restart (exit code 3010). Either way the package's work is done.
 TEST_F(Machine, UpgradeAndUninstallWithACopyRunningNeitherFailNorKillIt) {
-  const DWORD kRebootRequired = ERROR_SUCCESS_REBOOT_REQUIRED;
   ASSERT_EQ(Msiexec(L"/i " + Quoted(kOldMsi) + L" /qn STARTATLOGON=1"), 0u);
   HANDLE process = Start(Quoted(MachineExe()) + L" auto");
   ASSERT_TRUE(process);
@@ -119,15 +225,8 @@ TEST_F(Machine, UpgradeAndUninstallWithACopyRunningNeitherFailNorKillIt) {
     // The program file that runs stays until the next restart replaces it.
     EXPECT_EQ(upgrade, kRebootRequired);
     EXPECT_TRUE(Bytes(MachineExe()) == Bytes(kOld.exe));
-    wchar_t pending[4096] = L"";
-    DWORD size = sizeof pending;
-    EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
-                           L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, pending, &size),
-              ERROR_SUCCESS);
-    // Pairs of names, from and to; an empty "to" deletes.
     bool named = false;
-    for (const wchar_t* p = pending; p < pending + size / sizeof(wchar_t); p += wcslen(p) + 1)
-      named = named || SamePath(p, L"\\??\\" + MachineExe());
+    for (const auto& [from, to] : PendingFileOperations()) named = named || SamePath(to, MachineExe());
     EXPECT_TRUE(named) << "wendax.exe is not replaced at the next restart";
   } else {
     EXPECT_EQ(ExitCodeOf(process, 0), 0u) << "the copy was killed";
@@ -135,18 +234,148 @@ TEST_F(Machine, UpgradeAndUninstallWithACopyRunningNeitherFailNorKillIt) {
   }
 
   const DWORD uninstall = Msiexec(L"/x " + products[0] + L" /qn");
-  EXPECT_TRUE(uninstall == 0 || uninstall == kRebootRequired) << "exit code " << uninstall;
   EXPECT_TRUE(MachineProducts().empty());
   EXPECT_TRUE(MenuEntries().empty());
   EXPECT_FALSE(ReadString(HKEY_LOCAL_MACHINE, kRunKey, L"Wendax", &run));
   EXPECT_FALSE(Exists(MachineDir() + L"\\readme.txt"));
   const DWORD code = ExitCodeOf(process, 0);
   EXPECT_TRUE(code == STILL_ACTIVE || code == 0) << "the copy was killed";
+  if (code == STILL_ACTIVE) {
+    // The program file it holds goes at the next restart, and its folder with it.
+    EXPECT_EQ(uninstall, kRebootRequired);
+    EXPECT_TRUE(DeletedAtRestart(MachineExe())) << "wendax.exe is not deleted at the next restart";
+    EXPECT_TRUE(DeletedAtRestart(MachineDir()));
+  } else {
+    EXPECT_EQ(uninstall, 0u);
+  }
   CloseHandle(process);
-  EndCopies();
-  // What the next restart would have done, so that the next test starts clean.
-  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
-                     L"PendingFileRenameOperations");
+  Restart();
+  EXPECT_FALSE(Exists(MachineDir())) << "Wendax is left after the restart";
+}
+
+// One Wendax for all users whichever bitness comes second (on 64-bit
+// Windows; here of the same version): the package that replaces the
+// other keeps its start at logon (in its own registry view), and
+// leaves nothing of the other, not even the program file that a copy held
+// while it ran (deleted at the next restart then).
+TEST_F(Machine, StartAtLogonIsKeptAcrossBitnessAndNothingOfTheOtherStays) {
+  BOOL wow64 = FALSE;
+  if (!SixtyFourBitTest() && !(IsWow64Process(GetCurrentProcess(), &wow64) && wow64))
+    GTEST_SKIP() << "32-bit Windows: one bitness only";
+  struct Package {
+    std::wstring msi, dir;
+    REGSAM view;
+  };
+  wchar_t native[MAX_PATH] = L"";
+  GetEnvironmentVariableW(L"ProgramW6432", native, MAX_PATH);
+  const Package mine{kNewMsi, MachineDir(), kThisView};
+  const Package other{FromBuild(OTHER_BITNESS_MSI),
+                      (SixtyFourBitTest() ? Folder(CSIDL_PROGRAM_FILESX86) : std::wstring(native)) + L"\\Wendax",
+                      kOtherView};
+  struct Case {
+    bool otherFirst;
+    bool copyRuns;  // a copy of the first one runs during the upgrade
+  };
+  for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+    const Package& first = c.otherFirst ? other : mine;
+    const Package& second = c.otherFirst ? mine : other;
+    SCOPED_TRACE(testing::Message() << (c.otherFirst ? "other bitness first" : "this bitness first")
+                                    << (c.copyRuns ? ", a copy running" : ""));
+    SetUp();
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(first.msi) + L" /qn STARTATLOGON=1"), 0u);
+    ASSERT_TRUE(Exists(first.dir + L"\\wendax.exe"));
+    HANDLE copy = nullptr;
+    if (c.copyRuns) {
+      copy = Start(Quoted(first.dir + L"\\wendax.exe") + L" auto");
+      ASSERT_TRUE(copy);
+      HWND window = WaitForCopy();
+      ASSERT_TRUE(window);
+      ASSERT_TRUE(Started(window));
+    }
+
+    const DWORD upgrade = Msiexec(L"/i " + Quoted(second.msi) + L" /qn");
+    // Wine runs the older package's removal as a process of its own and
+    // drops its 3010; Windows passes it on.
+    EXPECT_TRUE(upgrade == 0 || upgrade == kRebootRequired) << "exit code " << upgrade;
+    const std::vector<std::wstring> products = MachineProducts();
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_TRUE(SamePath(ProductInfo(products[0], INSTALLPROPERTY_INSTALLLOCATION), second.dir + L"\\"));
+    EXPECT_TRUE(SamePath(MachineString(second.view, kRunKey, L"Wendax"), Quoted(second.dir + L"\\wendax.exe") + L" ac"))
+        << "start at logon was lost";
+    EXPECT_EQ(MachineString(first.view, kRunKey, L"Wendax"), L"") << "the other's start at logon stayed";
+    if (c.copyRuns) {
+      const DWORD code = ExitCodeOf(copy, 0);
+      EXPECT_TRUE(code == STILL_ACTIVE || code == 0) << "the copy was killed";
+      if (code == STILL_ACTIVE) {
+        EXPECT_TRUE(DeletedAtRestart(first.dir + L"\\wendax.exe")) << "the other's wendax.exe is left for good";
+        EXPECT_TRUE(DeletedAtRestart(first.dir));
+      }
+      CloseHandle(copy);
+      Restart();
+    }
+    EXPECT_FALSE(Exists(first.dir)) << "the other's folder stayed";
+    if (&second == &mine)
+      ExpectMachineInstalled(kNew, kNewMsiVersion);
+    else
+      EXPECT_TRUE(Bytes(second.dir + L"\\wendax.exe") == Bytes(kNew.exe));
+    // Started as the shell does at logon: one copy, in the background.
+    HANDLE start = Start(MachineString(second.view, kRunKey, L"Wendax"));
+    ASSERT_TRUE(start);
+    HWND started = WaitForCopy();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(Started(started));
+    EXPECT_TRUE(SamePath(ImageOf(ProcessOf(started)), second.dir + L"\\wendax.exe"));
+    EXPECT_TRUE(ModeIs(started, Mode::Background));
+    CloseHandle(start);
+    EndCopies();
+  }
+}
+
+// Double-clicked (the full user interface), the package shows its progress
+// and then how it ended, and so does its removal from Apps & features; the
+// reduced interfaces of deployment install as well.
+TEST_F(Machine, ADoubleClickedPackageShowsItsProgressAndHowItEnded) {
+  for (bool removing : {false, true}) {
+    SCOPED_TRACE(removing ? "removed from Apps & features" : "double-clicked");
+    const std::wstring command =
+        removing ? L"msiexec.exe /x" + MachineProducts().at(0) : L"msiexec.exe /i " + Quoted(kNewMsi);
+    DWORD pid = 0;
+    HANDLE process = Start(command, &pid);
+    ASSERT_TRUE(process);
+    // The progress shows while the work lasts (a few hundred ms at least);
+    // the end stays until it is closed.
+    bool progress = false;
+    HWND finish = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          progress = progress || ControlOf(pid, L"msctls_progress32");
+          return (finish = ControlOf(pid, L"Button", L"Finish")) != nullptr;
+        },
+        60000))
+        << "no end shows";
+    EXPECT_TRUE(progress) << "no progress showed";
+    const std::wstring texts = TextsOf(GetParent(finish));
+    const std::wstring done = L"Wendax " + kNew.version + (removing ? L" is removed" : L" is installed");
+    EXPECT_NE(texts.find(done), std::wstring::npos) << std::string(texts.begin(), texts.end());
+    EXPECT_EQ(texts.find(removing ? L"is installed" : L"is removed"), std::wstring::npos);
+    // The end comes once the work is done.
+    if (removing)
+      ExpectMachineGone();
+    else
+      ExpectMachineInstalled(kNew, kNewMsiVersion);
+    PostMessageW(GetParent(finish), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(finish), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(finish));
+    EXPECT_EQ(ExitCodeOf(process, 30000), 0u);
+    CloseHandle(process);
+  }
+
+  for (const wchar_t* ui : {L" /qb", L" /passive"}) {
+    SCOPED_TRACE(testing::Message() << "msiexec /i" << std::string(ui, ui + wcslen(ui)));
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(kNewMsi) + ui), 0u);
+    ExpectMachineInstalled(kNew, kNewMsiVersion);
+    ASSERT_EQ(Msiexec(L"/x " + Quoted(kNewMsi) + L" /qn"), 0u);
+    ExpectMachineGone();
+  }
 }
 }  // namespace
 }  // namespace install

@@ -11,7 +11,7 @@ SimForm::SimForm(SimDesktop& desktop, const std::vector<ControlText>& design)
     captions_[t.ctl] = t.caption;
     if (t.toolTip) toolTips_[t.ctl] = t.toolTip;
   }
-  SetTimerEnabled(true);
+  SetTimerInterval(1000);
 }
 
 namespace {
@@ -54,23 +54,12 @@ bool NotAfter(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_
 
 }  // namespace
 
-void SimForm::SetTimerEnabled(bool enabled) {
-  if (!unloaded_) ApplyTimer(plan_.SetEnabled(enabled));  // the timer went with the window
-}
-
-void SimForm::SetTimerPace(TimerPace pace) {
-  if (!unloaded_) ApplyTimer(plan_.SetPace(pace));
-}
-
-void SimForm::TickSoon() {
-  if (!unloaded_) ApplyTimer(plan_.TickSoon());
-}
-
-// As a system timer restarted now: its first tick one period from now.
-void SimForm::ApplyTimer(bool restart) {
-  if (!restart) return;
-  tickPlanned_ = plan_.Interval() != 0;
-  tickDue_ = desktop_.Now() + plan_.Interval();
+// As a system timer started afresh: its first tick one period from now.
+void SimForm::SetTimerInterval(unsigned ms) {
+  if (unloaded_) return;  // the timer went with the window
+  interval_ = ms;
+  tickPlanned_ = ms != 0;
+  tickDue_ = desktop_.Now() + ms;
 }
 
 long SimForm::NextTickIn() const {
@@ -84,15 +73,9 @@ bool SimForm::TickDueBy(std::uint32_t time) const {
 }
 
 void SimForm::RaiseTick() {
-  bool restart;
-  if (!plan_.Ticked(&restart)) {
-    tickPlanned_ = false;
-    return;
-  }
   // The system timer's period runs on from this tick: the next is one
   // period after it, whatever its handler does with the time.
-  tickPlanned_ = plan_.Interval() != 0;
-  tickDue_ = desktop_.Now() + plan_.Interval();
+  tickDue_ = desktop_.Now() + interval_;
   events_->OnTimer();
 }
 
@@ -192,7 +175,7 @@ void SimForm::Unload() {
     state_ = State();
     if (events_) events_->OnUnload();
     unloaded_ = true;
-    plan_ = TimerPlan();
+    interval_ = 0;
     tickPlanned_ = false;
     desktop_.Destroy(handle_);
   }
@@ -214,7 +197,7 @@ void SimForm::EndSession(SessionEnd end) {
     state_ = State();
     events_->OnUnload();
     unloaded_ = true;
-    plan_ = TimerPlan();
+    interval_ = 0;
     tickPlanned_ = false;
     desktop_.Destroy(handle_);
   }

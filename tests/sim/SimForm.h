@@ -6,8 +6,8 @@
 // show state and topmost state live there. It behaves as Win32Form does, and
 // the form-host contract tests hold it to that: created hidden, shown after
 // the load as the load left it, one close at a time, defaults once gone.
-// Its timer carries out the same TimerPlan as Win32Form's, on the desktop's
-// clock: ticks come at their simulated times, when a test lets time pass.
+// Its system timer runs on the desktop's clock: ticks come at their simulated
+// times, when a test lets time pass.
 // Test helpers raise the events a user or the toolkit would raise.
 #pragma once
 #include <cstdint>
@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/FormHost.h"
-#include "platform/TimerPlan.h"
 #include "sim/SimDesktop.h"
 
 namespace wendax {
@@ -51,9 +50,7 @@ class SimForm : public FormHost {
   void ClickCheckBox();
   void ClickMenu(Ctl item);
   /// Lets the desktop's time pass up to the timer's next tick and raises it;
-  /// false, and no time passes, when no tick is planned (the timer is off or
-  /// paused). A window the desktop notes brings it forward through the
-  /// logic's TickSoon, as the real watch does.
+  /// false, and no time passes, when no system timer runs.
   bool Tick();
   /// Lets ms pass on the desktop's clock, raising each tick as it falls due,
   /// in order; returns how many came. A tick's handler may let time pass
@@ -112,13 +109,9 @@ class SimForm : public FormHost {
   void Unload() override;
   double ScreenWidth() const override { return screenWidth_; }
   double ScreenHeight() const override { return screenHeight_; }
-  bool TimerEnabled() const { return plan_.Enabled(); }
-  void SetTimerEnabled(bool enabled) override;
-  void SetTimerPace(TimerPace pace) override;
-  void TickSoon() override;
-  TimerPace Pace() const { return plan_.Pace(); }
-  /// On, and paused: no tick comes until TickSoon.
-  bool TimerIdle() const { return plan_.Enabled() && plan_.Pace() == TimerPace::Paused; }
+  /// 0 while no system timer runs.
+  unsigned TimerInterval() const { return unloaded_ ? 0 : interval_; }
+  void SetTimerInterval(unsigned ms) override;
   /// Milliseconds until the next tick is due (0: due now); -1 when none is planned.
   long NextTickIn() const;
   bool Checked(Ctl item) const override;
@@ -145,8 +138,6 @@ class SimForm : public FormHost {
   bool Live() const { return events_ && !unloaded_ && !ended_; }
   /// The own window's entry in the desktop, while it exists.
   SimWindow* OwnWindow() const;
-  /// Carries a change of the plan out: the next tick is due one period from now.
-  void ApplyTimer(bool restart);
   bool TickDueBy(std::uint32_t time) const;
   /// Raises the tick that is due; the clock stands at its time, or later.
   void RaiseTick();
@@ -162,7 +153,7 @@ class SimForm : public FormHost {
   bool hiddenByLoad_ = false;
   bool hidden_ = false;
   bool closing_ = false;    // a close request is being decided
-  TimerPlan plan_;  // on when the window is created
+  unsigned interval_ = 0;
   bool tickPlanned_ = false;
   std::uint32_t tickDue_ = 0;  // on the desktop's clock
   int checkBoxValue_ = 0;

@@ -1,8 +1,8 @@
-// The timer's plan, carried out by the simulated form host on the desktop's
-// clock: when each tick comes, to the millisecond, for what the logic asks of
-// the timer and when. The form contract holds the real window to the same
-// plan, within what WM_TIMER keeps to.
-#include "platform/TimerPlan.h"
+// The timer's plan, carried out on the simulated form host's system timer on
+// the desktop's clock: when each tick comes, to the millisecond, for what the
+// logic asks of the timer and when. The form contract holds the real window's
+// system timer to the simulated one, within what WM_TIMER keeps to.
+#include "app/TimerPlan.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,14 +33,16 @@ struct TickCase {
 };
 void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
 
-// Notes when each tick came; a handler may take simulated time.
+// Notes when each tick the plan lets through came; a handler may take
+// simulated time.
 struct TickClock : FormEvents {
-  explicit TickClock(SimDesktop& d) : desk(d) {}
+  TickClock(SimDesktop& d, FormTimer& t) : desk(d), timer(t) {}
   void OnLoad() override {}
   void OnButtonClick() override {}
   void OnCheckBoxClick() override {}
   void OnMenuClick(Ctl) override {}
   void OnTimer() override {
+    if (!timer.Ticked()) return;
     ticks.push_back(desk.Now() - start);
     if (handler) handler();
   }
@@ -48,6 +50,7 @@ struct TickClock : FormEvents {
   void OnUnload() override {}
 
   SimDesktop& desk;
+  FormTimer& timer;
   std::uint32_t start = desk.Now();
   std::vector<unsigned> ticks;
   std::function<void()> handler;
@@ -59,8 +62,9 @@ class SimTimer : public ::testing::Test {
   unsigned Elapsed() const { return desk.Now() - clock.start; }
 
   SimDesktop desk;
-  TickClock clock{desk};
   SimForm form{desk, DesignTexts()};
+  FormTimer timer{form};
+  TickClock clock{desk, timer};
 };
 
 class SimTimerPlan : public SimTimer, public ::testing::WithParamInterface<TickCase> {};
@@ -70,11 +74,11 @@ TEST_P(SimTimerPlan, TicksComeWhenThePlanSays) {
   for (const Step& s : c.steps) {
     form.RunFor(s.at - Elapsed());
     switch (s.op) {
-      case Op::On: form.SetTimerEnabled(true); break;
-      case Op::Off: form.SetTimerEnabled(false); break;
-      case Op::Soon: form.TickSoon(); break;
-      case Op::Steady: form.SetTimerPace(TimerPace::Steady); break;
-      case Op::Paused: form.SetTimerPace(TimerPace::Paused); break;
+      case Op::On: timer.SetEnabled(true); break;
+      case Op::Off: timer.SetEnabled(false); break;
+      case Op::Soon: timer.TickSoon(); break;
+      case Op::Steady: timer.SetPace(TimerPace::Steady); break;
+      case Op::Paused: timer.SetPace(TimerPace::Paused); break;
     }
   }
   form.RunFor(c.runFor - Elapsed());
@@ -124,9 +128,9 @@ TEST_F(SimTimer, TicksComeOnTheClockThatGetTickCountReads) {
 // after the pass, however long its waits took.
 TEST_F(SimTimer, AHandlerThatRestartsTheTimerPlansTheNextTickFromThere) {
   clock.handler = [&] {
-    form.SetTimerEnabled(false);
+    timer.SetEnabled(false);
     form.Pause(300);
-    form.SetTimerEnabled(true);
+    timer.SetEnabled(true);
   };
   form.RunFor(4000);
   EXPECT_EQ(clock.ticks, (std::vector<unsigned>{1000, 2300, 3600}));
@@ -140,8 +144,9 @@ TEST_F(SimTimer, AHandlerThatTakesTimeLeavesThePeriodRunning) {
   EXPECT_EQ(clock.ticks, (std::vector<unsigned>{1000, 2000, 3000}));
 
   SimDesktop desk2;
-  TickClock slow{desk2};
   SimForm form2{desk2, DesignTexts()};
+  FormTimer timer2{form2};
+  TickClock slow{desk2, timer2};
   form2.Attach(slow);
   slow.handler = [&] { form2.Pause(1500); };
   form2.RunFor(3000);
@@ -150,28 +155,28 @@ TEST_F(SimTimer, AHandlerThatTakesTimeLeavesThePeriodRunning) {
 }
 
 TEST_F(SimTimer, ATickIsHeldUntilItsTimeAndDoEventsRaisesOneThatIsDue) {
-  form.SetTimerPace(TimerPace::Paused);
+  timer.SetPace(TimerPace::Paused);
   const std::uint32_t before = desk.Now();
   EXPECT_FALSE(form.Tick());
   EXPECT_EQ(desk.Now(), before);  // no tick planned: no time passes
   EXPECT_EQ(form.NextTickIn(), -1);
 
-  form.TickSoon();
-  EXPECT_EQ(form.NextTickIn(), static_cast<long>(TimerPlan::kSoonMs));
+  timer.TickSoon();
+  EXPECT_EQ(form.NextTickIn(), 250);
   form.DoEvents();
   EXPECT_TRUE(clock.ticks.empty());  // not yet due
-  desk.Advance(TimerPlan::kSoonMs);
+  desk.Advance(250);
   form.DoEvents();
   EXPECT_EQ(clock.ticks.size(), 1u);
-  EXPECT_EQ(form.NextTickIn(), static_cast<long>(TimerPlan::kSteadyMs));
+  EXPECT_EQ(form.NextTickIn(), 1000);
 }
 
 TEST_F(SimTimer, TheTimerGoesWithTheWindow) {
-  form.TickSoon();
+  timer.TickSoon();
   form.Unload();
-  EXPECT_FALSE(form.TimerEnabled());
+  EXPECT_EQ(form.TimerInterval(), 0u);
   EXPECT_EQ(form.NextTickIn(), -1);
-  form.SetTimerEnabled(true);
+  form.SetTimerInterval(1000);
   EXPECT_EQ(form.RunFor(5000), 0);
   EXPECT_TRUE(clock.ticks.empty());
 }

@@ -45,7 +45,8 @@ struct Op {
   bool named = false;    // Rename: gains the browser's name, or loses it
   // Show, restore, rename: done while Wendax lets events run after asking a
   // window to close (its program runs meanwhile), so between the two walks
-  // of a cycle; within a second either way.
+  // of a cycle. Make: done as a walk starts, which meets the window before
+  // the watch is told of it. Within a second either way.
   bool midCycle = false;
 };
 
@@ -85,6 +86,7 @@ Sequence Generate(std::uint32_t seed) {
   std::uint32_t t = 0;
   int made = 0;
   std::vector<int> dead;
+  std::vector<int> below;  // sparse: made below a host, not yet put on the desktop
   for (int n = 0; n < (seq.sparse ? 20 : 60); ++n) {
     // Now and then a quiet while, in which nothing wakes the ticks.
     t += 50 + static_cast<std::uint32_t>(seq.sparse      ? 1500 + pick(3000)
@@ -96,10 +98,16 @@ Sequence Generate(std::uint32_t seed) {
       if (kind < 6 || made < 3) {
         op.kind = pick(3) == 0 ? Kind::Other : Kind::Frame;
         op.where = pick(2) == 0 ? Where::Desktop : Where::Host;
+        if (op.where == Where::Host) below.push_back(made);
         ++made;
+      } else if (!below.empty() && pick(2) == 0) {
+        const std::size_t i = static_cast<std::size_t>(pick(static_cast<int>(below.size())));
+        op.id = below[i];
+        op.type = Op::ToDesktop;
+        below.erase(below.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
         op.id = pick(made);
-        op.type = pick(4) == 0 ? Op::Destroy : pick(3) == 0 ? Op::Away : Op::ToDesktop;
+        op.type = pick(3) == 0 ? Op::Destroy : Op::Away;
       }
       seq.ops.push_back(op);
       continue;
@@ -117,6 +125,7 @@ Sequence Generate(std::uint32_t seed) {
       } else if (pick(5) == 0) {
         op.handle = static_cast<Hwnd>(0x80000000u | (static_cast<std::uint32_t>(pick(0x4000)) << 2));
       }
+      op.midCycle = pick(4) == 0;
       // Often a program shows its hidden window as soon as it has loaded.
       if (op.hidden && pick(2) == 0) {
         Op show{Op::Show, t + 100 + static_cast<std::uint32_t>(pick(1400)), made};
@@ -157,10 +166,23 @@ Sequence Generate(std::uint32_t seed) {
   }
   std::stable_sort(seq.ops.begin(), seq.ops.end(),
                    [](const Op& a, const Op& b) { return a.at < b.at; });
+  // A window made as a walk starts is made at another time on each desktop:
+  // only one its program leaves alone, and whose handle no later one takes.
+  std::set<int> changed;
+  for (const Op& op : seq.ops) {
+    if (op.type != Op::Make) changed.insert(op.id);
+    if (op.reuse >= 0) changed.insert(op.reuse);
+  }
+  for (Op& op : seq.ops)
+    if (op.type == Op::Make && changed.count(op.id)) op.midCycle = false;
   return seq;
 }
 
 // ---- one desktop living through a sequence, with its own Wendax
+
+// What the program promises: a hidden window is held up to 2 s, and while
+// one is held, or after a window is noted, the next tick comes 250 ms later.
+constexpr std::uint32_t kHoldMs = 2000, kSoonMs = 250;
 
 constexpr const char* kNamed = "Suche - Microsoft Internet Explorer";
 
@@ -214,6 +236,7 @@ class Run {
       const std::uint32_t now = Elapsed();
       if (op.at > now) w_.form.RunFor(op.at - now);
       ApplyWaiting(1000);
+      ApplyWaiting(1000, true);
       if (op.midCycle)
         waiting_.push_back(op);
       else
@@ -221,6 +244,7 @@ class Run {
     }
     w_.form.RunFor(1000);
     ApplyWaiting(0);
+    ApplyWaiting(0, true);
     w_.form.RunFor(6000);
     for (auto& [id, life] : lives_) {
       if (life.gone == UINT32_MAX && !Alive(id)) life.gone = Elapsed();
@@ -239,10 +263,11 @@ class Run {
     return it != handles_.end() && w_.desk.Exists(it->second) && owner_.at(it->second) == id;
   }
 
-  void ApplyWaiting(std::uint32_t waited) {
+  /// The waiting changes (or makes) whose time has come, or that waited that long.
+  void ApplyWaiting(std::uint32_t waited, bool makes = false) {
     std::vector<Op> now;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
-      if (it->at + waited <= Elapsed()) {
+      if ((it->type == Op::Make) == makes && it->at + waited <= Elapsed()) {
         now.push_back(*it);
         it = waiting_.erase(it);
       } else {
@@ -254,6 +279,7 @@ class Run {
 
   void Record(const SimCall& c) {
     if (c.name == "PostMessageA" && c.a == win::kWmClose) ApplyWaiting(0);
+    if (c.name == "GetDesktopWindow") ApplyWaiting(0, true);
     auto it = owner_.find(c.hwnd);
     if (it == owner_.end() || !w_.desk.Exists(c.hwnd)) return;
     Life& life = lives_[it->second];
@@ -315,10 +341,11 @@ class Run {
         w.caption = op.named ? kNamed : "C:\\";
         life.renamed = true;
         break;
-      case Op::ToDesktop:
+      case Op::ToDesktop:  // what makes it one to take, not a change of course
         if (life.arrived == UINT32_MAX) life.arrived = Elapsed();
+        if (w.parent == SimDesktop::kDesktop) return;
         w_.desk.SetParent(h, SimDesktop::kDesktop);
-        break;
+        return;
       case Op::Away: w_.desk.SetParent(h, host_); break;
       case Op::Destroy:
         w_.desk.Destroy(h);
@@ -364,33 +391,33 @@ std::string Check(const Sequence& seq) {
                << " ms without being asked to close" << side << "\n";
       // One that stays after it was asked is maximized by a later cycle.
       if (!a.closed.empty() && !a.maximized.empty() &&
-          a.maximized.front() < a.closed.front() + TimerPlan::kSoonMs)
+          a.maximized.front() < a.closed.front() + kSoonMs)
         faults << "#" << id << " asked to close at " << a.closed.front()
                << " ms and maximized at " << a.maximized.front() << " ms" << side << "\n";
       // The windows noted between two takes are held from the first of
       // those notes, which brings the take at most kSoonMs later.
-      const std::uint32_t early = run == &quiet ? TimerPlan::kSoonMs : 0;
+      const std::uint32_t early = run == &quiet ? kSoonMs : 0;
       // Hidden and left alone: taken once its hold is over, by the tick that
       // comes next (ticks come every kSoonMs while a window is held); the
       // quiet ticks see it when it is made. (A pushing pass waits a little.)
       if (life.browser && life.madeHidden && !life.reused && !life.advert &&
           life.arrived == life.made &&
           life.shown == UINT32_MAX && !life.ChangedWithin(life.made, life.made + 3000)) {
-        const std::uint32_t end = life.made + QuietTicks::kHoldMs;
+        const std::uint32_t end = life.made + kHoldMs;
         if (!a.maximized.empty() && a.maximized.front() < end - early)
           faults << "#" << id << " maximized hidden at " << a.maximized.front()
                  << " ms, before its hold was over" << side << "\n";
         if (run == &quiet && !seq.bottom &&
-            (a.maximized.empty() || a.maximized.front() >= end + TimerPlan::kSoonMs))
+            (a.maximized.empty() || a.maximized.front() >= end + kSoonMs))
           faults << "#" << id << " made hidden at " << life.made << " ms, still held at "
-                 << end + TimerPlan::kSoonMs << " ms" << side << "\n";
+                 << end + kSoonMs << " ms" << side << "\n";
       }
       // Hidden from its first sight, and shown by its program before its
       // hold is over: never maximized while hidden. (A handle given again
       // cannot be told from the window that had it.)
       const std::uint32_t since = std::max(life.made, life.arrived);
       if (life.madeHidden && !life.reused && life.arrived != UINT32_MAX &&
-          life.shown < since + QuietTicks::kHoldMs - early && !a.maximized.empty() &&
+          life.shown < since + kHoldMs - early && !a.maximized.empty() &&
           a.maximized.front() < life.shown && !life.ChangedWithin(since, life.shown))
         faults << "#" << id << " maximized at " << a.maximized.front()
                << " ms while hidden; its program showed it at " << life.shown << " ms" << side
@@ -407,7 +434,7 @@ std::string Check(const Sequence& seq) {
     const std::uint32_t tp = p.acted.First();
     // Taken hidden before a hold could end: the plain timer, told of no new
     // window, took it for the one that had its handle before.
-    if (p.madeHidden && tp < p.shown && tp < std::max(p.made, p.arrived) + QuietTicks::kHoldMs)
+    if (p.madeHidden && tp < p.shown && tp < std::max(p.made, p.arrived) + kHoldMs)
       continue;
     // Pushing to the bottom, a pass takes one window: the two sides may take
     // two windows in the other order, a cycle apart, each push waiting a little.
@@ -415,9 +442,16 @@ std::string Check(const Sequence& seq) {
     // time on the other desktop, maybe after the advert walk had passed it:
     // then the next cycle takes it.
     const std::uint32_t from = p.madeHidden && tp >= p.shown && q.shown != UINT32_MAX
-                                   ? std::max(tp, q.shown + TimerPlan::kSoonMs)
+                                   ? std::max(tp, q.shown + kSoonMs)
                                    : tp;
-    const std::uint32_t due = from + (seq.bottom ? 2500 : 1000);
+    // One made as a walk started was made later on the desktop whose walk
+    // started later: the time it took counts from there.
+    const std::uint32_t made = q.made > p.made ? from + (q.made - p.made) : from;
+    std::uint32_t due = made + (seq.bottom ? 2500 : 1000);
+    // Put on the desktop from below a host: the watch looks for it at each
+    // take, and a tick comes soon after it has found it.
+    if (q.arrived > q.made && q.arrived != UINT32_MAX)
+      due = std::max(due, q.arrived + 1000 + kSoonMs);
     // A window its program changed or closed meanwhile may rightly have been
     // met in another state by the one and the other.
     if (q.ChangedWithin(tp, due) || p.ChangedWithin(tp, due)) continue;
@@ -425,7 +459,7 @@ std::string Check(const Sequence& seq) {
     // of the hidden window: the plain timer, which sees it later, may still
     // hold it when it shows, after the quiet ticks' hold is over.
     const bool shownAfterHold =
-        q.madeHidden && q.shown >= std::max(q.made, q.arrived) + QuietTicks::kHoldMs;
+        q.madeHidden && q.shown >= std::max(q.made, q.arrived) + kHoldMs;
     if (p.endsMaximized && !q.endsMaximized && q.acted.closed.empty() && !shownAfterHold)
       faults << "#" << id << " ends maximized under the plain timer, not under the quiet ticks\n";
     if (!q.acted.Any())

@@ -70,7 +70,7 @@ TEST_F(MissedTest, AWindowBelowAnotherParentKeepsTheTicksLookingWithoutAWalk) {
   const Hwnd host = desk.Add(WindowDesc("HostApp"));
   desk.AddChild(host, WindowDesc("Button"));
   GoQuiet();
-  EXPECT_TRUE(form.TimerIdle());
+  EXPECT_TRUE(TimerPaused());
   const Hwnd below = desk.AddChild(host, WindowDesc("IEFrame", "Seite"));
   EXPECT_TRUE(form.Tick());
   for (int i = 0; i < 3; ++i) {
@@ -83,7 +83,7 @@ TEST_F(MissedTest, AWindowBelowAnotherParentKeepsTheTicksLookingWithoutAWalk) {
   }
   desk.Destroy(below);
   EXPECT_TRUE(form.Tick());
-  EXPECT_TRUE(form.TimerIdle());
+  EXPECT_TRUE(TimerPaused());
 }
 
 // Windows made below another parent before the watch began are found at its
@@ -94,14 +94,14 @@ TEST_F(MissedTest, WindowsBelowAnotherParentBeforeTheStartAreFoundToo) {
   const Hwnd a = desk.AddChild(host, WindowDesc("IEFrame", "a"));
   const Hwnd b = desk.AddChild(SimDesktop::kMessageParent, WindowDesc("ieframe", "b"));
   GoQuiet();
-  EXPECT_FALSE(form.TimerIdle());
+  EXPECT_FALSE(TimerPaused());
   desk.SetParent(a, SimDesktop::kDesktop);
   desk.SetParent(b, SimDesktop::kDesktop);
   EXPECT_TRUE(TickWalks());
   EXPECT_EQ(Maximizes(a), 1);
   EXPECT_EQ(Maximizes(b), 1);
   EXPECT_FALSE(TickWalks());
-  EXPECT_TRUE(form.TimerIdle());
+  EXPECT_TRUE(TimerPaused());
 }
 
 // ---- a window that shows itself late
@@ -116,7 +116,7 @@ TEST_F(MissedTest, ANewHiddenWindowIsHeldUntilItShowsAndThenTaken) {
   EXPECT_EQ(Maximizes(shown), 1);
   EXPECT_EQ(Maximizes(late), 0);
   EXPECT_FALSE(desk.Window(late).visible) << "left as its program made it";
-  EXPECT_EQ(form.NextTickIn(), TimerPlan::kSoonMs) << "held: looked at again soon";
+  EXPECT_EQ(form.NextTickIn(), 250) << "held: looked at again soon";
   desk.Advance(250);
   desk.ClearCalls();
   EXPECT_TRUE(form.Tick());
@@ -141,8 +141,8 @@ TEST_F(MissedTest, AWindowStillHiddenWhenItsHoldEndsIsShownMaximized) {
     desk.ClearCalls();
     form.Tick();
   }
-  EXPECT_GE(waited, QuietTicks::kHoldMs);
-  EXPECT_LE(waited, QuietTicks::kHoldMs + 250);
+  EXPECT_GE(waited, 2000);
+  EXPECT_LE(waited, 2000 + 250);
   EXPECT_TRUE(desk.Window(late).visible);
   EXPECT_TRUE(Maximized(late));
 }
@@ -285,7 +285,7 @@ TEST_F(MissedTest, AWindowAskedToCloseIsLeftByTheCycleThatAsked) {
   EXPECT_EQ(desk.CallCount("PostMessageA", stays, win::kWmClose), 1) << "asked once";
   EXPECT_EQ(Maximizes(stays), 1);
   EXPECT_TRUE(Maximized(stays));
-  EXPECT_TRUE(form.TimerIdle());
+  EXPECT_TRUE(TimerPaused());
 }
 
 // A held window is not judged either: hidden, it may still be growing.

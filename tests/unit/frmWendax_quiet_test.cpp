@@ -17,9 +17,9 @@ TEST_F(QuietTicksTest, NothingNewMeansNoWalkAndTheTimerRunsOn) {
     EXPECT_TRUE(form.Tick());  // the minimized window is looked at
     EXPECT_EQ(desk.CallCount("GetWindow"), 0);
   }
-  EXPECT_FALSE(form.TimerIdle());
+  EXPECT_FALSE(TimerPaused());
   EXPECT_EQ(MaximizedCount(windows), 2);
-  EXPECT_TRUE(form.TimerEnabled());
+  EXPECT_TRUE(TimerEnabled());
   EXPECT_EQ(desk.CallCount("ShowWindowAsync"), 0);
   EXPECT_EQ(desk.CallCount("SendMessageTimeoutA"), 0);
 }
@@ -27,17 +27,17 @@ TEST_F(QuietTicksTest, NothingNewMeansNoWalkAndTheTimerRunsOn) {
 TEST_F(QuietTicksTest, WithNothingToWatchTheTicksPauseUntilAWindowIsMade) {
   auto windows = AddBrowsers(2);
   GoQuiet();
-  EXPECT_TRUE(form.TimerIdle());
-  EXPECT_TRUE(form.TimerEnabled());  // still automatic mode
+  EXPECT_TRUE(TimerPaused());
+  EXPECT_TRUE(TimerEnabled());  // still automatic mode
   EXPECT_FALSE(form.Tick());
   const Hwnd later = AddBrowser();
   EXPECT_TRUE(TickWalks());
   EXPECT_TRUE(Maximized(later));
-  EXPECT_TRUE(form.TimerIdle());
+  EXPECT_TRUE(TimerPaused());
   // Clearing and ticking the box again starts the ticks afresh.
   form.ClickCheckBox();
   form.ClickCheckBox();
-  EXPECT_FALSE(form.TimerIdle());
+  EXPECT_FALSE(TimerPaused());
   EXPECT_TRUE(form.Tick());
 }
 
@@ -147,7 +147,7 @@ TEST_F(QuietTicksTest, AWindowNotedWhileThePassWaitsForAnAnswerKeepsTheTicksGoin
   EXPECT_TRUE(Maximized(first));
   ASSERT_NE(late, 0);
   EXPECT_FALSE(Maximized(late));
-  EXPECT_FALSE(form.TimerIdle());
+  EXPECT_FALSE(TimerPaused());
   EXPECT_TRUE(TickWalks());
   EXPECT_TRUE(Maximized(late));
 }
@@ -189,7 +189,7 @@ TEST_F(QuietTicksTest, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
   other.form.Load();
   other.form.ClickCheckBox();
   other.form.Tick();
-  ASSERT_TRUE(other.form.TimerIdle());
+  ASSERT_TRUE(other.TimerPaused());
   for (int i = 0; i <= SimDesktop::kReportsMax; ++i) other.desk.Add(WindowDesc("Notepad"));
   other.desk.ClearCalls();
   ASSERT_TRUE(other.form.Tick());
@@ -209,13 +209,13 @@ TEST_F(QuietTicksTest, TheButtonAlwaysWalks) {
 TEST_F(QuietTicksTest, ANewWindowBringsTheTickForwardWhileTheTicksRun) {
   desk.Add(WindowDesc("IEFrame", "zu").Iconic());
   GoQuiet();
-  ASSERT_FALSE(form.TimerIdle());
+  ASSERT_FALSE(TimerPaused());
   form.RunFor(400);  // well into the second
-  ASSERT_GT(form.NextTickIn(), TimerPlan::kSoonMs);
+  ASSERT_GT(form.NextTickIn(), 250);
   const Hwnd late = AddBrowser();
-  EXPECT_GT(form.NextTickIn(), TimerPlan::kSoonMs) << "heard of only once the thread takes its messages";
+  EXPECT_GT(form.NextTickIn(), 250) << "heard of only once the thread takes its messages";
   desk.DeliverReports();
-  EXPECT_EQ(form.NextTickIn(), TimerPlan::kSoonMs);
+  EXPECT_EQ(form.NextTickIn(), 250);
   EXPECT_TRUE(TickWalks());
   EXPECT_TRUE(Maximized(late));
 }

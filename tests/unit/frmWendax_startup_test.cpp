@@ -45,7 +45,7 @@ TEST(StartUpCommandLine, ChoosesTheMode) {
 
     EXPECT_EQ(HandledListProbe::Count(w.frm.Maximizer()), c.cycles);
     EXPECT_EQ(form.CheckBoxValue(), c.mode == Mode::Manual ? 0 : 1);
-    EXPECT_EQ(form.TimerEnabled(), c.mode != Mode::Manual);
+    EXPECT_EQ(w.TimerEnabled(), c.mode != Mode::Manual);
     EXPECT_EQ(form.State(), c.mode == Mode::Manual ? WindowState::Normal : WindowState::Minimized);
     EXPECT_EQ(form.Hidden(), c.mode == Mode::Background);
     EXPECT_EQ(form.Topmost(), c.mode == Mode::Background);
@@ -60,7 +60,7 @@ TEST_F(StartUpTest, CtrlHeldWithAutoGoesToTheBackground) {
   form.Load();
   EXPECT_TRUE(form.Hidden());
   EXPECT_TRUE(form.Topmost());
-  EXPECT_TRUE(form.TimerEnabled());
+  EXPECT_TRUE(TimerEnabled());
 }
 
 TEST_F(StartUpTest, SearchRunsOnlyWhenAnotherCopyRuns) {

@@ -15,7 +15,7 @@ TEST_F(CommandsTest, ButtonMaximizesAllNewWindowsThenAsksForFocus) {
   form.ClickButton();
   EXPECT_EQ(MaximizedCount(windows), 3);
   EXPECT_EQ(form.FocusCalls(), 1);
-  EXPECT_FALSE(form.TimerEnabled());  // the button runs a pass, not a cycle
+  EXPECT_FALSE(TimerEnabled());  // the button runs a pass, not a cycle
 }
 
 TEST_F(CommandsTest, ButtonIgnoresAFailedFocus) {
@@ -95,7 +95,7 @@ TEST_F(CommandsTest, TickingTheBoxMinimizesAndRunsOneCycleAtOnce) {
   EXPECT_EQ(form.State(), WindowState::Minimized);
   EXPECT_FALSE(form.Hidden());
   EXPECT_EQ(MaximizedCount(windows), 1);  // before any tick
-  EXPECT_TRUE(form.TimerEnabled());
+  EXPECT_TRUE(TimerEnabled());
 
   EXPECT_TRUE(form.Tick());
   EXPECT_EQ(MaximizedCount(windows), 2);
@@ -109,7 +109,7 @@ TEST_F(CommandsTest, ClearingTheBoxStopsCyclesAndLeavesTheWindow) {
   form.ClickCheckBox();
   form.ClickCheckBox();
   EXPECT_EQ(form.CheckBoxValue(), 0);
-  EXPECT_FALSE(form.TimerEnabled());
+  EXPECT_FALSE(TimerEnabled());
   EXPECT_FALSE(form.Tick());
   EXPECT_EQ(MaximizedCount(windows), 1);
   EXPECT_EQ(form.State(), WindowState::Minimized);
@@ -125,7 +125,7 @@ TEST_F(CommandsTest, CtrlWhileTickingGoesToTheBackground) {
   EXPECT_TRUE(form.Hidden());
   EXPECT_TRUE(form.Topmost());
   EXPECT_TRUE(form.Checked(Ctl::oOnTop));
-  EXPECT_TRUE(form.TimerEnabled());
+  EXPECT_TRUE(TimerEnabled());
   EXPECT_EQ(MaximizedCount(windows), 1);
   EXPECT_FALSE(form.Unloaded());
 }
@@ -157,7 +157,7 @@ TEST_F(CommandsTest, CycleRunsWithTheTimerOffEvenInsideEventProcessing) {
   Hwnd late = 0;
   bool timerDuringEvents = true, nestedTick = true;
   form.Queue([&] {
-    timerDuringEvents = form.TimerEnabled();
+    timerDuringEvents = TimerEnabled();
     nestedTick = form.Tick();
     late = AddBrowser();
     form.ClickButton();  // a maximize pass inside the cycle
@@ -168,7 +168,7 @@ TEST_F(CommandsTest, CycleRunsWithTheTimerOffEvenInsideEventProcessing) {
   EXPECT_FALSE(nestedTick);
   ASSERT_NE(late, 0);
   EXPECT_TRUE(Maximized(late));
-  EXPECT_TRUE(form.TimerEnabled());
+  EXPECT_TRUE(TimerEnabled());
 }
 
 // --- the close request ------------------------------------------------------
@@ -184,7 +184,7 @@ TEST_F(CommandsTest, CtrlCloseWithTheBoxClearRunsTwoCyclesAndHides) {
   EXPECT_TRUE(form.Hidden());
   EXPECT_TRUE(form.Topmost());
   EXPECT_TRUE(form.Checked(Ctl::oOnTop));
-  EXPECT_TRUE(form.TimerEnabled());
+  EXPECT_TRUE(TimerEnabled());
   EXPECT_EQ(Stored("Left"), "<none>");  // no unload, nothing stored
   EXPECT_TRUE(form.Tick());
 }
@@ -202,12 +202,12 @@ TEST_F(CommandsTest, CtrlCloseWithTheBoxTickedRunsNoExtraCycle) {
   EXPECT_TRUE(form.Hidden());
   EXPECT_TRUE(form.Topmost());
   EXPECT_TRUE(form.Checked(Ctl::oOnTop));
-  EXPECT_TRUE(form.TimerEnabled());
+  EXPECT_TRUE(TimerEnabled());
 }
 
 TEST_F(CommandsTest, CloseWithoutCtrlEndsEvenInAutomaticMode) {
   form.ClickCheckBox();
-  ASSERT_TRUE(form.TimerEnabled());
+  ASSERT_TRUE(TimerEnabled());
   form.Close();
   EXPECT_TRUE(form.Unloaded());
   EXPECT_FALSE(desk.Exists(Own()));

@@ -49,6 +49,13 @@ struct FormWorld {
     return bytes;
   }
 
+  /// Automatic mode's timer is on (its ticks may rest).
+  bool TimerEnabled() const { return frm.Timer().Enabled(); }
+  /// On, and resting: no tick comes until a window is noted.
+  bool TimerPaused() const {
+    return frm.Timer().Enabled() && frm.Timer().Pace() == TimerPace::Paused;
+  }
+
   void HoldCtrl(bool down) { desk.SetKeyDown(win::kVkControl, down); }
   Hwnd Own() const { return form.WindowHandle(); }
   /// SetWindowPos calls on the own window with that insert-after and flags 3.

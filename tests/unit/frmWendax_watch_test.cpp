@@ -20,7 +20,7 @@ TEST_F(WatchTest, RunsOnlyWhileAutomaticCyclesRun) {
   EXPECT_TRUE(desk.Hooked()) << "the button in automatic mode";
   form.ClickCheckBox();
   EXPECT_FALSE(desk.Hooked());
-  EXPECT_FALSE(form.TimerEnabled());
+  EXPECT_FALSE(TimerEnabled());
 
   // Back in automatic mode, windows made meanwhile are taken as before.
   const Hwnd made = AddBrowser();

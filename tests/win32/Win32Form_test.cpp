@@ -177,7 +177,7 @@ TEST_F(Win32FormTest, WindowIsCreatedHiddenWithAFixedBorderAndNoMaximizeBox) {
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME);
   EXPECT_EQ(form->WindowHandle(), HandleToLong(hwnd));
-  EXPECT_TRUE(form->TimerEnabled());
+  EXPECT_EQ(form->TimerInterval(), 1000u);
 }
 
 TEST_F(Win32FormTest, WindowAndControlsSitAtTheirTwips) {
@@ -343,39 +343,21 @@ TEST_F(Win32FormTest, CheckMarksCaptionsAndToolTipsReadBackAndStayApart) {
   EXPECT_FALSE(form->Checked(Ctl::oBottom));
 }
 
-TEST_F(Win32FormTest, TicksReachTheHandlerOnlyWhileTheTimerIsEnabled) {
+// Stopped, the timer is not a system timer at all, so it wakes nothing; a
+// tick queued before the stop is dropped.
+TEST_F(Win32FormTest, TicksReachTheHandlerOnlyWhileASystemTimerRuns) {
   ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));  // the real timer
 
-  form->SetTimerEnabled(false);
+  form->SetTimerInterval(0);
+  EXPECT_EQ(form->TimerInterval(), 0u);
+  EXPECT_FALSE(KillTimer(hwnd, 1)) << "the system timer still runs";
   events.calls.clear();
   PostMessageW(hwnd, WM_TIMER, 1, 0);  // a tick queued before the stop
   Pump();
   EXPECT_EQ(events.Count("timer"), 0);
-  EXPECT_FALSE(form->TimerEnabled());
 
-  form->SetTimerEnabled(true);
-  EXPECT_TRUE(form->TimerEnabled());
-  ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
-}
-
-// Paused, the timer is not a system timer at all, so it wakes nothing; a
-// tick queued before the pause is dropped.
-TEST_F(Win32FormTest, APausedTimerHasNoSystemTimerUntilWoken) {
-  form->SetTimerPace(TimerPace::Paused);
-  EXPECT_TRUE(form->TimerEnabled());
-  EXPECT_FALSE(KillTimer(hwnd, 1)) << "the system timer still runs";
-  events.calls.clear();
-  PostMessageW(hwnd, WM_TIMER, 1, 0);
-  Pump();
-  EXPECT_EQ(events.Count("timer"), 0);
-  form->TickSoon();
-  ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
-
-  // Turning the timer off and on ends a pause too.
-  form->SetTimerPace(TimerPace::Paused);
-  form->SetTimerEnabled(false);
-  form->SetTimerEnabled(true);
-  events.calls.clear();
+  form->SetTimerInterval(250);
+  EXPECT_EQ(form->TimerInterval(), 250u);
   ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
 }
 
@@ -821,8 +803,8 @@ TEST_F(Win32FormTest, AGoneWindowAnswersWithDefaults) {
   form->Unload();
   ASSERT_EQ(form->Handle(), nullptr);
   // The logic may still be inside a cycle when the window goes.
-  form->SetTimerEnabled(true);
-  EXPECT_FALSE(form->TimerEnabled());
+  form->SetTimerInterval(1000);
+  EXPECT_EQ(form->TimerInterval(), 0u);
   form->SetChecked(Ctl::oOnTop, true);
   EXPECT_FALSE(form->Checked(Ctl::oOnTop));
   form->SetCaption(Ctl::bMaximiere, L"x");

@@ -116,7 +116,7 @@ bool Win32Form::Create() {
   UpdateFont();
   UpdateIcons();
   Layout();
-  SetTimerEnabled(true);
+  SetTimerInterval(1000);
   return true;
 }
 
@@ -173,13 +173,11 @@ void Win32Form::Load(int cmdShow) {
   UpdateWindow(hwnd_);
 }
 
-// The only WM_QUIT of this program's own follows the destruction of its
-// window. Windows ends a program through WM_CLOSE or the end of session, never
-// through WM_QUIT; one that another program posted, to the window or to the
-// thread, would end Wendax without storing its settings, and a copy in the
-// background would vanish without a trace. So it is dropped, as is any
-// message without meaning here, rather than taken for a close request, which
-// Ctrl held would turn into a move to the background.
+// The program's own WM_QUIT comes only after its window is destroyed. Windows
+// ends programs with WM_CLOSE or the end of the session, never with WM_QUIT;
+// one that another program posts, to the window or the thread, would end
+// Wendax without storing its settings. It is dropped rather than taken for a
+// close request, which Ctrl held would turn into a move to the background.
 bool Win32Form::OwnQuit() const { return hwnd_ == nullptr; }
 
 int Win32Form::Run() {
@@ -246,7 +244,7 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = self->button_ = self->checkBox_ = self->toolTip_ = self->lastFocus_ = nullptr;
     self->menuBar_ = self->menu_ = nullptr;  // destroyed with the window
-    self->plan_ = TimerPlan();  // the system timer went with the window
+    self->interval_ = 0;  // the system timer went with the window
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   return self->OnMessage(hwnd, msg, wParam, lParam);
@@ -258,10 +256,7 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       OnCommand(wParam, lParam);
       return 0;
     case WM_TIMER: {
-      if (wParam != kTimerId) return 0;
-      bool restart;
-      if (!plan_.Ticked(&restart)) return 0;  // queued before the timer stopped
-      ApplyTimer(restart);
+      if (wParam != kTimerId || interval_ == 0) return 0;  // queued before it stopped
       if (events_) events_->OnTimer();
       return 0;
     }
@@ -443,23 +438,12 @@ double Win32Form::ScreenWidth() const { return ScreenPxToTwips(GetSystemMetrics(
 
 double Win32Form::ScreenHeight() const { return ScreenPxToTwips(GetSystemMetrics(SM_CYSCREEN)); }
 
-void Win32Form::SetTimerEnabled(bool enabled) {
-  if (hwnd_) ApplyTimer(plan_.SetEnabled(enabled));
-}
-
-void Win32Form::SetTimerPace(TimerPace pace) {
-  if (hwnd_) ApplyTimer(plan_.SetPace(pace));
-}
-
-void Win32Form::TickSoon() {
-  if (hwnd_) ApplyTimer(plan_.TickSoon());
-}
-
-// SetTimer on the same id starts the period afresh. Paused, no system timer
-// runs: a program with nothing to do is never woken.
-void Win32Form::ApplyTimer(bool restart) {
-  if (!restart || !hwnd_) return;
-  if (const unsigned ms = plan_.Interval())
+// SetTimer on the same id starts the period afresh. With none running, a
+// program with nothing to do is never woken.
+void Win32Form::SetTimerInterval(unsigned ms) {
+  if (!hwnd_) return;
+  interval_ = ms;
+  if (ms != 0)
     SetTimer(hwnd_, kTimerId, ms, nullptr);
   else
     KillTimer(hwnd_, kTimerId);

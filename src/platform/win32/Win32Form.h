@@ -12,7 +12,6 @@
 #include <commctrl.h>
 
 #include "platform/FormHost.h"
-#include "platform/TimerPlan.h"
 #include "platform/win32/Win32Dpi.h"
 #include "platform/win32/Win32Process.h"
 // FormHost::MessageBox is a member name here, not the A/W macro.
@@ -60,10 +59,9 @@ class Win32Form final : public FormHost {
   void Unload() override;
   double ScreenWidth() const override;
   double ScreenHeight() const override;
-  bool TimerEnabled() const { return plan_.Enabled(); }
-  void SetTimerEnabled(bool enabled) override;
-  void SetTimerPace(TimerPace pace) override;
-  void TickSoon() override;
+  /// 0 while no system timer runs.
+  unsigned TimerInterval() const { return interval_; }
+  void SetTimerInterval(unsigned ms) override;
   bool Checked(Ctl item) const override;
   void SetChecked(Ctl item, bool checked) override;
   int CheckBoxValue() const override;
@@ -93,7 +91,6 @@ class Win32Form final : public FormHost {
   bool OwnQuit() const;
   void Dispatch(MSG& msg);
   /// Carries a change of the plan out on the system timer.
-  void ApplyTimer(bool restart);
 
   HMENU CreateMenuBar();
   /// The tool tip window, then the controls in their tab order.
@@ -124,7 +121,7 @@ class Win32Form final : public FormHost {
   HFONT font_ = nullptr;
   HICON icons_[2] = {};  // ICON_SMALL, ICON_BIG
   int dpi_ = 96;
-  TimerPlan plan_;
+  unsigned interval_ = 0;
   // Until the first showing, and whenever the window is hidden, the state
   // asked for is kept here instead of showing the window.
   bool loaded_ = false;

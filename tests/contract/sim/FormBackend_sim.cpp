@@ -21,6 +21,7 @@ class TickClock : public FormEvents {
   }
   bool OnCloseRequest() override { return events_.OnCloseRequest(); }
   void OnUnload() override { events_.OnUnload(); }
+  void OnSessionEnding(SessionEnd end) override { events_.OnSessionEnding(end); }
   std::vector<std::uint32_t> times;
 
  private:
@@ -35,14 +36,15 @@ class SimFormBackend : public FormBackend {
 
   FormHost& Host() override { return form_; }
   WindowState State() override { return form_.State(); }
-  bool TimerEnabled() override { return form_.TimerEnabled(); }
+  bool TimerRunning() override { return form_.TimerInterval() != 0; }
   std::wstring Caption(Ctl ctl) override { return form_.Caption(ctl); }
   std::wstring ToolTip(Ctl ctl) override { return form_.ToolTip(ctl); }
   WindowManager& Wm() override { return desk_; }
   void Load() override { form_.Load(); }
   void RequestClose() override { form_.Close(); }
+  void QueryEndSession(SessionEnd end) override { form_.QueryEndSession(end); }
+  void EndSession(SessionEnd end) override { form_.EndSession(end); }
   bool TickComes() override { return form_.Tick(); }
-  void NoteNewWindow() override { form_.TickSoon(); }
   std::uint32_t Now() override { return desk_.Now(); }
   // Simulated time costs nothing: always the whole while.
   std::vector<std::uint32_t> RunFor(unsigned ms, std::size_t) override {

@@ -26,6 +26,7 @@ class TickCounter : public FormEvents {
   }
   bool OnCloseRequest() override { return events_.OnCloseRequest(); }
   void OnUnload() override { events_.OnUnload(); }
+  void OnSessionEnding(SessionEnd end) override { events_.OnSessionEnding(end); }
   int ticks = 0;
   std::vector<std::uint32_t> times;
 
@@ -47,7 +48,7 @@ class Win32FormBackend : public FormBackend {
 
   FormHost& Host() override { return form_; }
   WindowState State() override { return form_.State(); }
-  bool TimerEnabled() override { return form_.TimerEnabled(); }
+  bool TimerRunning() override { return form_.TimerInterval() != 0; }
   std::wstring Caption(Ctl ctl) override { return form_.Caption(ctl); }
   std::wstring ToolTip(Ctl ctl) override { return form_.ToolTip(ctl); }
   WindowManager& Wm() override { return wm_; }
@@ -62,10 +63,22 @@ class Win32FormBackend : public FormBackend {
   void RequestClose() override {
     if (form_.Handle()) SendMessageW(form_.Handle(), WM_CLOSE, 0, 0);
   }
+  void QueryEndSession(SessionEnd end) override {
+    if (form_.Handle()) SendMessageW(form_.Handle(), WM_QUERYENDSESSION, 0, EndParam(end));
+  }
+  void EndSession(SessionEnd end) override {
+    if (form_.Handle())
+      SendMessageW(form_.Handle(), WM_ENDSESSION, end != SessionEnd::CalledOff, EndParam(end));
+  }
+  static LPARAM EndParam(SessionEnd end) {
+    return end == SessionEnd::ProgramEnd ? ENDSESSION_CLOSEAPP
+                                         : static_cast<LPARAM>(ENDSESSION_LOGOFF);
+  }
 
   bool TickComes() override {
     HWND hwnd = form_.Handle();
-    // Off or paused, the form holds no system timer: nothing can wake it.
+    // Stopped, the form holds no system timer: nothing can wake it.
+    const unsigned interval = form_.TimerInterval();
     if (!hwnd || !KillTimer(hwnd, kTimerId)) return false;
     SetTimer(hwnd, kTimerId, 100, nullptr);  // the next tick without the full interval
     const int before = counter_.ticks;
@@ -73,11 +86,10 @@ class Win32FormBackend : public FormBackend {
                                             [this](DWORD ms) { Pump(ms); });
     // Back to the form's interval, unless the tick stopped the timer.
     if (form_.Handle() && KillTimer(form_.Handle(), kTimerId))
-      SetTimer(form_.Handle(), kTimerId, 1000, nullptr);
+      SetTimer(form_.Handle(), kTimerId, interval, nullptr);
     return ticked;
   }
 
-  void NoteNewWindow() override { form_.TickSoon(); }
   std::uint32_t Now() override { return GetTickCount(); }
 
   std::vector<std::uint32_t> RunFor(unsigned ms, std::size_t enough) override {

@@ -1,12 +1,18 @@
-// The planning of the form's timer, the same on every host: whether it runs,
-// its pace, the early tick, and so the period its system timer runs with. A
-// host only carries the plan out: it restarts or stops its system timer when
-// a call says so, and hands each tick that arrives to Ticked.
+// When automatic mode's ticks come: whether the timer runs, its pace, the
+// early tick, and so the period the form's system timer runs with. The form
+// host is told only that period, afresh when a call here says so, and each
+// tick it brings goes through Ticked.
 #pragma once
 
 #include "platform/FormHost.h"
 
 namespace wendax {
+
+/// How often the ticks of the running timer come.
+enum class TimerPace {
+  Steady,  // a tick every 1000 ms
+  Paused,  // no tick until TickSoon, or until the pace or the timer changes
+};
 
 class TimerPlan {
  public:
@@ -44,6 +50,33 @@ class TimerPlan {
   bool enabled_ = false;
   TimerPace pace_ = TimerPace::Steady;
   bool soon_ = false;
+};
+
+/// The plan carried out on the form host's system timer, which runs from the
+/// window's creation: the host is told each new period.
+class FormTimer {
+ public:
+  explicit FormTimer(FormHost& host) : host_(host) { plan_.SetEnabled(true); }
+
+  const TimerPlan& Plan() const { return plan_; }
+  void SetEnabled(bool enabled) { Apply(plan_.SetEnabled(enabled)); }
+  void SetPace(TimerPace pace) { Apply(plan_.SetPace(pace)); }
+  void TickSoon() { Apply(plan_.TickSoon()); }
+  /// A tick of the host's timer arrived; false when it is to be dropped.
+  bool Ticked() {
+    bool restart;
+    if (!plan_.Ticked(&restart)) return false;
+    Apply(restart);
+    return true;
+  }
+
+ private:
+  void Apply(bool restart) {
+    if (restart) host_.SetTimerInterval(plan_.Interval());
+  }
+
+  FormHost& host_;
+  TimerPlan plan_;
 };
 
 }  // namespace wendax

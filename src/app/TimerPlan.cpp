@@ -1,4 +1,4 @@
-#include "platform/TimerPlan.h"
+#include "app/TimerPlan.h"
 
 namespace wendax {
 

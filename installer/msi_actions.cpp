@@ -1,0 +1,30 @@
+// The per-machine package's own custom action (installer/wendax.wxs), a DLL
+// in its Binary table. It uses kernel32 and msi only and no C++ runtime, so
+// that it stays a few KB: no exceptions, no static objects, no library calls.
+#include <windows.h>
+#include <msi.h>
+#include <msiquery.h>
+
+// Run when the package is removed (also by a newer package's upgrade), after
+// the files are: a copy of Wendax that still runs holds its program file,
+// which then stays in the folder. Deletes it, or, while it is in use, has
+// Windows delete it and the folder at the next restart, and asks for that
+// restart (exit code 3010). CustomActionData: the folder, with its closing
+// backslash. Failures change nothing: the removal itself has succeeded.
+extern "C" __declspec(dllexport) UINT __stdcall RemoveProgramAtRestart(MSIHANDLE install) {
+  const wchar_t kProgram[] = L"wendax.exe";
+  wchar_t path[MAX_PATH];
+  DWORD size = MAX_PATH;
+  if (MsiGetPropertyW(install, L"CustomActionData", path, &size) != ERROR_SUCCESS || size < 4 ||
+      size + sizeof kProgram / sizeof kProgram[0] > MAX_PATH || path[size - 1] != L'\\')
+    return ERROR_SUCCESS;
+  lstrcpyW(path + size, kProgram);
+  if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || DeleteFileW(path) ||
+      !MoveFileExW(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+    return ERROR_SUCCESS;
+  // The folder goes too once it is empty then.
+  path[size - 1] = L'\0';
+  MoveFileExW(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  MsiSetMode(install, MSIRUNMODE_REBOOTATEND, TRUE);
+  return ERROR_SUCCESS;
+}

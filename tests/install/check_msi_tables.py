@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Reads a per-machine package's tables back with msitools (msiinfo export)
+and checks what Windows Installer and its validation (ICE) rules expect of
+it. Exit code 0 when every package passes.
+
+    tests/install/check_msi_tables.py wendax-2.0.0.3-win64.msi ...
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+# msidbComponentAttributes and msidbCustomActionType bits
+REGISTRY_KEY_PATH = 4
+CA_DEFERRED = 1024
+CA_NO_IMPERSONATE = 2048
+CA_DLL = 1
+LOCATOR_64BIT = 16
+
+
+def table(msi, name):
+    """The rows of one table as dicts; [] when the package has no such table."""
+    # A table with binary columns is written with its streams beside it.
+    with tempfile.TemporaryDirectory() as scratch:
+        out = subprocess.run(["msiinfo", "export", os.path.abspath(msi), name],
+                             capture_output=True, text=True, cwd=scratch)
+    if out.returncode != 0:
+        return []
+    lines = out.stdout.split("\r\n") if "\r\n" in out.stdout else out.stdout.split("\n")
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
+
+
+def check(msi):
+    faults = []
+    if not table(msi, "Property"):
+        return ["not a package msiinfo can read"]
+
+    def expect(ok, what):
+        if not ok:
+            faults.append(what)
+
+    files = {r["File"]: r for r in table(msi, "File")}
+    components = {r["Component"]: r for r in table(msi, "Component")}
+    registry = {r["Registry"]: r for r in table(msi, "Registry")}
+    properties = {r["Property"]: r["Value"] for r in table(msi, "Property")}
+    actions = {r["Action"]: r for r in table(msi, "CustomAction")}
+    sequence = {r["Action"]: r for r in table(msi, "InstallExecuteSequence")}
+
+    def at(action):
+        return int(sequence[action]["Sequence"]) if action in sequence else -1
+
+    # Versioned files are compared by version; a hash is for unversioned ones only.
+    exe = files.get("wendax.exe")
+    expect(exe and exe["Version"], "wendax.exe has no version in the File table")
+    hashed = {r["File_"] for r in table(msi, "MsiFileHash")}
+    for name in hashed:
+        expect(not files.get(name, {}).get("Version"), f"MsiFileHash has a row for the versioned {name}")
+    expect("readme.txt" in hashed, "the unversioned readme.txt has no MsiFileHash row")
+
+    # InstallLocation in Apps & features: ARPINSTALLLOCATION set to the folder
+    # once it is known (after CostFinalize), before the product is registered.
+    setter = [a for a, r in actions.items() if r["Source"] == "ARPINSTALLLOCATION"]
+    expect(len(setter) == 1 and actions[setter[0]]["Target"] == "[INSTALLDIR]"
+           and int(actions[setter[0]]["Type"]) & 0x3F == 51,
+           "no custom action sets ARPINSTALLLOCATION to [INSTALLDIR]")
+    if len(setter) == 1:
+        expect(at("CostFinalize") < at(setter[0]) < at("RegisterProduct"),
+               f"{setter[0]} is not sequenced between CostFinalize and RegisterProduct")
+
+    # ICE43: a non-advertised shortcut's component has a registry key path
+    # below HKCU, or HKMU (-1) for a package that may install per machine;
+    # and no file of its own.
+    shortcuts = table(msi, "Shortcut")
+    expect(len(shortcuts) == 1, "not one shortcut")
+    for s in shortcuts:
+        c = components[s["Component_"]]
+        expect(int(c["Attributes"]) & REGISTRY_KEY_PATH, f"shortcut {s['Shortcut']}'s component has a file key path")
+        key = registry.get(c["KeyPath"])
+        expect(key and key["Root"] in ("-1", "1") and key["Component_"] == s["Component_"],
+               f"shortcut {s['Shortcut']}'s component has no HKCU/HKMU registry key path of its own")
+        expect(all(f["Component_"] != s["Component_"] for f in files.values()),
+               f"shortcut {s['Shortcut']} shares its component with a file")
+
+    # Apps & features' icon: ARPPRODUCTICON names an icon of the package, and
+    # the entry's DisplayIcon (what Wine shows) names the program.
+    icons = {r["Name"] for r in table(msi, "Icon")}
+    expect(properties.get("ARPPRODUCTICON") in icons, "ARPPRODUCTICON names no icon of the Icon table")
+    display = [r for r in registry.values() if r["Name"] == "DisplayIcon"]
+    expect(len(display) == 1 and display[0]["Root"] == "2"
+           and display[0]["Key"].endswith("\\Uninstall\\[ProductCode]")
+           and display[0]["Value"] == "[INSTALLDIR]wendax.exe,0",
+           "no DisplayIcon in the product's Apps & features entry")
+
+    # Start at logon is found in either registry view, whichever bitness
+    # installed it before.
+    locators = [r for r in table(msi, "RegLocator") if r["Key"].endswith("\\CurrentVersion\\Run")]
+    expect(sorted(int(r["Type"]) & LOCATOR_64BIT for r in locators) == [0, LOCATOR_64BIT],
+           "the Run value before is not searched in both registry views")
+
+    # The older version is removed first, before this one's files go in.
+    expect(at("InstallValidate") < at("RemoveExistingProducts") < at("InstallInitialize"),
+           "RemoveExistingProducts is not between InstallValidate and InstallInitialize")
+
+    # A program file that a running copy holds at removal is left for the next restart.
+    remover = actions.get("RemoveProgramAtRestart")
+    expect(remover and int(remover["Type"]) & 0x3F == CA_DLL
+           and int(remover["Type"]) & (CA_DEFERRED | CA_NO_IMPERSONATE) == CA_DEFERRED | CA_NO_IMPERSONATE,
+           "RemoveProgramAtRestart is not a deferred DLL action run as the system")
+    expect(at("RemoveFiles") < at("RemoveProgramAtRestart") < at("InstallFinalize")
+           and sequence.get("RemoveProgramAtRestart", {}).get("Condition") == 'REMOVE~="ALL"',
+           "RemoveProgramAtRestart does not run after RemoveFiles on removal only")
+
+    # The full user interface (a double-clicked package) shows a progress
+    # before the server part starts, then one of the end dialogs.
+    ui = {r["Action"]: int(r["Sequence"]) for r in table(msi, "InstallUISequence")}
+    dialogs = {r["Dialog"] for r in table(msi, "Dialog")}
+    for dialog, number in (("ExitDlg", -1), ("UserExitDlg", -2), ("FatalErrorDlg", -3)):
+        expect(ui.get(dialog) == number and dialog in dialogs, f"no {dialog} at {number} in InstallUISequence")
+    progress = [r["Dialog_"] for r in table(msi, "EventMapping") if r["Event"] == "SetProgress"]
+    expect(len(progress) == 1 and 0 < ui.get(progress[0], 0) < ui.get("ExecuteAction", 0),
+           "no dialog with a progress bar shows before ExecuteAction")
+    expect(properties.get("DefaultUIFont") in {r["TextStyle"] for r in table(msi, "TextStyle")},
+           "DefaultUIFont names no text style")
+    return faults
+
+
+def main():
+    bad = 0
+    for msi in sys.argv[1:]:
+        faults = check(msi)
+        for f in faults:
+            print(f"msi tables: {msi}: {f}")
+        bad += bool(faults)
+    print(f"msi tables: {len(sys.argv) - 1 - bad} of {len(sys.argv) - 1} packages pass")
+    return 1 if bad or len(sys.argv) < 2 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
