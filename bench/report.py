@@ -72,6 +72,7 @@ def state_name(others, watched_windows):
     return (f"ticks {'running (one minimized browser window watched)' if watched_windows else 'paused (nothing watched)'}"
             f", {others} other windows")
 states = [(o, w) for o in (0, 2000) for w in (0, 1)]
+bursts = {b.get("exe"): b for b in (kv(l) for l in open("build/bench-x86.txt") if l.startswith("burst "))}
 start = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("startup ")), {})
 errors = [l.strip() for l in open("build/bench-x86.txt") if l.startswith("error")]
 sizes = [kv(l) | {"exe": l.split()[1].replace(",before", " (before)")} for l in open("build/bench-sizes.txt")]
@@ -135,6 +136,13 @@ for w in (0, 1):
            f"to maximized, p95, {state_name(0, w)}",
            react("new", 0, w, "toplevel").get("p95_ms", "?"), react("old", 0, w, "toplevel").get("p95_ms", "?"),
            "2000", " ms")
+burst_new, burst_old = bursts.get("new", {}), bursts.get("old", {})
+def burst_share(b):
+    try: return f"{b['ended_maximized']} of {int(b['windows']) * int(b['rounds'])}"
+    except KeyError: return "?"
+target("a session restore, 200 hidden browser windows at once, each shown 1 s later: its show to maximized, p95",
+       burst_new.get("p95_ms", "?"), burst_old.get("p95_ms", "?"), None, " ms")
+target("... ended maximized", burst_share(burst_new), burst_share(burst_old) if burst_old else "", None)
 target("long run: steady pass at 10 000 windows with 32 767 handled entries, vs the same with 1 000",
        long_run(passes)[2], long_run(old_passes)[2], "1.3")
 target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.3")
@@ -183,6 +191,23 @@ L.append("\nA new window is reported by the platform's creation event; the pass 
          "showed it maximized while hidden and its own show gave it its normal size back for good. A browser "
          "window below another parent keeps the ticks running, as Wine does not report its move onto the "
          "desktop; the first tick after the move takes it (before: never).\n")
+
+L.append("## A session restore (Wine, 32-bit)\n")
+L.append("Another process makes 200 hidden browser windows (`IEFrame`, each with a visible `WorkerA` pane) at once "
+         "on 16 threads, and shows each normal 1 s after its creation, as a browser restoring its session does; "
+         "`wendax.exe auto` runs, its ticks paused. From each window's show to `IsZoomed` being true for it, seen "
+         "by that process; a window not maximized after its show within 5 s (one maximized while still hidden, "
+         "whose own show then gave it its normal size back, or one never maximized) counts as 5 s. Three bursts "
+         "for each exe, one after the other; figures over all their windows.\n")
+L.append("| exe | windows | ended maximized | maximized while hidden | median | p95 | max |")
+L.append("|---|---|---|---|---|---|---|")
+for exe in ("old", "new"):
+    b = bursts.get(exe)
+    if b:
+        L.append(f"| {'before' if exe == 'old' else 'this tree'} | {int(b.get('windows', 0)) * int(b.get('rounds', 0))} | "
+                 f"{b.get('ended_maximized')} | {b.get('maximized_hidden')} | {b.get('median_ms')} ms | "
+                 f"{b.get('p95_ms')} ms | {b.get('max_ms')} ms |")
+L.append("")
 
 L.append("## Idle cost of automatic mode (Wine, 32-bit)\n")
 L.append(f"CPU time over {idle.get('seconds','?')} s, side by side, {idle.get('toplevel','?')} top-level windows "

@@ -36,6 +36,14 @@
 //       it, so that the moment falls at any phase of the ticks.
 //       Each wendax.exe in turn on the same desktop; median, p95 and max for
 //       each.
+//   wine_pass_bench burst WINDOWS ROUNDS LABEL=WENDAX.EXE...
+//       A session restore: WINDOWS hidden browser windows (each with a
+//       visible page pane) made at once on 16 threads, each shown normal by
+//       its program 1 s after its creation; ROUNDS bursts for each wendax.exe
+//       in automatic mode, one after the other. From each window's show to it
+//       being maximized (one never maximized after its show, within 5 s,
+//       counts as 5 s): median, p95 and max; how many ended maximized, and
+//       how many were maximized while still hidden.
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
 //       Process start to window shown, wendax.exe against a minimal window
 //       program, alternating; medians and their ratio.
@@ -737,6 +745,151 @@ int React(int trials, int others, int watched, const ArrivalPlan& arrival,
   return failed ? 1 : 0;
 }
 
+// --- burst: many hidden browser windows at once ----------------------------
+
+enum : UINT_PTR { kShowTimer = 1 };
+
+struct BurstWindow {
+  HWND h = nullptr;
+  double shown = -1, maximized = -1;  // Now(), -1: not yet
+  bool zoomedHidden = false;
+};
+
+CRITICAL_SECTION g_burstLock;
+
+LRESULT CALLBACK BurstProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* w = reinterpret_cast<BurstWindow*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+  if (w && msg == WM_TIMER && wParam == kShowTimer) {
+    KillTimer(h, kShowTimer);
+    EnterCriticalSection(&g_burstLock);
+    w->shown = Now();  // visible inside the call
+    LeaveCriticalSection(&g_burstLock);
+    ShowWindow(h, SW_SHOWNORMAL);
+    return 0;
+  }
+  if (w && msg == WM_SIZE && wParam == SIZE_MAXIMIZED) {
+    EnterCriticalSection(&g_burstLock);
+    if (w->maximized < 0) {
+      w->maximized = Now();
+      w->zoomedHidden = w->shown < 0;
+    }
+    LeaveCriticalSection(&g_burstLock);
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+// The windows of one thread of the burst: a browser runs its windows on a
+// few threads, and one thread that shows and resizes 200 windows would fall
+// seconds behind its own timers.
+struct BurstShare {
+  BurstWindow* windows;
+  int first, count;
+  HANDLE made;
+  volatile LONG* done;
+};
+
+DWORD WINAPI BurstThread(void* param) {
+  const BurstShare& share = *static_cast<BurstShare*>(param);
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  char caption[80];
+  for (int i = share.first; i < share.first + share.count; ++i) {
+    std::snprintf(caption, sizeof caption, "Sitzung %d - Microsoft Internet Explorer", i);
+    HWND h = CreateWindowA("IEFrame", caption, WS_OVERLAPPEDWINDOW, 20 + i % 40 * 10,
+                           20 + i % 30 * 10, 600, 400, nullptr, nullptr, instance, nullptr);
+    if (!h) Die("CreateWindow burst");
+    share.windows[i].h = h;
+    SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&share.windows[i]));
+    CreateWindowA("WorkerA", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, h, nullptr, instance,
+                  nullptr);
+    SetTimer(h, kShowTimer, 1000, nullptr);
+    // The windows made first are shown on time while the others are made.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+  SetEvent(share.made);
+  while (!*share.done) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  for (int i = share.first; i < share.first + share.count; ++i) DestroyWindow(share.windows[i].h);
+  return 0;
+}
+
+int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::string>>& exes) {
+  InitializeCriticalSection(&g_burstLock);
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  for (const char* name : {"IEFrame", "WorkerA"}) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = BurstProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+  }
+  constexpr double kLimitMs = 5000;
+  constexpr int kThreads = 16;
+  int failed = 0;
+  for (const auto& [label, exe] : exes) {
+    Child wendax;
+    if (!wendax.Start("\"" + exe + "\" auto", false)) Die("start wendax");
+    Sleep(3000);  // past its start-up and first walks: the ticks have paused
+    std::vector<double> times;
+    int maximized = 0, zoomedHidden = 0;
+    for (int round = 0; round < rounds; ++round) {
+      std::vector<BurstWindow> windows(static_cast<std::size_t>(n));
+      volatile LONG done = 0;
+      std::vector<BurstShare> shares;
+      std::vector<HANDLE> threads, made;
+      const int threadCount = std::min(kThreads, n);
+      for (int t = 0, first = 0; t < threadCount; ++t) {
+        const int count = n / threadCount + (t < n % threadCount ? 1 : 0);
+        made.push_back(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        shares.push_back(BurstShare{windows.data(), first, count, made.back(), &done});
+        first += count;
+      }
+      for (BurstShare& share : shares)
+        threads.push_back(CreateThread(nullptr, 0, BurstThread, &share, 0, nullptr));
+      WaitForMultipleObjects(static_cast<DWORD>(made.size()), made.data(), TRUE, INFINITE);
+      // Until each is shown and maximized, or the limit after the last show.
+      auto settled = [&] {
+        EnterCriticalSection(&g_burstLock);
+        double last = 0;
+        bool all = true, maximizedAll = true;
+        for (const BurstWindow& w : windows) {
+          all = all && w.shown >= 0;
+          last = std::max(last, w.shown);
+          maximizedAll = maximizedAll && w.maximized >= 0;
+        }
+        LeaveCriticalSection(&g_burstLock);
+        return all && (maximizedAll || Now() - last > kLimitMs / 1000);
+      };
+      for (const double t0 = Now(); !settled() && Now() - t0 < 30;) Sleep(10);
+      EnterCriticalSection(&g_burstLock);
+      for (const BurstWindow& w : windows) {
+        if (IsZoomed(w.h)) ++maximized;
+        if (w.zoomedHidden) ++zoomedHidden;
+        const bool after = w.shown >= 0 && w.maximized >= w.shown;
+        times.push_back(after ? std::min(kLimitMs, (w.maximized - w.shown) * 1000) : kLimitMs);
+      }
+      LeaveCriticalSection(&g_burstLock);
+      InterlockedExchange(&done, 1);
+      WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+      for (HANDLE h : threads) CloseHandle(h);
+      for (HANDLE h : made) CloseHandle(h);
+      Sleep(1000);
+    }
+    const bool running = !wendax.WaitEnd(0);
+    CloseProgram(wendax);
+    std::printf("burst exe=%s windows=%d rounds=%d ended_maximized=%d maximized_hidden=%d "
+                "median_ms=%.1f p95_ms=%.1f max_ms=%.1f running=%d\n",
+                label.c_str(), n, rounds, maximized, zoomedHidden, Median(times),
+                Percentile(times, 0.95), Percentile(times, 1.0), running ? 1 : 0);
+    if (!running) ++failed;
+  }
+  return failed ? 1 : 0;
+}
+
 int Startup(int reps, const std::string& wendaxExe, const std::string& minimalExe) {
   // wendax.exe, the minimal window, the minimal window with common controls.
   const std::string lines[] = {"\"" + wendaxExe + "\"", "\"" + minimalExe + "\" window",
@@ -793,6 +946,16 @@ int main(int argc, char** argv) {
     }
     return React(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), arrival, exes);
   }
+  if (command == "burst" && argc >= 5) {
+    std::vector<std::pair<std::string, std::string>> exes;
+    for (int i = 4; i < argc; ++i) {
+      const std::string arg = argv[i];
+      const std::size_t eq = arg.find('=');
+      if (eq == std::string::npos) Die("burst: LABEL=WENDAX.EXE expected");
+      exes.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+    }
+    return Burst(std::atoi(argv[2]), std::atoi(argv[3]), exes);
+  }
   if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
   if (command == "churn" && argc == 7)
     return ChurnBench(std::atoi(argv[2]), argv[3], argv[4], argv[5], argv[6]);
@@ -800,6 +963,7 @@ int main(int argc, char** argv) {
                "usage: wine_pass_bench pass N REPS |"
                " idle SECONDS WENDAX MINIMAL [WATCHED [LABEL [WINDOWS [BELOW]]]] |"
                " react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX... |"
+               " burst WINDOWS ROUNDS LABEL=WENDAX... |"
                " startup REPS WENDAX MINIMAL |"
                " churn SECONDS WENDAX MINIMAL LABEL auto|manual |"
                " host N [M [B]]\n");

@@ -33,6 +33,7 @@ function(wendax_release_file)
       -DEXE=${arg_EXE} -DREADME=${arg_README} -DICON=${PROJECT_SOURCE_DIR}/res/wendax.ico
       -DURL=${WENDAX_RELEASE_ADDRESS} -DSTAGE=${arg_STAGE} -DOUT=${arg_OUT} -P ${arg_SCRIPT}
     DEPENDS ${depends} ${arg_SCRIPT} ${arg_DESCRIPTOR} ${PROJECT_SOURCE_DIR}/res/wendax.ico
+      ${PROJECT_SOURCE_DIR}/LICENSE.txt
       ${PROJECT_BINARY_DIR}/generated/app/ReleaseAddress.h
     COMMENT "Building ${name}"
     VERBATIM)

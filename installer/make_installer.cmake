@@ -1,8 +1,9 @@
-# Builds one installer: stages wendax.exe and readme.txt, then runs makensis.
+# Builds one installer: stages wendax.exe, readme.txt and the licence
+# (LICENSE.txt beside this folder), then runs makensis.
 # Run as a script (cmake -D... -P) or included by the package's post-build
 # step with the same variables set.
 #   MAKENSIS  NSIS compiler        VERSION  2.0.0.3       ARCH  win32 | win64
-#   EXE       the program          README   readme.txt    ICON  the installer's icon
+#   EXE       the program          README   readme.txt    ICON  the program's icon
 #   URL       the release address (WENDAX_RELEASE_ADDRESS)
 #   STAGE     scratch folder       OUT      the setup exe to make
 #   SIGN      optional, ON: scripts/sign.sh signs the uninstaller before
@@ -19,6 +20,32 @@ file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}")
 file(COPY_FILE "${EXE}" "${STAGE}/wendax.exe")
 file(COPY_FILE "${README}" "${STAGE}/readme.txt")
+file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/../LICENSE.txt" "${STAGE}/LICENSE.txt")
+
+# The installer's and uninstaller's own icon: the program's 16, 32 and 256
+# pixel images (a 48-pixel view scales one of them). The icon is stored twice
+# in a signed installer, once in the uninstaller kept whole, and the signed
+# installer must stay under 250 KB.
+find_program(PYTHON python3 REQUIRED)
+execute_process(
+  COMMAND "${PYTHON}" -c [==[
+import struct, sys
+icon = open(sys.argv[1], "rb").read()
+count = struct.unpack_from("<H", icon, 4)[0]
+entries = [struct.unpack_from("<BBBBHHII", icon, 6 + 16 * i) for i in range(count)]
+kept = [e for e in entries if (e[0] or 256) in (16, 32, 256)]
+out = struct.pack("<HHH", 0, 1, len(kept))
+offset = 6 + 16 * len(kept)
+for e in kept:
+    out += struct.pack("<BBBBHHII", *e[:7], offset)
+    offset += e[6]
+out += b"".join(icon[e[7]:e[7] + e[6]] for e in kept)
+open(sys.argv[2], "wb").write(out)
+]==] "${ICON}" "${STAGE}/setup.ico"
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make_installer: no installer icon from ${ICON}")
+endif()
 
 set(sign_args)
 if(SIGN)
@@ -34,7 +61,7 @@ endif()
 
 execute_process(
   COMMAND "${MAKENSIS}" -V2 -WX -INPUTCHARSET UTF8
-    "-DVERSION=${VERSION}" "-DARCH=${ARCH}" "-DPAYLOAD=${STAGE}" "-DICON=${ICON}"
+    "-DVERSION=${VERSION}" "-DARCH=${ARCH}" "-DPAYLOAD=${STAGE}" "-DICON=${STAGE}/setup.ico"
     "-DRELEASE_URL=${URL}" ${sign_args} "-DOUTFILE=${OUT}"
     "${CMAKE_CURRENT_LIST_DIR}/wendax.nsi"
   RESULT_VARIABLE rc)

@@ -11,14 +11,18 @@
 ; is packed and the installer once it is written.
 ;
 ; Command line (besides NSIS's own /S and /D=dir):
-;   setup.exe /S [/STARTATLOGON | /STARTATLOGON=0]
+;   setup.exe /S [/STARTATLOGON | /STARTATLOGON=0] [/ALLOWDOWNGRADE]
 ;       without the switch an upgrade keeps the choice made before; a first
-;       install leaves start at logon off
-;   uninstall.exe /S [/REMOVESETTINGS]
-;       without the switch the stored settings stay
+;       install leaves start at logon off. An older version does not go
+;       over a newer one unless /ALLOWDOWNGRADE says so.
+;   uninstall.exe /S [/REMOVESETTINGS] _?=<folder>
+;       without the switch the stored settings stay; _?= (NSIS's own) runs
+;       it in place, so that it returns when it is done (the Apps & features
+;       entry names it)
 ; Exit codes, each with nothing changed but 0 (the winget manifest declares
-; 2 and 3): 0 done, 1 cancelled by the user, 2 a running copy did not end,
-; 3 the wrong Windows (the win64 installer on 32-bit Windows).
+; 2, 3 and 4): 0 done, 1 cancelled by the user, 2 a running copy did not end,
+; 3 the wrong Windows (the win64 installer on 32-bit Windows), 4 a newer
+; version is installed.
 
 !ifndef VERSION | ARCH | PAYLOAD | ICON | RELEASE_URL | OUTFILE
   !error "define VERSION, ARCH, PAYLOAD, ICON, RELEASE_URL and OUTFILE"
@@ -48,6 +52,7 @@ XPStyle on
 ; Exit codes of a stop, see above.
 !define STOP_RUNNING_COPY 2
 !define STOP_WRONG_WINDOWS 3
+!define STOP_DOWNGRADE 4
 
 !ifdef SIGN
   ; The uninstaller is signed before it is packed, the installer after it is
@@ -78,6 +83,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 !include FileFunc.nsh
 !include Sections.nsh
 !include x64.nsh
+!include WordFunc.nsh
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -89,9 +95,11 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
-; Offered only when start at logon has not already started a copy.
+; Offered only while no copy runs: a second start would bring the running
+; one to the front (a hidden or minimized copy too).
 !define MUI_FINISHPAGE_RUN "$INSTDIR\wendax.exe"
-!define MUI_PAGE_CUSTOMFUNCTION_PRE FinishPre
+!define MUI_FINISHPAGE_RUN_FUNCTION RunFromFinishPage
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishShow
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -104,15 +112,22 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "German"
 
 LangString ProgramSection ${LANG_ENGLISH} "Wendax (program and Start-menu shortcut)"
-LangString ProgramSection ${LANG_GERMAN} "Wendax (Programm und Verknüpfung im Startmenü)"
+LangString ProgramSection ${LANG_GERMAN} "Wendax (Programm und Startmenü-Eintrag)"
 LangString LogonSection ${LANG_ENGLISH} "Start Wendax in the background when I log on"
-LangString LogonSection ${LANG_GERMAN} "Wendax bei der Anmeldung im Hintergrund starten"
+LangString LogonSection ${LANG_GERMAN} "Bei der Anmeldung im Hintergrund starten"
 LangString SettingsSection ${LANG_ENGLISH} "Also remove my Wendax settings"
 LangString SettingsSection ${LANG_GERMAN} "Auch meine Wendax-Einstellungen entfernen"
 LangString NoAnswer ${LANG_ENGLISH} "Wendax is running and does not end. Close it (or end it in Task Manager) and start this again. Nothing was changed."
 LangString NoAnswer ${LANG_GERMAN} "Wendax läuft und lässt sich nicht beenden. Bitte schließen Sie es (oder beenden Sie es im Task-Manager) und starten Sie dies erneut. Es wurde nichts geändert."
 LangString Needs64 ${LANG_ENGLISH} "This is the installer for 64-bit Windows. Please use wendax-${VERSION}-win32-setup.exe."
 LangString Needs64 ${LANG_GERMAN} "Dies ist das Setup für 64-Bit-Windows. Bitte verwenden Sie wendax-${VERSION}-win32-setup.exe."
+LangString Downgrade ${LANG_ENGLISH} "Wendax $R2 is installed, which is newer than this installer's version ${VERSION}. Nothing was changed.$\n$\nTo go back to ${VERSION}, start this installer with /ALLOWDOWNGRADE."
+LangString Downgrade ${LANG_GERMAN} "Wendax $R2 ist installiert und neuer als die Version ${VERSION} dieses Setups. Es wurde nichts geändert.$\n$\nUm zu ${VERSION} zurückzukehren, starten Sie dieses Setup mit /ALLOWDOWNGRADE."
+; NSIS's German "&Deinstallieren" fills its button to the edges.
+LangString ^UninstallBtn ${LANG_ENGLISH} "&Uninstall"
+LangString ^UninstallBtn ${LANG_GERMAN} "&Entfernen"
+LangString ^ClickUninstall ${LANG_ENGLISH} "Click Uninstall to start the uninstallation."
+LangString ^ClickUninstall ${LANG_GERMAN} "Klicken Sie auf Entfernen, um die Deinstallation zu starten."
 
 Var CopyStarted
 
@@ -289,6 +304,7 @@ Section "$(ProgramSection)" SecProgram
   SetOutPath "$INSTDIR"
   File "${PAYLOAD}\wendax.exe"
   File "${PAYLOAD}\readme.txt"
+  File "${PAYLOAD}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; One entry per user: the per-machine package's serves when it is there.
   !insertmacro MACHINE_PACKAGE_INSTALLED $1
@@ -306,11 +322,14 @@ Section "$(ProgramSection)" SecProgram
   WriteRegStr HKCU "${UNINSTALL_KEY}" "URLUpdateInfo" "${URL_UPDATES}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\wendax.exe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ; In place (_?=): the caller, Apps & features or winget, waits for the
+  ; uninstall itself, not for a hand-over to a copy in %TEMP%.
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" _?=$INSTDIR'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
+  ; The size the pages showed (the installed files, KB).
+  SectionGetSize ${SecProgram} $1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $1
 SectionEnd
 
@@ -375,8 +394,23 @@ Function .onInit
       Quit
     ${EndIf}
   !endif
-  ; Start at logon: the switch decides; without it the earlier choice stays.
   ${GetParameters} $R0
+  ; No silent step back: an older version over a newer one only when asked.
+  ClearErrors
+  ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" "DisplayVersion"
+  ${IfNot} ${Errors}
+  ${AndIf} $R2 != ""
+    ${VersionCompare} "${VERSION}" "$R2" $R1
+    ClearErrors
+    ${GetOptions} $R0 "/ALLOWDOWNGRADE" $R3
+    ${If} $R1 = 2
+    ${AndIf} ${Errors}
+      MessageBox MB_OK|MB_ICONSTOP "$(Downgrade)" /SD IDOK
+      SetErrorLevel ${STOP_DOWNGRADE}
+      Quit
+    ${EndIf}
+  ${EndIf}
+  ; Start at logon: the switch decides; without it the earlier choice stays.
   ClearErrors
   ${GetOptions} $R0 "/STARTATLOGON" $R1
   ${IfNot} ${Errors}
@@ -394,11 +428,21 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-Function FinishPre
-  ; A copy runs already: a second start would only bring it back.
+; The finish page's box exists from its show callback on.
+Function FinishShow
+  FindWindow $0 "${MAIN_CLASS}"
   ${If} $CopyStarted == 1
+  ${OrIf} $0 <> 0
     SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
     ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${EndIf}
+FunctionEnd
+
+; Ticked and left: unless a copy was started meanwhile.
+Function RunFromFinishPage
+  FindWindow $0 "${MAIN_CLASS}"
+  ${If} $0 = 0
+    Exec '"$INSTDIR\wendax.exe"'
   ${EndIf}
 FunctionEnd
 
@@ -412,22 +456,31 @@ Section "un.$(ProgramSection)" UnSecProgram
   ; the user and hold other files, so it goes only when empty.
   SetOutPath "$TEMP"
   Delete "$INSTDIR\readme.txt"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   ; The program file of a copy that just ended can stay busy a moment longer.
   StrCpy $1 0
   ${Do}
     Delete "$INSTDIR\wendax.exe"
-    RMDir "$INSTDIR"
     ${IfNot} ${FileExists} "$INSTDIR\wendax.exe"
-    ${AndIfNot} ${FileExists} "$INSTDIR\*.*"
-      ${Break}
-    ${EndIf}
-    ${If} $1 >= 30
+    ${OrIf} $1 >= 30
       ${Break}
     ${EndIf}
     IntOp $1 $1 + 1
     Sleep 100
   ${Loop}
+  RMDir "$INSTDIR"
+  ; Run in place, this uninstaller cannot delete its own file while it runs:
+  ; a hidden command processor deletes it, and the folder if then empty,
+  ; once this process has ended (it tries every second for half a minute).
+  ; Not for a folder whose name holds a %, which the command processor
+  ; would read as a variable: there the file stays.
+  ${If} ${FileExists} "$INSTDIR\uninstall.exe"
+    System::Call 'shlwapi::StrChrW(w "$INSTDIR", i 37) p .r1'
+    ${If} $1 = 0
+      ExecShell "open" "$SYSDIR\cmd.exe" '/d /q /c for /l %i in (1,1,30) do @(ping -n 2 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & if not exist "$INSTDIR\uninstall.exe" (rmdir "$INSTDIR" 2>nul & exit))' SW_HIDE
+    ${EndIf}
+  ${EndIf}
   !insertmacro DELETE_OWN_SHORTCUT
   DeleteRegValue HKCU "${RUN_KEY}" "Wendax"
   DeleteRegValue HKCU "${APPROVED_KEY}" "Wendax"

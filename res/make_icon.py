@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 """Draws Wendax's icon, a maximized window with arrows pushing out to its
-corners, and writes it as res/wendax.ico: 16, 20, 24, 32, 40, 48, 64 and 256
-pixels, 32-bit colour with alpha. The small ones (16 to 24 pixels, the title
-bar's and the lists') are DIBs, which every icon reader knows; from 32 pixels
-on they are PNGs, which Windows reads since Vista: as DIBs the 32 to 256 pixel
-images would make the icon, and so the program and the installer, some
-100 KB bigger.
+corners, and writes it as res/wendax.ico: 16, 20, 24, 32, 48 and 256
+pixels, 32-bit colour with alpha. Up to 48 pixels (every size Windows 2000
+and XP show) the images are DIBs, which every icon reader knows; only the
+256-pixel one, which Windows uses from Vista on, is a PNG: as a DIB it alone
+would make the icon, and so the program and the installer, some 260 KB bigger.
 
     python3 res/make_icon.py             writes res/wendax.ico
     python3 res/make_icon.py --png DIR   also writes each image as DIR/wendax-N.png
@@ -18,8 +17,8 @@ import os
 import struct
 import zlib
 
-SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
-PNG_FROM = 32  # this size and larger are stored as PNG
+SIZES = (16, 20, 24, 32, 48, 256)
+PNG_FROM = 256  # this size and larger are stored as PNG
 
 FRAME = (32, 32, 32)
 CLIENT = (255, 255, 255)

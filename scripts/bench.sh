@@ -11,8 +11,11 @@
 #     below a hidden window), the answer and CPU under another
 #     program's churn of 1000 windows a second, how soon automatic mode maximizes a browser window once it
 #     is visible (shown at its creation, shown 500 ms later, or put on the
-#     desktop from the message-only parent 0.3 to 1.3 s later), start-up, each
-#     beside a minimal Win32 program; sizes and imports of the exes.
+#     desktop from the message-only parent 0.3 to 1.3 s later), a session
+#     restore (200 hidden browser windows at once, each shown a second later:
+#     how soon each is maximized after its show, and how many end maximized),
+#     start-up, each beside a minimal Win32 program; sizes and imports of the
+#     exes.
 #
 #   scripts/bench.sh              all of it (about fifteen minutes)
 #   scripts/bench.sh --old DIR    the same, and beside the figures of this tree
@@ -90,7 +93,7 @@ minimal_exe=$(winpath "$x86/bench/bench_minimal.exe")
 wine_bench() {
   echo "bench: wine $*"
   WINERUN_TIMEOUT=600 scripts/winerun "$x86" "$x86/bench/wine_pass_bench.exe" "$@" 2>>build/bench-x86-stderr.txt |
-    tr -d '\r' | grep -E '^(pass|idle|react|startup|churn|error)' | tee -a build/bench-x86.txt
+    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|churn|error)' | tee -a build/bench-x86.txt
 }
 : >build/bench-x86.txt
 : >build/bench-x86-stderr.txt
@@ -144,6 +147,9 @@ done
 for arrival in late=500 toplevel=300-1300; do
   for watched in 0 1; do wine_bench react 20 0 "$watched" "$arrival" "${react_exes[@]}"; done
 done
+# A session restore: 200 hidden browser windows at once, each shown by its
+# program a second later; three bursts for each exe.
+wine_bench burst 200 3 "${react_exes[@]}"
 wine_bench startup 15 "$wendax_exe" "$minimal_exe"
 stop_wine_trees
 

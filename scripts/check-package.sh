@@ -3,6 +3,8 @@
 # is there under its release name, holds wendax.exe, readme.txt and
 # LICENSE.txt (the texts with CRLF line ends), and the packed exe carries the
 # version information (fixed file info and strings) and the manifest of its version;
+# the icon has bitmaps up to 48 pixels and a PNG only at 256, and the
+# installer, signed or not, stays under 250 KB;
 # SHA256SUMS lists every release file of the folder with its hash; without a
 # certificate nothing is signed; the staged release site (<tree>/site), served
 # on 127.0.0.1, answers every address the release names, and its check finds
@@ -64,8 +66,8 @@ if machine(exe) != (0x8664 if system == "win64" else 0x14C):
 
 # Small, and nothing but the system's DLLs beside it: a static, an exception or
 # a printf that drags the C++ runtime's heavy parts back in shows here.
-# (About 79 KB for 32-bit and 109 KB for 64-bit, of which 8 KB is the icon's
-# eight images; the exception runtime alone adds some 70 KB.)
+# (About 91 KB for 32-bit and 121 KB for 64-bit, of which 20 KB is the icon's
+# six images; the exception runtime alone adds some 70 KB.)
 limit = (128 if system == "win64" else 100) * 1024
 if len(exe) > limit:
     fail(f"wendax.exe has grown to {len(exe)} bytes (at most {limit})")
@@ -116,6 +118,38 @@ def signed(image):
 setup = open(f"{tree}/wendax-{version}-{system}-setup.exe", "rb").read()
 if signed(exe) or signed(setup):
     fail("signed without a certificate")
+# The icon, as every Windows the program runs on reads it: bitmaps (a DIB,
+# 32-bit with its mask) up to 48 pixels, the sizes Windows 2000 and XP
+# show; only the 256-pixel image, Vista's and later, a PNG.
+icon = open("res/wendax.ico", "rb").read()
+reserved, kind, count = struct.unpack_from("<HHH", icon, 0)
+if (reserved, kind) != (0, 1) or count == 0:
+    fail("res/wendax.ico is not an icon")
+sides = []
+for i in range(count):
+    w, h, _, _, _, bpp, size, offset = struct.unpack_from("<BBBBHHII", icon, 6 + 16 * i)
+    side = w or 256
+    image = icon[offset:offset + size]
+    if len(image) != size or h != w:
+        fail(f"res/wendax.ico: image {i} is cut or not square")
+    if side == 256:
+        if not image.startswith(b"\x89PNG\r\n\x1a\n"):
+            fail("res/wendax.ico: the 256-pixel image is not a PNG")
+    else:
+        if image.startswith(b"\x89PNG"):
+            fail(f"res/wendax.ico: the {side}-pixel image is a PNG, which Windows before Vista cannot read")
+        header, dib_w, dib_h, _, dib_bpp = struct.unpack_from("<IiiHH", image, 0)
+        if header != 40 or (dib_w, dib_h, dib_bpp, bpp) != (side, 2 * side, 32, 32):
+            fail(f"res/wendax.ico: the {side}-pixel image is not a 32-bit DIB of its size")
+    sides.append(side)
+for side in (16, 32, 48, 256):
+    if side not in sides:
+        fail(f"res/wendax.ico has no {side}-pixel image")
+if any(48 < side < 256 for side in sides):
+    fail(f"res/wendax.ico has images between 48 and 256 pixels: {sides}")
+# Small enough to mail and to download on a slow line.
+if len(setup) > 250 * 1024:
+    fail(f"the installer has grown to {len(setup)} bytes (at most {250 * 1024})")
 print(f"package {name}: ok (wendax.exe {len(exe)} bytes, imports {', '.join(dlls)}, "
       f"version {version}, \"{text}\"; setup {len(setup)} bytes, unsigned")
 PY
@@ -184,6 +218,9 @@ for f in "${to_check[@]}"; do
   grep -q "Timestamp Server Signature verification: ok" "$keys/verify.log" || fail "$(basename "$f") has no time stamp"
   sizes+=("$(basename "$f") $(stat -c %s "$f")")
 done
+# Signed too (the signed uninstaller is stored whole), the installer stays small.
+[ "$(stat -c %s "$signed/$base-setup.exe")" -le $((250 * 1024)) ] ||
+  fail "the signed installer has grown to $(stat -c %s "$signed/$base-setup.exe") bytes (at most $((250 * 1024)))"
 # The signed program is the built one with a signature added, nothing else.
 osslsigncode remove-signature -in "$keys/zip/wendax.exe" -out "$keys/unsigned.exe" >/dev/null 2>&1 &&
   cmp -s "$keys/unsigned.exe" "$tree/wendax.exe" || fail "the signed wendax.exe is not the built one"

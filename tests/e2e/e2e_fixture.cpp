@@ -170,7 +170,7 @@ bool WendaxTest::RunCopyToEnd(const std::wstring& args, DWORD timeoutMs) {
   return ended;
 }
 
-std::string WendaxTest::Browser(const std::string& command) {
+std::string WendaxTest::Browser(const std::string& command, DWORD timeoutMs) {
   if (!browser_) {
     auto p = std::make_unique<probe::Process>();
     if (!p->Start(FakeBrowserExe(), L"", true)) {
@@ -180,7 +180,7 @@ std::string WendaxTest::Browser(const std::string& command) {
     browser_ = p.get();
     others_.push_back(std::move(p));
   }
-  return browser_->Request(command);
+  return browser_->Request(command, timeoutMs);
 }
 
 HWND WendaxTest::Open(const std::string& args) {

@@ -60,8 +60,9 @@ class WendaxTest : public testing::Test {
   HWND Open(const std::string& args);
   /// Adds a child window; `args` as the fake browser's `child` command.
   HWND AddChild(HWND parent, const std::string& args);
-  /// A raw command to the fake browser.
-  std::string Browser(const std::string& command);
+  /// A raw command to the fake browser, and its answer ("" when none came
+  /// within `timeoutMs`).
+  std::string Browser(const std::string& command, DWORD timeoutMs = 10000);
 
   /// Starts Wine's Internet Explorer on about:blank and returns its frame
   /// window once it exists, and with `untilAnswering` once it is shown and its

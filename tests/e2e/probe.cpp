@@ -328,6 +328,29 @@ CloseHookReport ReadCloseHook(HWND program) {
   return report;
 }
 
+bool TraceRequests(HWND program, HWND window) {
+  auto block = std::make_unique<AgentBlock>();
+  block->op = AgentOp::TraceRequests;
+  block->hwnd = reinterpret_cast<ULONG_PTR>(window);
+  block->other = reinterpret_cast<ULONG_PTR>(program);
+  return CallAgent(program, *block) && block->count == 1;
+}
+
+RequestTrace ReadTrace(HWND program) {
+  RequestTrace trace;
+  auto block = std::make_unique<AgentBlock>();
+  block->op = AgentOp::ReadTrace;
+  if (!CallAgent(program, *block)) return trace;
+  const AgentItem& item = block->items[0];
+  trace.read = true;
+  trace.ticks = static_cast<int>(item.id);
+  trace.closes = item.depth;
+  trace.closeTick = item.pos;
+  trace.maximizes = item.popup;
+  trace.maximizeTick = static_cast<int>(item.type);
+  return trace;
+}
+
 bool RecordRestart(HWND program, const std::wstring& log) {
   auto block = std::make_unique<AgentBlock>();
   block->op = AgentOp::RecordRestart;

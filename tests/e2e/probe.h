@@ -143,6 +143,23 @@ struct CloseHookReport {
 };
 CloseHookReport ReadCloseHook(HWND program);
 
+/// From now on: counts the ticks of the timer of the program whose window is
+/// `program` (each timer message the window handles outside another one),
+/// and notes each WM_CLOSE the program posts to `window` and each maximize it
+/// asks of it (ShowWindowAsync), with the tick that asked first. The agent
+/// patches the program's imports and subclasses its window. False when the
+/// hooks could not be put in place.
+bool TraceRequests(HWND program, HWND window);
+struct RequestTrace {
+  bool read = false;  // the trace could be read
+  int ticks = 0;      // ticks so far
+  int closes = 0;     // WM_CLOSE posted to the window
+  int closeTick = -1;  // the tick of the first (0: before any tick), -1: none
+  int maximizes = 0;
+  int maximizeTick = -1;
+};
+RequestTrace ReadTrace(HWND program);
+
 /// From now on, each restart registration the program owning `program` makes
 /// (RegisterApplicationRestart, UnregisterApplicationRestart) is added as a
 /// line to the file `log`: "register <command line, or <null>> flags <n>",

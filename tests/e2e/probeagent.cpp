@@ -81,9 +81,44 @@ volatile LONG g_fired = 0;
 bool g_wasAbove = false;
 bool g_wasMinimized = false;
 
+// ---- the trace: which tick of the program's timer asked what of one window
+
+using ShowWindowAsyncFn = BOOL(WINAPI*)(HWND, int);
+ShowWindowAsyncFn g_realShowAsync = nullptr;
+HWND g_traced = nullptr;
+WNDPROC g_formProc = nullptr;
+int g_tickDepth = 0;  // on the program's thread only
+volatile LONG g_ticks = 0;
+volatile LONG g_closes = 0;
+volatile LONG g_closeTick = -1;
+volatile LONG g_maximizes = 0;
+volatile LONG g_maximizeTick = -1;
+
+void NoteFirst(volatile LONG* count, volatile LONG* tick) {
+  if (InterlockedIncrement(count) == 1) InterlockedExchange(tick, g_ticks);
+}
+
+// A tick's handling may let pending events run, and a timer message queued
+// before the timer stopped may come then: only the outermost one counts.
+LRESULT CALLBACK TickCounter(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_TIMER || g_tickDepth) return CallWindowProcW(g_formProc, h, msg, wParam, lParam);
+  InterlockedIncrement(&g_ticks);
+  ++g_tickDepth;
+  const LRESULT result = CallWindowProcW(g_formProc, h, msg, wParam, lParam);
+  --g_tickDepth;
+  return result;
+}
+
+BOOL WINAPI ShowWindowAsyncHook(HWND h, int cmd) {
+  if (h == g_traced && (cmd == SW_SHOWMAXIMIZED || cmd == SW_MAXIMIZE))
+    NoteFirst(&g_maximizes, &g_maximizeTick);
+  return g_realShowAsync(h, cmd);
+}
+
 // On the program's own thread, in the middle of whatever it is doing: the
 // restore waits until the restored window's thread has carried it out.
 BOOL WINAPI PostMessageHook(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CLOSE && h == g_traced) NoteFirst(&g_closes, &g_closeTick);
   if (msg == WM_CLOSE && h == g_closed && InterlockedExchange(&g_armed, 0)) {
     g_wasMinimized = IsIconic(g_restored) != 0;
     g_wasAbove = false;
@@ -97,17 +132,43 @@ BOOL WINAPI PostMessageHook(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 using importpatch::PatchImport;
 
+bool HookPost() {
+  if (g_realPost) return true;
+  void* real = nullptr;
+  if (!PatchImport("user32.dll", "PostMessageA", reinterpret_cast<void*>(PostMessageHook), &real))
+    return false;
+  g_realPost = reinterpret_cast<PostMessageFn>(real);
+  return true;
+}
+
 bool ArmCloseHook(HWND closed, HWND restored) {
-  if (!g_realPost) {
-    void* real = nullptr;
-    if (!PatchImport("user32.dll", "PostMessageA", reinterpret_cast<void*>(PostMessageHook),
-                     &real))
-      return false;
-    g_realPost = reinterpret_cast<PostMessageFn>(real);
-  }
+  if (!HookPost()) return false;
   g_closed = closed;
   g_restored = restored;
   InterlockedExchange(&g_armed, 1);
+  return true;
+}
+
+bool ArmTrace(HWND traced, HWND form) {
+  if (!HookPost()) return false;
+  if (!g_realShowAsync) {
+    void* real = nullptr;
+    if (!PatchImport("user32.dll", "ShowWindowAsync", reinterpret_cast<void*>(ShowWindowAsyncHook),
+                     &real))
+      return false;
+    g_realShowAsync = reinterpret_cast<ShowWindowAsyncFn>(real);
+  }
+  if (!g_formProc) {
+    g_formProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TickCounter)));
+    if (!g_formProc) return false;
+  }
+  g_traced = nullptr;
+  InterlockedExchange(&g_closes, 0);
+  InterlockedExchange(&g_closeTick, -1);
+  InterlockedExchange(&g_maximizes, 0);
+  InterlockedExchange(&g_maximizeTick, -1);
+  g_traced = traced;
   return true;
 }
 
@@ -198,6 +259,18 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeAgentCall(void* param) {
       item->pos = g_wasAbove ? 1 : 0;
       item->state = g_wasMinimized ? 1 : 0;
       b.count = static_cast<std::int32_t>(g_fired);
+      return 1;
+    }
+    case probe::AgentOp::TraceRequests:
+      b.count = ArmTrace(hwnd, reinterpret_cast<HWND>(static_cast<ULONG_PTR>(b.other))) ? 1 : 0;
+      return 1;
+    case probe::AgentOp::ReadTrace: {
+      AgentItem* item = Next(b);
+      item->depth = g_closes;
+      item->pos = g_closeTick;
+      item->popup = g_maximizes;
+      item->type = static_cast<std::uint32_t>(g_maximizeTick);
+      item->id = static_cast<std::uint32_t>(g_ticks);
       return 1;
     }
   }

@@ -20,6 +20,16 @@ enum class AgentOp : std::uint32_t {
   // added as a line to the file named by items[0].text: "register <command
   // line, or <null>> flags <n>", "unregister". count = 1 when the hook is in place.
   RecordRestart = 5,
+  // From now on: counts the ticks of the program's timer (each WM_TIMER that
+  // its window `other` handles outside another one), and each WM_CLOSE that
+  // the program posts to `hwnd` and each maximize it asks of `hwnd`
+  // (ShowWindowAsync), noting the tick each came in first. count = 1 when
+  // the hooks are in place. Tracing another window starts its counts afresh.
+  TraceRequests = 6,
+  // What that trace saw: items[0]: depth = WM_CLOSE posts, pos = the tick of
+  // the first (-1: none), popup = maximizes asked, type = the tick of the
+  // first (0xFFFFFFFF: none), id = the ticks so far.
+  ReadTrace = 7,
 };
 
 struct AgentItem {

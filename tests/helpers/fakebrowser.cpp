@@ -6,7 +6,7 @@
 //   open class=NAME [caption="TEXT"] [x=100 y=100] [w=800 h=600]
 //        [state=normal|min|max|hidden] [refuseclose=1] [vanish=1] [unzoom=1]
 //        [grow=H] [showafter=MS [show=normal|noactivate]] [closedelay=MS]
-//        [parent=host|message [toplevel=MS] [depth=N]]
+//        [parent=host|message [toplevel=MS] [depth=N]] [worker=1]
 //                         -> handle of a new top-level window. Each top-level
 //                            window has a thread of its own, so one can hang
 //                            while the others answer. With vanish=1 the window
@@ -28,6 +28,8 @@
 //                            toplevel, or by itself MS ms after its creation.
 //                            With depth=N it stands N levels below that parent,
 //                            below N-1 visible "FakePane" windows.
+//                            With worker=1 it has a visible "WorkerA" child
+//                            from its creation on, as a browser's page pane.
 //   child HWND class=NAME [caption="TEXT"] [visible=1|0] [w=200 h=100]
 //                         -> handle of a new child of HWND (a child of a
 //                            child gives a grandchild)
@@ -42,12 +44,13 @@
 //                            top-level window on the desktop, moved there as a
 //                            program does: SetParent, the child style traded
 //                            for an overlapped one, SetWindowPos SWP_FRAMECHANGED
-//   times HWND            -> "toplevel=T shown=T maximized=T": milliseconds from
+//   times HWND            -> "toplevel=T shown=T maximized=T made=T": milliseconds from
 //                            just before the window's creation until it became
 //                            top-level (0 for one made so), until its program
 //                            first showed it (or it came onto the desktop
 //                            visible) and until it first became maximized; -1
-//                            for what has not happened
+//                            for what has not happened; then the moment it was
+//                            made, in ms on this program's clock
 //   close HWND            -> "ok" after the program destroyed the window
 //   sync HWND             -> "ok" once the window has processed every message
 //                            posted to it before (or is gone)
@@ -58,12 +61,29 @@
 //                            the window no longer exists
 //   closed HWND           -> "wmclose=0|1 destroyed=0|1": whether it received
 //                            WM_CLOSE and whether it was destroyed
+//   closes HWND           -> "wmclose=N": how often it received WM_CLOSE
+//   plan [n=N] ARGS       -> "ok": N (default 1) more windows for the next burst,
+//                            ARGS as open takes them for a top-level window,
+//                            and style=popup (a tool window of no frame, as a
+//                            tool tip or a menu is)
+//   burst                 -> "B H1 H2 ...": makes every planned window at once,
+//                            in the planned order, taking turns over 50 threads
+//                            (the same for every burst), as a browser restoring
+//                            its session does, and empties the plan; B numbers
+//                            the burst
+//   report B              -> one word per window of burst B, in order: its state
+//                            (M maximized, N normal, I minimized, H hidden, G gone),
+//                            how often it became maximized, then sT when its
+//                            program has shown it, T ms after its creation, hT
+//                            when it became maximized before that, T ms after
+//                            its creation, and cK when it received WM_CLOSE K
+//                            times; e.g. "M1s1004", "G0s1012c1", "N1s1010h260"
 //   churn N MS            -> "ok" at once; then, on a thread of its own, it makes
 //                            N top-level windows a second (class "FakeChurn",
 //                            hidden), each destroyed about 10 ms after it was
 //                            made, for MS milliseconds
 //   churned               -> "made=N running=0|1": windows the churn made so far
-//   burst N CLASS         -> "ok" once one new thread has made N hidden top-level
+//   many N CLASS          -> "ok" once one new thread has made N hidden top-level
 //                            windows of CLASS, one after the other; they stay
 //                            until the program ends
 //   pid                   -> the process id
@@ -76,8 +96,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +108,7 @@ enum : UINT {
   kSync,
   kRestore,
   kTopLevel,
+  kMakeWindow,  // a thread message; lParam: OpenRequest*
 };
 enum : UINT_PTR { kGrowTimer = 1, kShowTimer, kTopLevelTimer, kCloseTimer };
 
@@ -106,6 +127,7 @@ double Now() {
 struct Info {
   bool refuseClose = false;
   bool gotClose = false;
+  int closeCount = 0;
   bool destroyed = false;
   bool vanish = false;
   bool unzoom = false;
@@ -122,10 +144,14 @@ struct Info {
   double toplevelAt = -1;
   double shownAt = -1;
   double maximizedAt = -1;
+  bool zoomedHidden = false;  // maximized before its program first showed it
 };
 
 CRITICAL_SECTION g_lock;
 std::map<HWND, Info> g_windows;
+std::vector<std::vector<HWND>> g_bursts;
+// A thread that runs windows of bursts, which outlive any one of them.
+thread_local bool t_pooled = false;
 HANDLE g_hangStarted;
 HANDLE g_synced;
 
@@ -232,7 +258,10 @@ struct ChildRequest {
 LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CLOSE: {
-      Update(h, [](Info& i) { i.gotClose = true; });
+      Update(h, [](Info& i) {
+        i.gotClose = true;
+        ++i.closeCount;
+      });
       const Info info = Get(h);
       if (info.refuseClose) return 0;
       if (!info.closeDelayMs) {
@@ -245,7 +274,7 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY:
       Update(h, [](Info& i) { i.destroyed = true; });
-      if (!(GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) PostQuitMessage(0);
+      if (!(GetWindowLongA(h, GWL_STYLE) & WS_CHILD) && !t_pooled) PostQuitMessage(0);
       return 0;
     case kMakeChild: {
       auto* req = reinterpret_cast<ChildRequest*>(lParam);
@@ -279,6 +308,7 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (now && !i.maximized) {
         ++i.maximizedCount;
         if (i.maximizedAt < 0) i.maximizedAt = Now() - i.created;
+        if (i.shownAt < 0) i.zoomedHidden = true;
       }
       i.maximized = now;
       const bool vanish = now && i.vanish;
@@ -332,6 +362,94 @@ struct OpenRequest {
   HWND result = nullptr;
 };
 
+RECT PlaceOf(const Args& a) {
+  const int x = a.Number("x", 100), y = a.Number("y", 100);
+  return {x, y, x + a.Number("w", 800), y + a.Number("h", 600)};
+}
+
+// What a window was opened with, and what it does by itself later.
+void Configure(HWND h, const Args& a, double created, const RECT& place, bool child) {
+  Update(h, [&](Info& i) {
+    i.created = created;
+    i.place = place;
+    if (!child) i.toplevelAt = 0;
+    i.closeDelayMs = static_cast<DWORD>(a.Number("closedelay", 0));
+    if (a.Text("show") == "noactivate") i.showCmd = SW_SHOWNOACTIVATE;
+    i.refuseClose = a.Number("refuseclose", 0) != 0;
+    i.vanish = a.Number("vanish", 0) != 0;
+    i.unzoom = a.Number("unzoom", 0) != 0;
+  });
+  if (const int grow = a.Number("grow", 0)) {
+    SetPropA(h, "grow", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(grow)));
+    SetTimer(h, kGrowTimer, 60, nullptr);
+  }
+  if (a.Number("worker", 0) && EnsureClass("WorkerA"))
+    CreateWindowExA(0, "WorkerA", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, h, nullptr,
+                    GetModuleHandleA(nullptr), nullptr);
+}
+
+// A top-level window, shown (or not yet) as its state and showafter say.
+HWND MakeTopLevel(const Args& a) {
+  const std::string cls = a.Text("class", "FakeBrowser");
+  const std::string state = a.Text("state", "normal");
+  const int showAfter = a.Number("showafter", -1);
+  const bool popup = a.Text("style") == "popup";
+  const RECT place = PlaceOf(a);
+  if (!EnsureClass(cls)) return nullptr;
+  // Made minimized, not minimized once made: a pass that comes in between
+  // would find a window neither shown nor minimized, and take it.
+  const DWORD style = popup ? WS_POPUP
+                            : WS_OVERLAPPEDWINDOW | (state == "min" ? WS_MINIMIZE : 0);
+  const double created = Now();
+  HWND h = CreateWindowExA(popup ? WS_EX_TOOLWINDOW : 0, cls.c_str(), a.Text("caption").c_str(),
+                           style, place.left, place.top, place.right - place.left,
+                           place.bottom - place.top, nullptr, nullptr, GetModuleHandleA(nullptr),
+                           nullptr);
+  if (!h) return nullptr;
+  Configure(h, a, created, place, false);
+  if (showAfter == 0) {
+    ShowLate(h);
+  } else if (showAfter > 0) {
+    SetTimer(h, kShowTimer, static_cast<UINT>(showAfter), nullptr);
+  } else if (state == "min") {
+    Show(h, SW_SHOWMINIMIZED);
+  } else if (state == "max") {
+    Show(h, SW_SHOWMAXIMIZED);
+  } else if (state != "hidden") {
+    Show(h, SW_SHOWNORMAL);
+  }
+  return h;
+}
+
+// A visible child of a hidden host window of its own, or of the message-only
+// parent, which its program may put on the desktop later.
+HWND MakeChild(const Args& a, const std::string& parentKind) {
+  const std::string cls = a.Text("class", "FakeBrowser");
+  const RECT place = PlaceOf(a);
+  HWND parent = nullptr;
+  if (parentKind == "message") {
+    parent = HWND_MESSAGE;
+  } else if (parentKind == "host" && EnsureClass("FakeHost")) {
+    parent = CreateWindowExA(0, "FakeHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);  // never shown
+  }
+  for (int level = 1; parent && level < a.Number("depth", 1) && EnsureClass("FakePane"); ++level)
+    parent = CreateWindowExA(0, "FakePane", "", WS_CHILD | WS_VISIBLE, 0, 0, 1000, 700, parent,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!parent || !EnsureClass(cls)) return nullptr;
+  const double created = Now();
+  HWND h = CreateWindowExA(0, cls.c_str(), a.Text("caption").c_str(),
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, place.left, place.top,
+                           place.right - place.left, place.bottom - place.top, parent, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  if (!h) return nullptr;
+  Configure(h, a, created, place, true);
+  const int toplevel = a.Number("toplevel", -1);
+  if (toplevel == 0) MoveToDesktop(h);
+  else if (toplevel > 0) SetTimer(h, kTopLevelTimer, static_cast<UINT>(toplevel), nullptr);
+  return h;
+}
+
 volatile LONG g_churnMade = 0;
 volatile LONG g_churnRunning = 0;
 
@@ -367,14 +485,14 @@ DWORD WINAPI ChurnThread(void* param) {
   return 0;
 }
 
-struct BurstRequest {
+struct ManyRequest {
   int count = 0;
   char cls[64] = {};
   HANDLE done = nullptr;
 };
 
-DWORD WINAPI BurstThread(void* param) {
-  auto* req = static_cast<BurstRequest*>(param);
+DWORD WINAPI ManyThread(void* param) {
+  auto* req = static_cast<ManyRequest*>(param);
   if (EnsureClass(req->cls))
     for (int i = 0; i < req->count; ++i)
       CreateWindowExA(0, req->cls, "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
@@ -387,11 +505,11 @@ DWORD WINAPI BurstThread(void* param) {
 
 // One thread for all: Wine gives each thread that makes windows a connection
 // to the display, and the display takes a few hundred.
-std::string Burst(const char* rest) {
-  BurstRequest req;
+std::string Many(const char* rest) {
+  ManyRequest req;
   if (!rest || std::sscanf(rest, "%d %63s", &req.count, req.cls) != 2) return "error arguments";
   req.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  HANDLE thread = CreateThread(nullptr, 0, BurstThread, &req, 0, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, ManyThread, &req, 0, nullptr);
   const bool made = thread && WaitForSingleObject(req.done, 60000) == WAIT_OBJECT_0;
   if (thread) CloseHandle(thread);
   CloseHandle(req.done);
@@ -416,68 +534,8 @@ std::string StartChurn(const char* rest) {
 
 DWORD WINAPI WindowThread(void* param) {
   auto* req = static_cast<OpenRequest*>(param);
-  const Args& a = req->args;
-  const std::string cls = a.Text("class", "FakeBrowser");
-  HWND h = nullptr;
-  const std::string state = a.Text("state", "normal");
-  const std::string parentKind = a.Text("parent");
-  const int showAfter = a.Number("showafter", -1);
-  const RECT place = {a.Number("x", 100), a.Number("y", 100), a.Number("x", 100) + a.Number("w", 800),
-                      a.Number("y", 100) + a.Number("h", 600)};
-  HWND parent = nullptr;
-  if (parentKind == "message") {
-    parent = HWND_MESSAGE;
-  } else if (parentKind == "host" && EnsureClass("FakeHost")) {
-    parent = CreateWindowExA(0, "FakeHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr,
-                             nullptr, GetModuleHandleA(nullptr), nullptr);  // never shown
-  }
-  for (int level = 1; parent && level < a.Number("depth", 1) && EnsureClass("FakePane"); ++level)
-    parent = CreateWindowExA(0, "FakePane", "", WS_CHILD | WS_VISIBLE, 0, 0, 1000, 700, parent,
-                             nullptr, GetModuleHandleA(nullptr), nullptr);
-  const bool child = parent != nullptr;
-  double created = 0;
-  if (EnsureClass(cls) && (child || parentKind.empty())) {
-    // Made minimized, not minimized once made: a pass that comes in between
-    // would find a window neither shown nor minimized, and take it. A child
-    // is visible in its parent, which itself is not.
-    const DWORD style = child ? WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS
-                              : WS_OVERLAPPEDWINDOW | (state == "min" ? WS_MINIMIZE : 0);
-    created = Now();
-    h = CreateWindowExA(0, cls.c_str(), a.Text("caption").c_str(), style, place.left, place.top,
-                        place.right - place.left, place.bottom - place.top, parent, nullptr,
-                        GetModuleHandleA(nullptr), nullptr);
-  }
-  if (h) {
-    Update(h, [&](Info& i) {
-      i.created = created;
-      i.place = place;
-      if (!child) i.toplevelAt = 0;
-      i.closeDelayMs = static_cast<DWORD>(a.Number("closedelay", 0));
-      if (a.Text("show") == "noactivate") i.showCmd = SW_SHOWNOACTIVATE;
-    });
-    if (a.Number("refuseclose", 0)) Update(h, [](Info& i) { i.refuseClose = true; });
-    if (a.Number("vanish", 0)) Update(h, [](Info& i) { i.vanish = true; });
-    if (a.Number("unzoom", 0)) Update(h, [](Info& i) { i.unzoom = true; });
-    if (const int grow = a.Number("grow", 0)) {
-      SetPropA(h, "grow", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(grow)));
-      SetTimer(h, kGrowTimer, 60, nullptr);
-    }
-    if (child) {
-      const int toplevel = a.Number("toplevel", -1);
-      if (toplevel == 0) MoveToDesktop(h);
-      else if (toplevel > 0) SetTimer(h, kTopLevelTimer, static_cast<UINT>(toplevel), nullptr);
-    } else if (showAfter == 0) {
-      ShowLate(h);
-    } else if (showAfter > 0) {
-      SetTimer(h, kShowTimer, static_cast<UINT>(showAfter), nullptr);
-    } else if (state == "min") {
-      Show(h, SW_SHOWMINIMIZED);
-    } else if (state == "max") {
-      Show(h, SW_SHOWMAXIMIZED);
-    } else if (state != "hidden") {
-      Show(h, SW_SHOWNORMAL);
-    }
-  }
+  const std::string parentKind = req->args.Text("parent");
+  HWND h = parentKind.empty() ? MakeTopLevel(req->args) : MakeChild(req->args, parentKind);
   req->result = h;
   SetEvent(req->done);  // req belongs to the caller from here on
   if (!h) return 1;
@@ -511,6 +569,102 @@ std::string Open(const char* rest) {
   return Handle(req.result);
 }
 
+// The windows of bursts take turns over a few threads, as a browser restoring
+// a session runs its windows on a few: each thread that shows windows holds a
+// connection to the display, and the display takes only some hundreds.
+constexpr int kBurstThreads = 50;
+std::vector<DWORD> g_pool;
+
+DWORD WINAPI PoolThread(void* ready) {
+  t_pooled = true;
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // a queue for thread messages
+  SetEvent(static_cast<HANDLE>(ready));
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (!msg.hwnd && msg.message == kMakeWindow) {
+      auto* req = reinterpret_cast<OpenRequest*>(msg.lParam);
+      req->result = MakeTopLevel(req->args);
+      SetEvent(req->done);  // req belongs to the caller from here on
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
+
+bool StartPool() {
+  while (g_pool.size() < kBurstThreads) {
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, PoolThread, ready, 0, &id);
+    if (thread) {
+      WaitForSingleObject(ready, INFINITE);
+      CloseHandle(thread);
+      g_pool.push_back(id);
+    }
+    CloseHandle(ready);
+    if (!thread) return false;
+  }
+  return true;
+}
+
+HWND MakeOnPool(const Args& args, std::size_t turn) {
+  OpenRequest req;
+  req.args = args;
+  req.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (PostThreadMessageA(g_pool[turn % g_pool.size()], kMakeWindow, 0,
+                         reinterpret_cast<LPARAM>(&req)))
+    WaitForSingleObject(req.done, INFINITE);
+  CloseHandle(req.done);
+  return req.result;
+}
+
+std::vector<Args> g_plan;  // the next burst
+
+std::string Plan(const char* rest) {
+  const Args a = Parse(rest);
+  if (!a.Text("parent").empty()) return "error a burst makes top-level windows";
+  for (int n = a.Number("n", 1); n > 0; --n) g_plan.push_back(a);
+  return "ok";
+}
+
+std::string Burst() {
+  if (!StartPool()) return "error thread";
+  std::vector<HWND> made;
+  for (const Args& a : g_plan) made.push_back(MakeOnPool(a, made.size()));
+  g_plan.clear();
+  EnterCriticalSection(&g_lock);
+  g_bursts.push_back(made);
+  std::string answer = std::to_string(g_bursts.size() - 1);
+  LeaveCriticalSection(&g_lock);
+  for (HWND h : made) answer += " " + (h ? std::to_string(HandleToLong(h)) : "0");
+  return answer;
+}
+
+std::string Report(const char* rest) {
+  const std::size_t b = std::strtoul(rest, nullptr, 10);
+  EnterCriticalSection(&g_lock);
+  const std::vector<HWND> made = b < g_bursts.size() ? g_bursts[b] : std::vector<HWND>();
+  LeaveCriticalSection(&g_lock);
+  if (made.empty()) return "error burst";
+  std::string answer;
+  for (HWND h : made) {
+    const Info i = Get(h);
+    const char state = !IsWindow(h)         ? 'G'
+                       : !IsWindowVisible(h) ? 'H'
+                       : IsIconic(h)         ? 'I'
+                       : IsZoomed(h)         ? 'M'
+                                             : 'N';
+    if (!answer.empty()) answer += ' ';
+    answer += state + std::to_string(i.maximizedCount);
+    if (i.shownAt >= 0) answer += 's' + std::to_string(static_cast<long>(i.shownAt));
+    if (i.zoomedHidden) answer += 'h' + std::to_string(static_cast<long>(i.maximizedAt));
+    if (i.closeCount) answer += 'c' + std::to_string(i.closeCount);
+  }
+  return answer;
+}
+
 std::string State(HWND h) {
   if (!IsWindow(h)) return "gone";
   int z = 0;
@@ -531,24 +685,28 @@ std::string Run(const std::string& line) {
   const std::string cmd = word;
   DWORD_PTR ignored = 0;
   if (cmd == "open") return Open(rest);
+  if (cmd == "plan") return Plan(rest);
+  if (cmd == "burst") return Burst();
+  if (cmd == "report") return Report(rest);
   if (cmd == "pid") return std::to_string(GetCurrentProcessId());
   if (cmd == "churn") return StartChurn(rest);
-  if (cmd == "burst") return Burst(rest);
   if (cmd == "churned")
     return "made=" + std::to_string(g_churnMade) + " running=" + (g_churnRunning ? "1" : "0");
+  if (cmd == "many") return Many(rest);
   if (cmd == "quit") return "bye";
   if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close" &&
       cmd != "sync" && cmd != "hangafter" && cmd != "slow" && cmd != "count" &&
-      cmd != "toplevel" && cmd != "times")
+      cmd != "toplevel" && cmd != "times" && cmd != "closes")
     return "error unknown command";
   HWND h = ToHwnd(rest);
   if (cmd == "state") return State(h);
   if (cmd == "count") return "maximized=" + std::to_string(Get(h).maximizedCount);
+  if (cmd == "closes") return "wmclose=" + std::to_string(Get(h).closeCount);
   if (cmd == "times") {
     const Info i = Get(h);
     char line[128];
-    std::snprintf(line, sizeof line, "toplevel=%.1f shown=%.1f maximized=%.1f", i.toplevelAt,
-                  i.shownAt, i.maximizedAt);
+    std::snprintf(line, sizeof line, "toplevel=%.1f shown=%.1f maximized=%.1f made=%.1f",
+                  i.toplevelAt, i.shownAt, i.maximizedAt, i.created);
     return line;
   }
   if (cmd == "closed") {

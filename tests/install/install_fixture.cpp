@@ -116,42 +116,14 @@ HANDLE Start(const std::wstring& commandLine, DWORD* pid) {
   return pi.hProcess;
 }
 
-// Runs an uninstall command and waits for it and for the processes it started:
-// NSIS's uninstaller hands over to a copy of itself in %TEMP% and returns at once.
-// The exit code is the last one's, STILL_ACTIVE if anything took too long.
 DWORD Uninstall(const std::wstring& commandLine, DWORD timeoutMs) {
-  DWORD pid = 0;
-  HANDLE outer = Start(commandLine, &pid);
-  if (!outer) return STILL_ACTIVE;
-  std::vector<HANDLE> children;
-  std::vector<DWORD> seen;
-  // The children are caught while the outer one runs, so none ends unseen.
-  bool outerEnded = false;
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (!outerEnded && GetTickCount64() < deadline) {
-    outerEnded = WaitForSingleObject(outer, 5) == WAIT_OBJECT_0;
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL ok = Process32FirstW(snap, &entry); ok; ok = Process32NextW(snap, &entry)) {
-      if (entry.th32ParentProcessID != pid) continue;
-      bool known = false;
-      for (DWORD s : seen) known = known || s == entry.th32ProcessID;
-      if (known) continue;
-      seen.push_back(entry.th32ProcessID);
-      if (HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                 entry.th32ProcessID))
-        children.push_back(h);
-    }
-    CloseHandle(snap);
-  }
-  DWORD code = ExitCodeOf(outer, 0);
-  CloseHandle(outer);
-  for (HANDLE h : children) {
-    const ULONGLONG now = GetTickCount64();
-    code = ExitCodeOf(h, now < deadline ? static_cast<DWORD>(deadline - now) : 0);
-    CloseHandle(h);
-  }
+  HANDLE process = Start(commandLine);
+  if (!process) return STILL_ACTIVE;
+  const DWORD code = ExitCodeOf(process, timeoutMs);
+  CloseHandle(process);
+  // The uninstaller's own file goes a moment after it ended, and with it the
+  // folder: the next install must not meet that.
+  if (code == 0 && !WaitUntil([] { return !Exists(InstallDir()); }, 20000)) return STILL_ACTIVE;
   return code;
 }
 
@@ -289,6 +261,7 @@ std::vector<std::wstring> MenuEntries() {
 
 const Release kOld{FromBuild(OLD_SETUP), Widen(OLD_VERSION), FromBuild(OLD_EXE), FromBuild(OLD_README)};
 const Release kNew{FromBuild(NEW_SETUP), Widen(NEW_VERSION), FromBuild(NEW_EXE), FromBuild(NEW_README)};
+const std::wstring kLicense = FromBuild(LICENSE_FILE);
 
 const char* Name(Mode mode) {
   return mode == Mode::Background ? "background" : mode == Mode::Automatic ? "automatic" : "manual";
@@ -307,7 +280,7 @@ bool ModeIs(HWND copy, Mode mode) {
 
 void Install::SetUp() {
   EndCopies();
-  for (const wchar_t* file : {L"wendax.exe", L"readme.txt", L"uninstall.exe"})
+  for (const wchar_t* file : {L"wendax.exe", L"readme.txt", L"LICENSE.txt", L"uninstall.exe"})
     DeleteFileW((InstallDir() + L"\\" + file).c_str());
   // Wine lets go of a file an ended process held a moment after the end:
   // until then the folder is busy (ERROR_SHARING_VIOLATION).
@@ -349,6 +322,7 @@ void Install::ExpectInstalled(const Release& release) {
   EXPECT_TRUE(Bytes(InstalledExe()) == Bytes(release.exe)) << "wendax.exe is not that of " << version;
   EXPECT_TRUE(Bytes(InstallDir() + L"\\readme.txt") == Bytes(release.readme))
       << "readme.txt is not that of " << version;
+  EXPECT_TRUE(Bytes(InstallDir() + L"\\LICENSE.txt") == Bytes(kLicense)) << "LICENSE.txt";
   EXPECT_EQ(StringOr(kUninstallKey, L"DisplayVersion", L"(none)"), release.version);
 }
 

@@ -60,8 +60,8 @@ void WriteSetting(const wchar_t* name, const wchar_t* value);
 /// The exit code, STILL_ACTIVE if the process did not end within `timeoutMs`.
 DWORD ExitCodeOf(HANDLE process, DWORD timeoutMs);
 HANDLE Start(const std::wstring& commandLine, DWORD* pid = nullptr);
-/// Runs an uninstall command and waits for it and for the processes it started.
-/// The exit code is the last one's, STILL_ACTIVE if anything took too long.
+/// Runs an uninstall command and waits for it; after a successful one also
+/// until the folder has gone. STILL_ACTIVE if anything took too long.
 DWORD Uninstall(const std::wstring& commandLine, DWORD timeoutMs = 60000);
 /// The main windows of the running copies, hidden ones too.
 std::vector<HWND> RunningCopies();
@@ -103,6 +103,8 @@ struct Release {
 };
 extern const Release kOld;
 extern const Release kNew;
+/// The licence every release installs beside the program.
+extern const std::wstring kLicense;
 
 class Install : public ::testing::Test {
  protected:

@@ -6,11 +6,32 @@
 
 #include "SuspendProcess.h"
 
+#include <commctrl.h>
+#include <tlhelp32.h>
+#include <cmath>
+#include <cwchar>
+
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace install {
 namespace {
+
+// The names in %TEMP%, sorted.
+std::vector<std::wstring> TempEntries() {
+  wchar_t temp[MAX_PATH];
+  std::vector<std::wstring> names;
+  if (!GetTempPathW(MAX_PATH, temp)) return names;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((std::wstring(temp) + L"*").c_str(), &found);
+  for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &found))
+    if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L"..")) names.push_back(found.cFileName);
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST_F(Install, SilentInstallMakesFilesShortcutAndAppsEntryAndRunValueOnlyWhenAsked) {
   struct Case {
@@ -38,8 +59,9 @@ TEST_F(Install, SilentInstallMakesFilesShortcutAndAppsEntryAndRunValueOnlyWhenAs
                            Value{L"URLInfoAbout", home}, Value{L"HelpLink", home + L"support/"},
                            Value{L"URLUpdateInfo", home + L"CHANGELOG.md"},
                            Value{L"DisplayIcon", InstalledExe()}, Value{L"InstallLocation", dir},
-                           Value{L"UninstallString", uninstaller},
-                           Value{L"QuietUninstallString", uninstaller + L" /S"}}) {
+                           // In place: the caller waits for the uninstall itself.
+                           Value{L"UninstallString", uninstaller + L" _?=" + dir},
+                           Value{L"QuietUninstallString", uninstaller + L" /S _?=" + dir}}) {
       std::wstring got;
       EXPECT_TRUE(ReadString(HKEY_CURRENT_USER, kUninstallKey, v.name, &got) && SamePath(got, v.want))
           << std::string(v.name, v.name + wcslen(v.name));
@@ -47,9 +69,10 @@ TEST_F(Install, SilentInstallMakesFilesShortcutAndAppsEntryAndRunValueOnlyWhenAs
     DWORD flag = 0, size = 0;
     EXPECT_TRUE(ReadDword(kUninstallKey, L"NoModify", &flag) && flag == 1);
     EXPECT_TRUE(ReadDword(kUninstallKey, L"NoRepair", &flag) && flag == 1);
-    // In KB, of the files in the folder.
+    // In KB, of the installed files, as the pages say (the interactive test
+    // compares the two).
     const size_t bytes = Bytes(InstalledExe()).size() + Bytes(dir + L"\\readme.txt").size() +
-                         Bytes(dir + L"\\uninstall.exe").size();
+                         Bytes(dir + L"\\LICENSE.txt").size();
     EXPECT_TRUE(ReadDword(kUninstallKey, L"EstimatedSize", &size));
     EXPECT_NEAR(size, bytes / 1024.0, 3.0);
 
@@ -268,13 +291,26 @@ TEST_F(Install, SilentUninstallRemovesEverythingAndKeepsSettingsUnlessAsked) {
     ASSERT_TRUE(copy);
     ASSERT_TRUE(Command(copy, kBottomItem));
 
-    EXPECT_EQ(Uninstall(StringOr(kUninstallKey, L"QuietUninstallString", L"") + c.switches), 0u);
+    // Done when it returns: the command of the Apps & features entry, as
+    // winget runs it, waited for alone.
+    const std::vector<std::wstring> tempBefore = TempEntries();
+    // NSIS reads all after _?= as the folder: switches go before it.
+    std::wstring command = StringOr(kUninstallKey, L"QuietUninstallString", L"");
+    command.insert(std::min(command.find(L" _?="), command.size()), c.switches);
+    HANDLE uninstall = Start(command);
+    ASSERT_TRUE(uninstall);
+    EXPECT_EQ(ExitCodeOf(uninstall, 60000), 0u);
+    CloseHandle(uninstall);
     EXPECT_TRUE(RunningCopies().empty());
-    EXPECT_FALSE(Exists(InstallDir()));
+    for (const wchar_t* file : {L"wendax.exe", L"readme.txt", L"LICENSE.txt"})
+      EXPECT_FALSE(Exists(InstallDir() + L"\\" + file)) << std::string(file, file + wcslen(file));
     EXPECT_FALSE(Exists(Shortcut()));
     std::wstring run;
     EXPECT_FALSE(ReadString(HKEY_CURRENT_USER, kRunKey, L"Wendax", &run));
     EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_EQ(TempEntries(), tempBefore) << "left in %TEMP%";
+    // Its own file, and with it the folder, a moment later.
+    EXPECT_TRUE(WaitUntil([] { return !Exists(InstallDir()); }, 20000));
     if (c.settingsKept) {
       // Written by the copy as it ended.
       EXPECT_EQ(StringOr(kSettingsKey, L"Bottom", L"(none)"), L"1");
@@ -282,6 +318,233 @@ TEST_F(Install, SilentUninstallRemovesEverythingAndKeepsSettingsUnlessAsked) {
       EXPECT_FALSE(KeyExists(L"Software\\BELORAN"));
     }
   }
+}
+
+// The exit code of a silent installer that refuses to go back to an older version.
+const DWORD kDowngrade = 4;
+
+TEST_F(Install, AnOlderVersionDoesNotGoOverANewerOneUnlessAskedAndTheSameOneDoes) {
+  struct Case {
+    const wchar_t* name;
+    const Release* second;
+    const wchar_t* switches;
+    DWORD code;
+    const Release* installed;
+  };
+  for (const Case& c : {Case{L"older", &kOld, L"/S", kDowngrade, &kNew},
+                        Case{L"older, start at logon", &kOld, L"/S /STARTATLOGON", kDowngrade, &kNew},
+                        Case{L"older, allowed", &kOld, L"/S /ALLOWDOWNGRADE", 0, &kOld},
+                        Case{L"the same", &kNew, L"/S", 0, &kNew}}) {
+    SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+    SetUp();
+    ASSERT_EQ(Setup(kNew, L"/S"), 0u);
+    EXPECT_EQ(Setup(*c.second, c.switches), c.code);
+    ExpectInstalled(*c.installed);
+    std::wstring run;
+    EXPECT_FALSE(ReadString(HKEY_CURRENT_USER, kRunKey, L"Wendax", &run)) << "start at logon was set up";
+  }
+}
+
+// --- the pages, driven as a person clicks through them -------------------------------
+
+// NSIS's dialog ids: the page inside the installer's window, its folder box
+// and "Space required" text, the progress bar of the install page.
+const int kPageFolder = 1019;
+const int kSpaceRequired = 1023;
+const int kProgress = 1004;
+
+struct DialogSearch {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK NoteDialog(HWND h, LPARAM p) {
+  auto* search = reinterpret_cast<DialogSearch*>(p);
+  wchar_t cls[16] = L"";
+  GetClassNameW(h, cls, 16);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(h, &owner);
+  if (owner == search->pid && IsWindowVisible(h) && !wcscmp(cls, L"#32770")) search->found.push_back(h);
+  return TRUE;
+}
+
+// The visible dialogs of a process (the installer's window, a message box).
+std::vector<HWND> DialogsOf(DWORD pid) {
+  DialogSearch search{pid, {}};
+  EnumWindows(NoteDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The texts of a window's children of one class, one after the other.
+std::wstring ChildTexts(HWND parent, const wchar_t* cls) {
+  std::wstring all;
+  for (HWND h = FindWindowExW(parent, nullptr, cls, nullptr); h; h = FindWindowExW(parent, h, cls, nullptr))
+    all += WindowText(h) + L"\n";
+  return all;
+}
+
+// The finish page's "Run Wendax": a check box among the controls the page
+// makes itself (ids from 1200; the folder page has a hidden one of NSIS's).
+HWND CheckBoxOf(HWND page) {
+  for (HWND h = FindWindowExW(page, nullptr, L"Button", nullptr); h; h = FindWindowExW(page, h, L"Button", nullptr)) {
+    const LONG type = GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK;
+    if ((type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) && GetDlgCtrlID(h) >= 1200) return h;
+  }
+  return nullptr;
+}
+
+// An interactive installer, its pages gone through with Next.
+class Pages {
+ public:
+  explicit Pages(const std::wstring& commandLine) : process_(Start(commandLine, &pid_)) {}
+  ~Pages() {
+    if (process_ && ExitCodeOf(process_, 0) == STILL_ACTIVE) TerminateProcess(process_, 1);
+    if (process_) CloseHandle(process_);
+  }
+  Pages(const Pages&) = delete;
+  Pages& operator=(const Pages&) = delete;
+
+  // Clicks Next up to the finish page, noting the folder page's "Space
+  // required"; false if a page did not come.
+  bool ToFinishPage() {
+    HWND last = nullptr;
+    for (int step = 0; step < 8; ++step) {
+      HWND window = nullptr, page = nullptr;
+      if (!WaitUntil([&] {
+            const std::vector<HWND> dialogs = DialogsOf(pid_);
+            window = dialogs.size() == 1 ? dialogs[0] : nullptr;
+            page = window ? FindWindowExW(window, nullptr, L"#32770", nullptr) : nullptr;
+            return page && page != last && IsWindowVisible(page);
+          }, 30000))
+        return false;
+      last = page;
+      window_ = window;
+      if ((box_ = CheckBoxOf(page))) return true;
+      if (GetDlgItem(page, kPageFolder)) spaceRequired_ = WindowText(GetDlgItem(page, kSpaceRequired));
+      HWND next = GetDlgItem(window, IDOK);
+      HWND progress = GetDlgItem(page, kProgress);
+      // The install page: Next once the work is done.
+      if (!WaitUntil([&] {
+            if (!IsWindowEnabled(next)) return false;
+            if (!progress) return true;
+            const LRESULT high = SendMessageW(progress, PBM_GETRANGE, FALSE, 0);
+            return high > 0 && SendMessageW(progress, PBM_GETPOS, 0, 0) >= high;
+          }, 60000))
+        return false;
+      PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(next));
+    }
+    return false;
+  }
+
+  HWND RunBox() const { return box_; }
+  const std::wstring& SpaceRequired() const { return spaceRequired_; }
+
+  // Finish (the default button), then the installer's exit code.
+  DWORD Finish() {
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window_, IDOK)));
+    return ExitCodeOf(process_, 30000);
+  }
+
+ private:
+  DWORD pid_ = 0;
+  HANDLE process_;
+  HWND window_ = nullptr;
+  HWND box_ = nullptr;
+  std::wstring spaceRequired_;
+};
+
+// The wendax.exe processes, however far each has come.
+int ProgramProcesses() {
+  int count = 0;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL ok = Process32FirstW(snap, &entry); ok; ok = Process32NextW(snap, &entry))
+    count += CompareStringOrdinal(entry.szExeFile, -1, L"wendax.exe", -1, TRUE) == CSTR_EQUAL;
+  CloseHandle(snap);
+  return count;
+}
+
+TEST_F(Install, TheFinishPageOffersToRunWendaxOnlyWhenNoCopyRuns) {
+  enum class Before { Nothing, Visible, Minimized, Background };
+  struct Case {
+    const char* name;
+    Before before;      // what runs of the older version
+    bool atLogon;       // start at logon ticked
+    bool offered;       // "Run Wendax" shown (and ticked)
+    Mode after;         // the one copy after Finish
+  };
+  for (const Case& c : {Case{"fresh install", Before::Nothing, false, true, Mode::Manual},
+                        Case{"fresh install, start at logon", Before::Nothing, true, false, Mode::Background},
+                        Case{"upgrade over a visible copy", Before::Visible, false, false, Mode::Automatic},
+                        Case{"upgrade over a minimized copy", Before::Minimized, false, false, Mode::Manual},
+                        Case{"upgrade over a background copy", Before::Background, false, false, Mode::Background},
+                        Case{"upgrade over a visible copy, start at logon", Before::Visible, true, false,
+                             Mode::Automatic}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteSetting(L"Language", PagesLanguage().c_str());
+    HWND old = nullptr;
+    if (c.before != Before::Nothing) {
+      ASSERT_EQ(Setup(kOld, L"/S"), 0u);
+      const wchar_t* arguments = c.before == Before::Visible ? L" auto" : c.before == Before::Background ? L" ac" : L"";
+      CloseHandle(Start(Quoted(InstalledExe()) + arguments));
+      old = WaitForCopy();
+      ASSERT_TRUE(old);
+      ASSERT_TRUE(Started(old));
+      if (c.before == Before::Minimized) {
+        ShowWindow(old, SW_MINIMIZE);
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(old) != FALSE; }));
+      }
+    }
+
+    Pages pages(Quoted(kNew.setup) + (c.atLogon ? L" /STARTATLOGON" : L""));
+    ASSERT_TRUE(pages.ToFinishPage());
+    HWND box = pages.RunBox();
+    EXPECT_EQ(IsWindowVisible(box) != FALSE, c.offered) << "Run Wendax shown";
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED, c.offered) << "Run Wendax ticked";
+    // What the pages said is what Apps & features says.
+    DWORD size = 0;
+    EXPECT_TRUE(ReadDword(kUninstallKey, L"EstimatedSize", &size));
+    // "Space required: 82.0 KB"
+    const std::wstring& said = pages.SpaceRequired();
+    const size_t number = said.find_first_of(L"0123456789");
+    ASSERT_NE(number, std::wstring::npos) << "no size on the folder page";
+    wchar_t* unit = nullptr;
+    const double kb = wcstod(said.c_str() + number, &unit);
+    EXPECT_EQ(std::wstring(unit), L" KB");
+    EXPECT_EQ(std::lround(kb), static_cast<long>(size)) << "the folder page says " << std::string(said.begin(), said.end());
+
+    ASSERT_EQ(pages.Finish(), 0u);
+    EXPECT_EQ(ProgramProcesses(), 1) << "one copy, no second one";
+    HWND copy = WaitForCopy();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, old);
+    ASSERT_TRUE(Started(copy));
+    EXPECT_TRUE(WaitUntil([&] { return ModeIs(copy, c.after); })) << "runs " << Name(c.after);
+    EXPECT_EQ(RunningCopies().size(), 1u);
+    EXPECT_EQ(ProgramProcesses(), 1);
+  }
+}
+
+TEST_F(Install, AnOlderInstallerSaysWhyItStopsOverANewerVersion) {
+  ASSERT_EQ(Setup(kNew, L"/S"), 0u);
+  DWORD pid = 0;
+  HANDLE setup = Start(Quoted(kOld.setup), &pid);
+  ASSERT_TRUE(setup);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<HWND> dialogs = DialogsOf(pid);
+    box = dialogs.size() == 1 ? dialogs[0] : nullptr;
+    return box != nullptr;
+  }, 30000));
+  const std::wstring text = ChildTexts(box, L"Static");
+  EXPECT_NE(text.find(kNew.version), std::wstring::npos) << "names the installed version";
+  EXPECT_NE(text.find(L"/ALLOWDOWNGRADE"), std::wstring::npos) << "names the way back";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(ExitCodeOf(setup, 30000), kDowngrade);
+  CloseHandle(setup);
+  ExpectInstalled(kNew);
 }
 }  // namespace
 }  // namespace install

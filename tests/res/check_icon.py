@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks res/wendax.ico: one image of each size Windows asks for (16 to 48
-for title bars, task bar and lists at 100 to 300 %, 64 and 256 for large
-views), each 32-bit with an alpha channel that is really used, those below
-32 pixels as DIBs and the others as PNGs, and the file exactly what res/make_icon.py
-draws, so that the script and the committed icon cannot part ways.
+for title bars, task bar, lists and icon views, 256 for large views), each
+32-bit with an alpha channel that is really used, those up to 48 pixels as
+DIBs (Windows before Vista cannot read PNG images) and only the 256-pixel one
+as a PNG, and the file exactly what res/make_icon.py draws, so that the
+script and the committed icon cannot part ways.
 
     python3 tests/res/check_icon.py [path/to/wendax.ico]
 """
@@ -13,7 +14,7 @@ import sys
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
+SIZES = [16, 20, 24, 32, 48, 256]
 problems = []
 
 
@@ -77,10 +78,10 @@ def main():
             problems.append(f"entry {i}: {w}x{h}, {bpp} bpp, {colours} colours")
         image = data[offset:offset + length]
         alpha = alpha_of_png(image, n) if image[:4] == b"\x89PNG" else alpha_of_dib(image, n)
-        if n >= 32 and image[:4] != b"\x89PNG":
+        if n == 256 and image[:4] != b"\x89PNG":
             problems.append(f"{n}: a DIB, where a PNG keeps the program small")
-        if n < 32 and image[:4] == b"\x89PNG":
-            problems.append(f"{n}: a PNG, which not every icon reader of small images knows")
+        if n < 256 and image[:4] == b"\x89PNG":
+            problems.append(f"{n}: a PNG, which Windows before Vista cannot read")
         # A transparent background around an opaque picture.
         if alpha and not (0 in alpha and 255 in alpha):
             problems.append(f"{n}: the alpha channel is not used")

@@ -76,7 +76,7 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   bool OpenMany(int count, const std::string& cls) override {
-    return Ask("burst " + std::to_string(count) + " " + cls) == "ok";
+    return Ask("many " + std::to_string(count) + " " + cls) == "ok";
   }
   bool PutOnDesktop(Hwnd h) override { return Ask("toplevel " + std::to_string(h)) == "ok"; }
   bool Close(Hwnd h) override { return Ask("close " + std::to_string(h)) == "ok"; }
