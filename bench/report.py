@@ -37,8 +37,12 @@ def long_run(found):
 
 pass_rows = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("pass ")]
 idle_lines = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("idle ")]
-below = [i for i in idle_lines if i.get("below", "0") != "0"]
+below = [i for i in idle_lines if int(i.get("below", "0")) > 0]
+deep = [i for i in idle_lines if int(i.get("below", "0")) < 0]
 idles = [i for i in idle_lines if i.get("watched", "0") == "0" and i.get("below", "0") == "0"]
+churns = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("churn ")]
+def churn(exe, mode):
+    return next((c for c in churns if c.get("exe") == exe and c.get("mode") == mode), {})
 watched = [i for i in idle_lines if i.get("watched", "0") != "0"]
 def quiet(exe, windows):
     return [i for i in idles if i.get("exe", "new") == exe and i.get("windows", "50") == str(windows)]
@@ -51,6 +55,8 @@ for key in ("ratio_timer", "ratio_walk", "ratio_wintimer"):
     idle[key] = median(i.get(key, "0") for i in quiet("new", 50))
 def quiet_ratio(exe, windows, key="ratio_walk"):
     return median(i.get(key, "0") for i in quiet(exe, windows))
+def deep_ratio(exe, n, key="ratio_walk"):
+    return median(i.get(key, "0") for i in deep if i.get("exe") == exe and i.get("below") == str(-n))
 def below_ratio(exe, key="ratio_wintimer"):
     return median(i.get(key, "0") for i in below if i.get("exe") == exe)
 def watched_ratio(exe, n, key="ratio_wintimer"):
@@ -107,6 +113,16 @@ for n, limit in ((1, "1.2"), (10, "2.0")):
 target("the same with a browser window below the message-only parent (not on the desktop yet), vs the program "
        "that walks at each tick", below_ratio("new", "ratio_walk"), below_ratio("old", "ratio_walk"), "0.10")
 target("... vs a minimized window with a 1000 ms timer", below_ratio("new"), below_ratio("old"), None)
+for n in (1, 100, 3000):
+    target(f"the same with {n} browser window{'s' if n > 1 else ''} below a hidden window (tracked by the "
+           "watch), vs the program that walks at each tick", deep_ratio("new", n), deep_ratio("old", n), "1.0")
+for mode, name in (("auto", "automatic mode"), ("manual", "manual mode after a click of the button")):
+    target(f"under another program's churn of 1000 windows a second, WM_NULL answered, p95, {name}",
+           churn("new", mode).get("answer_p95_ms", "?"), churn("old", mode).get("answer_p95_ms", "?"), "100", " ms")
+target("under that churn, CPU of automatic mode vs the program that walks at each tick",
+       churn("new", "auto").get("ratio_walk", "?"), churn("old", "auto").get("ratio_walk", "?"), "1.0")
+target("... of manual mode after a click of the button, vs that program",
+       churn("new", "manual").get("ratio_walk", "?"), churn("old", "manual").get("ratio_walk", "?"), None)
 for others, w in states:
     target(f"reaction, a new browser window first visible to maximized, p95, {state_name(others, w)}",
            react("new", others, w).get("p95_ms", "?"), react("old", others, w).get("p95_ms", "?"), "300", " ms")
@@ -127,6 +143,8 @@ def burst_share(b):
 target("a session restore, 200 hidden browser windows at once, each shown 1 s later: its show to maximized, p95",
        burst_new.get("p95_ms", "?"), burst_old.get("p95_ms", "?"), None, " ms")
 target("... ended maximized", burst_share(burst_new), burst_share(burst_old) if burst_old else "", None)
+target("... maximized while still hidden and held (within 1.9 s of its creation)",
+       burst_new.get("maximized_hidden_early", "?"), burst_old.get("maximized_hidden_early", ""), "0")
 target("long run: steady pass at 10 000 windows with 32 767 handled entries, vs the same with 1 000",
        long_run(passes)[2], long_run(old_passes)[2], "1.3")
 target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.3")
@@ -178,18 +196,21 @@ L.append("\nA new window is reported by the platform's creation event; the pass 
 
 L.append("## A session restore (Wine, 32-bit)\n")
 L.append("Another process makes 200 hidden browser windows (`IEFrame`, each with a visible `WorkerA` pane) at once "
-         "on 16 threads, and shows each normal 1 s after its creation, as a browser restoring its session does; "
+         "on 50 threads, and shows each normal 1 s after its creation, as a browser restoring its session does; "
          "`wendax.exe auto` runs, its ticks paused. From each window's show to `IsZoomed` being true for it, seen "
          "by that process; a window not maximized after its show within 5 s (one maximized while still hidden, "
          "whose own show then gave it its normal size back, or one never maximized) counts as 5 s. Three bursts "
-         "for each exe, one after the other; figures over all their windows.\n")
-L.append("| exe | windows | ended maximized | maximized while hidden | median | p95 | max |")
-L.append("|---|---|---|---|---|---|---|")
+         "for each exe, one after the other; figures over all their windows. A window maximized while hidden "
+         "within 1.9 s of its creation was still held; one maximized later was shown late by its program, "
+         "past its hold, and is shown maximized by the rule for windows that stay hidden.\n")
+L.append("| exe | windows | ended maximized | maximized while hidden | of them while held | median | p95 | max |")
+L.append("|---|---|---|---|---|---|---|---|")
 for exe in ("old", "new"):
     b = bursts.get(exe)
     if b:
         L.append(f"| {'before' if exe == 'old' else 'this tree'} | {int(b.get('windows', 0)) * int(b.get('rounds', 0))} | "
-                 f"{b.get('ended_maximized')} | {b.get('maximized_hidden')} | {b.get('median_ms')} ms | "
+                 f"{b.get('ended_maximized')} | {b.get('maximized_hidden')} | {b.get('maximized_hidden_early', '?')} | "
+                 f"{b.get('median_ms')} ms | "
                  f"{b.get('p95_ms')} ms | {b.get('max_ms')} ms |")
 L.append("")
 
@@ -215,6 +236,35 @@ L.append("\nThe ratios in the targets are the medians of the rounds of each kind
          "still minimized (its class is read once; before, each tick asked class, caption and minimized "
          "state, three server round trips under Wine); under Wine a thread with a window also pays for its X "
          "connection at every wake-up, which a windowless timer does not.\n")
+
+L.append("## Browser windows below other parents (Wine, 32-bit)\n")
+L.append("The host makes N browser windows (`IEFrame`) below one hidden top-level window, "
+         "with 50 other windows open; wendax.exe in automatic mode tracks them, since Wine does not report their "
+         "move onto the desktop. CPU time of the process over the round (the wineserver's share is not told apart), "
+         "beside the program that walks all top-level windows at each tick of a 1000 ms timer.\n")
+L.append("| N | exe | wendax.exe auto | the walking timer program | ratio | wineserver (shared) |")
+L.append("|---|---|---|---|---|---|")
+for i in deep:
+    L.append(f"| {-int(i.get('below'))} | {'before' if i.get('exe') == 'old' else 'this tree'} | "
+             f"{i.get('wendax_cpu_ms','?')} ms | {i.get('walk_cpu_ms','?')} ms | {i.get('ratio_walk','?')} | "
+             f"{i.get('wineserver_cpu_ms','?')} ms |")
+L.append("\nAbout once a second a take looks for the tracked windows on the desktop (one list of each browser "
+         "class's top-level windows from the server) and asks 16 of them whether they still stand below their "
+         "parent; before, each tick asked every one of them.\n")
+L.append("## Under another program's churn (Wine, 32-bit)\n")
+L.append("Another process makes 1000 hidden top-level windows a second, each destroyed about 10 ms later, with 50 "
+         "other windows open. wendax.exe's window is sent WM_NULL every 20 ms (the time to its answer), and the CPU "
+         "time of wendax.exe and of the walking timer program is taken over the round.\n")
+L.append("| mode | exe | windows made | answers | p50 | p95 | max | wendax.exe | the walking timer program | ratio |")
+L.append("|---|---|---|---|---|---|---|---|---|---|")
+for c in churns:
+    L.append(f"| {'automatic' if c.get('mode') == 'auto' else 'manual, button clicked'} | "
+             f"{'before' if c.get('exe') == 'old' else 'this tree'} | {c.get('made')} | {c.get('answers')} | "
+             f"{c.get('answer_p50_ms')} ms | {c.get('answer_p95_ms')} ms | {c.get('answer_max_ms')} ms | "
+             f"{c.get('wendax_cpu_ms')} ms | {c.get('walk_cpu_ms')} ms | {c.get('ratio_walk')} |")
+L.append("\nThe watch's hook callback only queues each report; the take reads at most 256 of them. Reports "
+         "beyond that at two takes in a row are a flood: the watch unhooks for 10 s and the ticks walk at the "
+         "timer's pace, then it listens again. In manual mode no watch runs.\n")
 
 L.append("## Start-up (Wine, 32-bit)\n")
 L.append(f"Process start to the first visible window, each of the three first in turn, {start.get('reps','?')} runs each, medians. "

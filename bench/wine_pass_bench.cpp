@@ -14,7 +14,16 @@
 //       0): that many more browser windows, minimized, which Wendax keeps an
 //       eye on every second. LABEL names the wendax.exe in the output (old, new).
 //       BELOW (default 0): that many browser windows below the message-only
-//       parent, which may come onto the desktop at any moment.
+//       parent, which may come onto the desktop at any moment; -N: N browser
+//       windows below one hidden window of the host.
+//   wine_pass_bench churn SECONDS WENDAX.EXE MINIMAL.EXE LABEL MODE
+//       While another program makes and destroys 1000 top-level windows a
+//       second (each lives about 10 ms), with 50 other windows open: how long
+//       wendax.exe's window takes to answer WM_NULL (sent every 20 ms; p50, p95,
+//       max), and the CPU time over SECONDS of wendax.exe and of the program
+//       that makes the bare walk at each tick of a 1000 ms timer. MODE auto:
+//       wendax.exe in automatic mode; manual: started plain, its button
+//       clicked once.
 //   wine_pass_bench react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX.EXE...
 //       Reaction of automatic mode: from the moment a browser window of
 //       another process is first visible to it being maximized, TRIALS times
@@ -29,12 +38,14 @@
 //       each.
 //   wine_pass_bench burst WINDOWS ROUNDS LABEL=WENDAX.EXE...
 //       A session restore: WINDOWS hidden browser windows (each with a
-//       visible page pane) made at once on 16 threads, each shown normal by
+//       visible page pane) made at once on 50 threads, each shown normal by
 //       its program 1 s after its creation; ROUNDS bursts for each wendax.exe
 //       in automatic mode, one after the other. From each window's show to it
 //       being maximized (one never maximized after its show, within 5 s,
-//       counts as 5 s): median, p95 and max; how many ended maximized, and
-//       how many were maximized while still hidden.
+//       counts as 5 s): median, p95 and max; how many ended maximized, how
+//       many were maximized while still hidden, and how many of those within
+//       1.9 s of their creation, while they were still held (the others were
+//       shown late by their program, past the hold).
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
 //       Process start to window shown, wendax.exe against a minimal window
 //       program, alternating; medians and their ratio.
@@ -203,9 +214,15 @@ int Host(int n, int minimized, int below) {
     std::snprintf(caption, sizeof caption, "Wartend %d - Microsoft Internet Explorer", i);
     ShowWindow(MakeWindow(instance, true, caption, i), SW_SHOWMINNOACTIVE);
   }
-  for (int i = 0; i < below; ++i) {
+  HWND parent = HWND_MESSAGE;
+  if (below < 0) {
+    parent = CreateWindowA("BenchOther", "Rahmen", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
+                           nullptr, instance, nullptr);
+    if (!parent) Die("CreateWindow host");
+  }
+  for (int i = 0; i < (below < 0 ? -below : below); ++i) {
     std::snprintf(caption, sizeof caption, "Bereit %d - Microsoft Internet Explorer", i);
-    if (!CreateWindowA("IEFrame", caption, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, HWND_MESSAGE,
+    if (!CreateWindowA("IEFrame", caption, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, parent,
                        nullptr, instance, nullptr))
       Die("CreateWindow below");
   }
@@ -391,10 +408,12 @@ std::string FindLinuxPid(Match matches) {
   return pid;
 }
 
-/// The Linux pid of the Wine process started as "exe mode", or "".
+/// The Linux pid of the Wine process started as "exe mode" ("exe" when mode
+/// is empty), or "".
 std::string LinuxPid(const std::string& exe, const std::string& mode) {
   return FindLinuxPid([&](const std::string&, const std::vector<std::string>& args) {
-    return args.size() == 2 && lstrcmpiA(args[0].c_str(), exe.c_str()) == 0 && args[1] == mode;
+    return args.size() == (mode.empty() ? 1u : 2u) && lstrcmpiA(args[0].c_str(), exe.c_str()) == 0 &&
+           (mode.empty() || args[1] == mode);
   });
 }
 
@@ -558,6 +577,112 @@ int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalEx
   return running ? 0 : 1;
 }
 
+// --- churn: another program making and destroying windows ----------------------
+
+struct ChurnPlan {
+  double seconds;
+  volatile LONG made;
+};
+
+// Steps of 10 ms: the windows of the step before go, this step's come.
+DWORD WINAPI ChurnThread(void* param) {
+  auto* plan = static_cast<ChurnPlan*>(param);
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = HostProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = "BenchChurn";
+  RegisterClassA(&wc);
+  const double t0 = Now();
+  std::vector<HWND> alive;
+  for (int step = 0; Now() - t0 < plan->seconds; ++step) {
+    for (HWND h : alive) DestroyWindow(h);
+    alive.clear();
+    const LONG due = static_cast<LONG>(1000 * (Now() - t0));
+    while (plan->made < due) {
+      alive.push_back(CreateWindowA("BenchChurn", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    instance, nullptr));
+      InterlockedIncrement(&plan->made);
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    const double next = t0 + (step + 1) * 0.010;
+    if (next > Now()) Sleep(static_cast<DWORD>((next - Now()) * 1000));
+  }
+  for (HWND h : alive) DestroyWindow(h);
+  return 0;
+}
+
+BOOL CALLBACK FindPushButton(HWND h, LPARAM found) {
+  char cls[16];
+  if (GetClassNameA(h, cls, sizeof cls) && lstrcmpiA(cls, "Button") == 0 &&
+      (GetWindowLongA(h, GWL_STYLE) & BS_TYPEMASK) <= BS_DEFPUSHBUTTON) {
+    *reinterpret_cast<HWND*>(found) = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int ChurnBench(int seconds, const std::string& wendaxExe, const std::string& minimalExe,
+               const std::string& label, const std::string& mode) {
+  Child host = StartHost(50);
+  Child wendax, walk;
+  const bool automatic = mode == "auto";
+  if (!wendax.Start("\"" + wendaxExe + "\"" + (automatic ? " auto" : ""), false))
+    Die("start wendax");
+  if (!walk.Start("\"" + minimalExe + "\" walk", false)) Die("start minimal");
+  Sleep(3000);  // both past their start-up and first walks
+  Find f = {wendax.pi.dwProcessId, nullptr};
+  EnumWindows(FindAny, reinterpret_cast<LPARAM>(&f));
+  if (!f.found) Die("no wendax window");
+  if (!automatic) {
+    HWND button = nullptr;
+    EnumChildWindows(f.found, FindPushButton, reinterpret_cast<LPARAM>(&button));
+    if (!button) Die("no button");
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &ignored);
+  }
+  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  const std::string pids[2] = {wine ? LinuxPid(wendaxExe, automatic ? "auto" : "") : "",
+                               wine ? LinuxPid(minimalExe, "walk") : ""};
+  auto cpu = [&](int i) {
+    Child& c = i == 0 ? wendax : walk;
+    if (!wine) return CpuMs(c.pi.hProcess);
+    return pids[i].empty() ? -1.0 : LinuxCpuMs(pids[i]);
+  };
+  ChurnPlan plan = {seconds + 2.0, 0};
+  HANDLE churn = CreateThread(nullptr, 0, ChurnThread, &plan, 0, nullptr);
+  Sleep(1000);  // the churn under way
+  const double start[2] = {cpu(0), cpu(1)};
+  std::vector<double> answers;
+  for (const double t0 = Now(); Now() - t0 < seconds;) {
+    const double sent = Now();
+    DWORD_PTR ignored = 0;
+    const bool answered =
+        SendMessageTimeoutA(f.found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored) != 0;
+    answers.push_back(answered ? (Now() - sent) * 1000 : 5000.0);
+    Sleep(20);
+  }
+  const double end[2] = {cpu(0), cpu(1)};
+  WaitForSingleObject(churn, 10000);
+  CloseHandle(churn);
+  const bool running = !wendax.WaitEnd(0) && !walk.WaitEnd(0);
+  CloseProgram(wendax);
+  PostThreadMessageA(walk.pi.dwThreadId, WM_QUIT, 0, 0);
+  walk.End();
+  EndHost(host);
+  for (int i = 0; i < 2; ++i)
+    if (start[i] < 0 || end[i] < 0) Die("no process times");
+  const double w = end[0] - start[0], k = end[1] - start[1];
+  std::printf("churn exe=%s mode=%s seconds=%d made=%ld wendax_cpu_ms=%.2f walk_cpu_ms=%.2f "
+              "ratio_walk=%.3f answers=%zu answer_p50_ms=%.1f answer_p95_ms=%.1f "
+              "answer_max_ms=%.1f running=%d\n",
+              label.c_str(), mode.c_str(), seconds, static_cast<long>(plan.made), w, k,
+              k > 0 ? w / k : 0.0, answers.size(), Median(answers), Percentile(answers, 0.95),
+              Percentile(answers, 1.0), running ? 1 : 0);
+  return running ? 0 : 1;
+}
+
 // --- react: creation of a browser window to it being maximized ----------------
 
 struct ArrivalPlan {
@@ -628,7 +753,7 @@ enum : UINT_PTR { kShowTimer = 1 };
 
 struct BurstWindow {
   HWND h = nullptr;
-  double shown = -1, maximized = -1;  // Now(), -1: not yet
+  double made = 0, shown = -1, maximized = -1;  // Now(), -1: not yet
   bool zoomedHidden = false;
 };
 
@@ -675,6 +800,7 @@ DWORD WINAPI BurstThread(void* param) {
                            20 + i % 30 * 10, 600, 400, nullptr, nullptr, instance, nullptr);
     if (!h) Die("CreateWindow burst");
     share.windows[i].h = h;
+    share.windows[i].made = Now();
     SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&share.windows[i]));
     CreateWindowA("WorkerA", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, h, nullptr, instance,
                   nullptr);
@@ -705,14 +831,14 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
     RegisterClassA(&wc);
   }
   constexpr double kLimitMs = 5000;
-  constexpr int kThreads = 16;
+  constexpr int kThreads = 50;
   int failed = 0;
   for (const auto& [label, exe] : exes) {
     Child wendax;
     if (!wendax.Start("\"" + exe + "\" auto", false)) Die("start wendax");
     Sleep(3000);  // past its start-up and first walks: the ticks have paused
     std::vector<double> times;
-    int maximized = 0, zoomedHidden = 0;
+    int maximized = 0, zoomedHidden = 0, early = 0;
     for (int round = 0; round < rounds; ++round) {
       std::vector<BurstWindow> windows(static_cast<std::size_t>(n));
       volatile LONG done = 0;
@@ -746,6 +872,8 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
       for (const BurstWindow& w : windows) {
         if (IsZoomed(w.h)) ++maximized;
         if (w.zoomedHidden) ++zoomedHidden;
+        // Within 2 s of its creation a hidden window is still held.
+        if (w.zoomedHidden && w.maximized - w.made < 1.9) ++early;
         const bool after = w.shown >= 0 && w.maximized >= w.shown;
         times.push_back(after ? std::min(kLimitMs, (w.maximized - w.shown) * 1000) : kLimitMs);
       }
@@ -759,8 +887,8 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
     const bool running = !wendax.WaitEnd(0);
     CloseProgram(wendax);
     std::printf("burst exe=%s windows=%d rounds=%d ended_maximized=%d maximized_hidden=%d "
-                "median_ms=%.1f p95_ms=%.1f max_ms=%.1f running=%d\n",
-                label.c_str(), n, rounds, maximized, zoomedHidden, Median(times),
+                "maximized_hidden_early=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f running=%d\n",
+                label.c_str(), n, rounds, maximized, zoomedHidden, early, Median(times),
                 Percentile(times, 0.95), Percentile(times, 1.0), running ? 1 : 0);
     if (!running) ++failed;
   }
@@ -834,12 +962,15 @@ int main(int argc, char** argv) {
     return Burst(std::atoi(argv[2]), std::atoi(argv[3]), exes);
   }
   if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
+  if (command == "churn" && argc == 7)
+    return ChurnBench(std::atoi(argv[2]), argv[3], argv[4], argv[5], argv[6]);
   std::fprintf(stderr,
                "usage: wine_pass_bench pass N REPS |"
                " idle SECONDS WENDAX MINIMAL [WATCHED [LABEL [WINDOWS [BELOW]]]] |"
                " react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX... |"
                " burst WINDOWS ROUNDS LABEL=WENDAX... |"
                " startup REPS WENDAX MINIMAL |"
+               " churn SECONDS WENDAX MINIMAL LABEL auto|manual |"
                " host N [M [B]]\n");
   return 2;
 }

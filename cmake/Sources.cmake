@@ -13,7 +13,8 @@ set(WENDAX_LOGIC_SOURCES
   browser/clsWindowList.cpp
   settings/basRegistry.cpp
   settings/NumberText.cpp
-  platform/TextApi.cpp)
+  platform/TextApi.cpp
+  platform/WatchCore.cpp)
 
 # The real backends and the real main window.
 set(WENDAX_WIN32_SOURCES

@@ -6,8 +6,10 @@
 #   - under Wine (32-bit tree): the pass over real windows of another process
 #     against the physical floor, the idle cost of automatic mode (with nothing
 #     to watch, at 50 and at 2000 windows, with minimized browser windows it
-#     watches, and with a browser window below the message-only parent that
-#     may come onto the desktop), how soon automatic mode maximizes a browser window once it
+#     watches, with a browser window below the message-only parent that
+#     may come onto the desktop, and with 1, 100 and 3000 browser windows
+#     below a hidden window), the answer and CPU under another
+#     program's churn of 1000 windows a second, how soon automatic mode maximizes a browser window once it
 #     is visible (shown at its creation, shown 500 ms later, or put on the
 #     desktop from the message-only parent 0.3 to 1.3 s later), a session
 #     restore (200 hidden browser windows at once, each shown a second later:
@@ -91,7 +93,7 @@ minimal_exe=$(winpath "$x86/bench/bench_minimal.exe")
 wine_bench() {
   echo "bench: wine $*"
   WINERUN_TIMEOUT=600 scripts/winerun "$x86" "$x86/bench/wine_pass_bench.exe" "$@" 2>>build/bench-x86-stderr.txt |
-    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|error)' | tee -a build/bench-x86.txt
+    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|churn|error)' | tee -a build/bench-x86.txt
 }
 : >build/bench-x86.txt
 : >build/bench-x86-stderr.txt
@@ -114,6 +116,16 @@ for round in 1 2 3; do wine_bench idle 30 "$wendax_exe" "$minimal_exe" 0 new 200
 for round in 1 2 3; do
   order=("${exes[@]}"); [ $round = 2 ] && order=($(printf '%s\n' "${exes[@]}" | tac))
   for e in "${order[@]}"; do wine_bench idle 30 "${exe_path[$e]}" "$minimal_exe" 0 "$e" 50 1; done
+done
+# 1, 100 and 3000 browser windows below one hidden window, which the watch
+# tracks; old and new in turn.
+for n in 1 100 3000; do
+  for e in "${exes[@]}"; do wine_bench idle 20 "${exe_path[$e]}" "$minimal_exe" 0 "$e" 50 "-$n"; done
+done
+# Another program makes and destroys 1000 top-level windows a second:
+# automatic mode, and manual mode after a click of the button.
+for mode in auto manual; do
+  for e in "${exes[@]}"; do wine_bench churn 15 "${exe_path[$e]}" "$minimal_exe" "$e" "$mode"; done
 done
 # Old and new side by side: with 1 and 10 minimized browser windows watched,
 # three rounds each, which of the two goes first alternating.

@@ -26,7 +26,7 @@ bool QuietTicks::CanSleep() {
     pending_ = true;
     return false;
   }
-  return watched_.empty() && asked_.empty() && !watch_.Expecting();
+  return watched_.empty() && asked_.empty() && !watch_.WatchesBelow();
 }
 
 TimerPace QuietTicks::Pace() { return CanSleep() ? TimerPace::Paused : TimerPace::Steady; }

@@ -19,11 +19,26 @@ const wchar_t* Flag(bool ticked) { return ticked ? L"1" : L"0"; }
 clsWendax& frmWendax::Maximizer() {
   if (!m_Maximizer) {
     m_Maximizer = std::make_unique<clsWendax>(wm_, registry_, text_, host_);
-    quiet_ = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
-    quiet_->SetWake([](void* timer) { static_cast<FormTimer*>(timer)->TickSoon(); }, &timer_);
-    m_Maximizer->SetObserver(quiet_.get());
+    NewTicks();
   }
   return *m_Maximizer;
+}
+
+void frmWendax::NewTicks() {
+  // The old one lets go of the watch's listener as it goes.
+  m_Maximizer->SetObserver(nullptr);
+  quiet_.reset();
+  quiet_ = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
+  quiet_->SetWake([](void* timer) { static_cast<FormTimer*>(timer)->TickSoon(); }, &timer_);
+  m_Maximizer->SetObserver(quiet_.get());
+}
+
+// The watch serves automatic cycles only; in manual mode it would cost a
+// wake-up for each window any program makes.
+void frmWendax::StopWatch() {
+  if (!m_Maximizer) return;
+  watch_.Stop();
+  NewTicks();
 }
 
 void frmWendax::ApplyOnTop(Hwnd hwnd, bool onTop) {
@@ -39,7 +54,11 @@ bool frmWendax::IsControlKeyDown() {
 // --- commands ---------------------------------------------------------------
 
 void frmWendax::OnButtonClick() {
-  Maximizer().Maximize(host_.Checked(Ctl::oBottom));
+  clsWendax& maximizer = Maximizer();
+  // In manual mode the pass starts no watch.
+  if (host_.CheckBoxValue() == 0) maximizer.SetObserver(nullptr);
+  maximizer.Maximize(host_.Checked(Ctl::oBottom));
+  maximizer.SetObserver(quiet_.get());
   host_.Focus();  // may fail (window minimized, another program in front): ignored
 }
 
@@ -94,6 +113,7 @@ void frmWendax::OnCheckBoxClick() {
 void frmWendax::oAutomatisch_Click() {
   if (host_.CheckBoxValue() == 0) {
     timer_.SetEnabled(false);  // the window keeps its state
+    StopWatch();
   } else if (IsControlKeyDown()) {
     GoToBackground();
   } else {

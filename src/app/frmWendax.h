@@ -56,6 +56,9 @@ class frmWendax : public FormEvents {
   void RaiseRunningCopy(clsWindowList& cursor);
 
   void RunPass();
+  /// Fresh tick planning, told of the maximizer's walks.
+  void NewTicks();
+  void StopWatch();
   void oAutomatisch_Click();
   /// Sets the check box from code; a change counts as a click.
   void SetAutomatisch(int value);

@@ -1,10 +1,15 @@
 // Seam over the creation watch (an out-of-context event hook on Windows): it
-// notes the top-level windows that any program creates or gives a new parent,
-// so that automatic mode can sleep while nothing can have changed. A program
-// may also make a window below a parent of its own (or the message-only
-// parent) and move it onto the desktop later, which Wine does not report:
-// the watch keeps an eye on such windows of the classes it is given.
+// notes the windows of the watched classes that any program makes on the
+// desktop or moves there, so that automatic mode can sleep while nothing can
+// have changed. A program may also make such a window below a parent of its
+// own (at any depth, or below the message-only parent) and move it onto the
+// desktop later, which Wine does not report: the watch tracks those itself.
+//
+// Reports reach the watch only while the own thread takes its messages, so a
+// walk may meet a window before its note. The hook's callback only queues
+// the report; each Take reads what the reports name, a bounded amount.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,34 +19,51 @@ namespace wendax {
 
 class WindowWatch {
  public:
-  /// Told of each noted window, on the own thread, as it is noted.
+  /// Told, on the own thread, when the first report arrives after a Take.
   class Listener {
    public:
     virtual ~Listener() = default;
     virtual void OnWindowNoted() = 0;
   };
 
-  /// How many windows a watch keeps between two Take calls.
+  /// Windows a Take hands over at most.
   static constexpr int kNotedMax = 64;
+  /// Reports (windows made or moved, top-level or not, any class) kept
+  /// between two Takes; beyond, the Take is incomplete. More than that in
+  /// each of kFloodSeconds seconds in a row are a flood (another program
+  /// making hundreds of windows a second, not a burst of a starting program
+  /// or a session restore), where a wake-up for each event would cost more than
+  /// walks at the timer's pace: the watch unhooks for kRestMs and meanwhile
+  /// hands over, about once a second, every window of the classes it finds
+  /// on the desktop. (A desktop with a task bar makes a button for each new
+  /// top-level window: two reports each.)
+  static constexpr int kReportsMax = 256;
+  static constexpr int kFloodSeconds = 2;
+  static constexpr std::uint32_t kRestMs = 10000;
+  /// How often a Take looks on the desktop for the windows it tracks below
+  /// other parents (or, resting, for any), and how many still there it asks
+  /// about at each look.
+  static constexpr std::uint32_t kLookMs = 750;
+  static constexpr int kPruneSlice = 16;
 
   virtual ~WindowWatch() = default;
-  /// Starts noting windows from now on: each top-level window made or given
-  /// a new parent, and each window of one of `classes` (ANSI names, any
-  /// letter case) made below another parent, or standing there now, once it
-  /// stands on the desktop. False when the platform cannot.
+  /// Starts noting windows of `classes` (ANSI names, any letter case): each
+  /// made on the desktop or given it as parent, and each made below another
+  /// parent or standing there now, once it stands on the desktop. False when
+  /// the platform cannot.
   virtual bool Start(const std::vector<std::string>& classes) = 0;
-  /// Stops noting: forgets what it noted or kept an eye on; nothing is noted
-  /// until the next Start.
+  /// Unhooks and forgets what it noted or tracked; nothing is noted until
+  /// the next Start.
   virtual void Stop() = 0;
   /// Hands over the windows noted since the last call (some may be gone
-  /// again), having looked whether a window it keeps an eye on came onto
-  /// the desktop. False when more were noted than the watch keeps: any
-  /// window may then be new.
+  /// again). False when it may have missed one: more reports or notes than
+  /// it keeps, or unhooked for a flood. Any window may then be new.
   virtual bool Take(std::vector<Hwnd>* windows) = 0;
-  /// True while it keeps an eye on windows below another parent: only Take
-  /// can tell when one of them comes onto the desktop.
-  virtual bool Expecting() = 0;
-  /// Who is told of each window noted from now on; nullptr: nobody.
+  /// True while it tracks windows below other parents, or rests from a
+  /// flood: only a Take can tell when one of them comes onto the desktop, or
+  /// of a new window.
+  virtual bool WatchesBelow() = 0;
+  /// Who is told of reports from now on; nullptr: nobody.
   virtual void SetListener(Listener* listener) = 0;
 };
 

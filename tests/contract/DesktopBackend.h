@@ -10,7 +10,7 @@
 #include "platform/TextApi.h"
 #include "platform/Types.h"
 #include "platform/WindowManager.h"
-#include "platform/WindowWatch.h"
+#include "platform/WatchCore.h"
 
 namespace wendax {
 
@@ -21,6 +21,8 @@ struct FakeWindow {
   std::string caption;
   int width = 640, height = 480;
   Show show = Show::Normal;
+  /// Made below the message-only parent instead of on the desktop.
+  bool messageOnly = false;
 };
 
 class DesktopBackend {
@@ -28,12 +30,19 @@ class DesktopBackend {
   virtual ~DesktopBackend() = default;
   virtual WindowManager& Wm() = 0;
   /// The creation watch over the same desktop.
-  virtual WindowWatch& Watch() = 0;
+  virtual WatchCore& Watch() = 0;
   virtual const TextApi& Text() = 0;
 
   /// Opens a window of another process at the top of the Z-order.
   virtual Hwnd Open(const FakeWindow& desc) = 0;
   virtual Hwnd OpenChild(Hwnd parent, const std::string& cls, bool visible) = 0;
+  /// Opens `count` hidden top-level windows of a class at once, as a
+  /// starting program or a session restore does.
+  virtual bool OpenMany(int count, const std::string& cls) = 0;
+  /// Its program gives a window it opened the desktop as its parent.
+  virtual bool PutOnDesktop(Hwnd h) = 0;
+  /// Its program destroys a window it opened.
+  virtual bool Close(Hwnd h) = 0;
   /// A window of this process, and the module file name it carries.
   virtual Hwnd OpenOwn() = 0;
   virtual std::string OwnModule() = 0;
@@ -54,6 +63,8 @@ class DesktopBackend {
   /// Lets ms pass while this thread handles its messages, as the program's
   /// message loop does: the creation watch learns of new windows then.
   virtual void Pump(unsigned ms) = 0;
+  /// Handles the messages waiting for this thread now, and returns.
+  virtual void TakeMessages() = 0;
 
   /// Starts the platform's own browser and returns its frame window, or 0
   /// when the backend has none.

@@ -170,6 +170,7 @@ TEST_P(RestoredMidCycle, IsJudgedBeforeItIsMaximized) {
   HWND b = Open(m.open + " state=min");
   if (m.worker) AddChild(b, "class=WorkerA visible=1 w=200 h=100");
   ASSERT_LT(probe::Inspect(b).z, probe::Inspect(a).z) << "made later, b lies above a";
+  ASSERT_TRUE(probe::TraceRequests(wendax, b));
   ASSERT_TRUE(probe::RestoreOnClose(wendax, a, b));
   ShowWindow(a, SW_SHOWNOACTIVATE);  // the next cycle judges a, and closes it
   EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(a); })) << probe::Describe(probe::Inspect(a));
@@ -184,7 +185,14 @@ TEST_P(RestoredMidCycle, IsJudgedBeforeItIsMaximized) {
     EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(b); }))
         << probe::Describe(probe::Inspect(b));
     EXPECT_TRUE(ClosedByRequest(b));
-    EXPECT_EQ(Browser(count), "maximized=0");
+    // It goes as soon as its thread takes the request. The tick that asked
+    // never maximizes it; one that still finds it there does.
+    const probe::RequestTrace trace = probe::ReadTrace(wendax);
+    ASSERT_TRUE(trace.read);
+    EXPECT_EQ(trace.closes, 1);
+    if (trace.maximizes)
+      EXPECT_GT(trace.maximizeTick, trace.closeTick) << "maximized by the tick that asked";
+    EXPECT_EQ(Browser(count), "maximized=" + std::to_string(trace.maximizes));
   } else {
     EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(b); }))
         << probe::Describe(probe::Inspect(b));

@@ -61,7 +61,8 @@ class LateWindows : public WendaxTest {
 struct TopLevelCase {
   const char* name;
   const char* window;  // class and caption
-  const char* parent;  // host: a hidden window of its program; message: HWND_MESSAGE
+  const char* parent;  // host: a hidden window of its program; message: HWND_MESSAGE;
+                       // depth=N: below N-1 windows below that
   bool watched;        // ticks running (a minimized browser window watched), else paused
   bool madeBefore;     // made before Wendax started
   int movesItselfMs;   // -1: moved on command, past its early pass; else by its
@@ -118,6 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Made before the start: the watch did not see it made.
         TopLevelCase{"FrameFromHostMadeBeforeStart", kFrame, "host", false, true, -1},
         TopLevelCase{"CabinetFromMessageParentMadeBeforeStart", kCabinet, "message", true, true,
+                     -1},
+        // Below a child of its parent, or deeper.
+        TopLevelCase{"FrameTwoLevelsBelowHostMadeBeforeStart", kFrame, "host depth=2", false,
+                     true, -1},
+        TopLevelCase{"CabinetThreeLevelsBelowMessageParentMadeBeforeStart", kCabinet,
+                     "message depth=3", true, true, -1},
+        TopLevelCase{"FrameThreeLevelsBelowHostTicksPaused", kFrame, "host depth=3", false, false,
                      -1},
         // Moved before the early pass its creation brought.
         TopLevelCase{"FrameFromMessageParentMovesItselfAt100ms", kFrame, "message", false, false,

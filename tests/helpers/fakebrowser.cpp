@@ -6,7 +6,7 @@
 //   open class=NAME [caption="TEXT"] [x=100 y=100] [w=800 h=600]
 //        [state=normal|min|max|hidden] [refuseclose=1] [vanish=1] [unzoom=1]
 //        [grow=H] [showafter=MS [show=normal|noactivate]] [closedelay=MS]
-//        [parent=host|message [toplevel=MS]] [worker=1]
+//        [parent=host|message [toplevel=MS] [depth=N]] [worker=1]
 //                         -> handle of a new top-level window. Each top-level
 //                            window has a thread of its own, so one can hang
 //                            while the others answer. With vanish=1 the window
@@ -26,6 +26,8 @@
 //                            message-only parent (message), and becomes a
 //                            top-level window on the desktop on the command
 //                            toplevel, or by itself MS ms after its creation.
+//                            With depth=N it stands N levels below that parent,
+//                            below N-1 visible "FakePane" windows.
 //                            With worker=1 it has a visible "WorkerA" child
 //                            from its creation on, as a browser's page pane.
 //   child HWND class=NAME [caption="TEXT"] [visible=1|0] [w=200 h=100]
@@ -76,6 +78,14 @@
 //                            when it became maximized before that, T ms after
 //                            its creation, and cK when it received WM_CLOSE K
 //                            times; e.g. "M1s1004", "G0s1012c1", "N1s1010h260"
+//   churn N MS            -> "ok" at once; then, on a thread of its own, it makes
+//                            N top-level windows a second (class "FakeChurn",
+//                            hidden), each destroyed about 10 ms after it was
+//                            made, for MS milliseconds
+//   churned               -> "made=N running=0|1": windows the churn made so far
+//   many N CLASS          -> "ok" once one new thread has made N hidden top-level
+//                            windows of CLASS, one after the other; they stay
+//                            until the program ends
 //   pid                   -> the process id
 //   quit                  -> "bye", then the process ends
 // Anything else answers "error ...". A window that receives WM_CLOSE is
@@ -423,6 +433,9 @@ HWND MakeChild(const Args& a, const std::string& parentKind) {
     parent = CreateWindowExA(0, "FakeHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr,
                              nullptr, GetModuleHandleA(nullptr), nullptr);  // never shown
   }
+  for (int level = 1; parent && level < a.Number("depth", 1) && EnsureClass("FakePane"); ++level)
+    parent = CreateWindowExA(0, "FakePane", "", WS_CHILD | WS_VISIBLE, 0, 0, 1000, 700, parent,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!parent || !EnsureClass(cls)) return nullptr;
   const double created = Now();
   HWND h = CreateWindowExA(0, cls.c_str(), a.Text("caption").c_str(),
@@ -435,6 +448,88 @@ HWND MakeChild(const Args& a, const std::string& parentKind) {
   if (toplevel == 0) MoveToDesktop(h);
   else if (toplevel > 0) SetTimer(h, kTopLevelTimer, static_cast<UINT>(toplevel), nullptr);
   return h;
+}
+
+volatile LONG g_churnMade = 0;
+volatile LONG g_churnRunning = 0;
+
+struct ChurnRequest {
+  int perSecond;
+  DWORD ms;
+};
+
+// In steps of 10 ms: the windows of the step before go, this step's come.
+DWORD WINAPI ChurnThread(void* param) {
+  const ChurnRequest req = *static_cast<ChurnRequest*>(param);
+  delete static_cast<ChurnRequest*>(param);
+  EnsureClass("FakeChurn");
+  const double start = Now();
+  std::vector<HWND> alive;
+  for (int step = 0; Now() - start < req.ms; ++step) {
+    for (HWND h : alive) DestroyWindow(h);
+    alive.clear();
+    const int due = static_cast<int>(static_cast<double>(req.perSecond) * (Now() - start) / 1000.0);
+    while (g_churnMade < due) {
+      alive.push_back(CreateWindowExA(0, "FakeChurn", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr));
+      InterlockedIncrement(&g_churnMade);
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    const double next = start + (step + 1) * 10.0;
+    const double now = Now();
+    if (next > now) Sleep(static_cast<DWORD>(next - now));
+  }
+  for (HWND h : alive) DestroyWindow(h);
+  InterlockedExchange(&g_churnRunning, 0);
+  return 0;
+}
+
+struct ManyRequest {
+  int count = 0;
+  char cls[64] = {};
+  HANDLE done = nullptr;
+};
+
+DWORD WINAPI ManyThread(void* param) {
+  auto* req = static_cast<ManyRequest*>(param);
+  if (EnsureClass(req->cls))
+    for (int i = 0; i < req->count; ++i)
+      CreateWindowExA(0, req->cls, "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                      GetModuleHandleA(nullptr), nullptr);
+  SetEvent(req->done);  // req belongs to the caller from here on
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  return 0;
+}
+
+// One thread for all: Wine gives each thread that makes windows a connection
+// to the display, and the display takes a few hundred.
+std::string Many(const char* rest) {
+  ManyRequest req;
+  if (!rest || std::sscanf(rest, "%d %63s", &req.count, req.cls) != 2) return "error arguments";
+  req.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, ManyThread, &req, 0, nullptr);
+  const bool made = thread && WaitForSingleObject(req.done, 60000) == WAIT_OBJECT_0;
+  if (thread) CloseHandle(thread);
+  CloseHandle(req.done);
+  return made ? "ok" : "error thread";
+}
+
+std::string StartChurn(const char* rest) {
+  if (g_churnRunning) return "error running";
+  auto* req = new ChurnRequest{1000, 1000};
+  if (rest) std::sscanf(rest, "%d %lu", &req->perSecond, &req->ms);
+  InterlockedExchange(&g_churnMade, 0);
+  InterlockedExchange(&g_churnRunning, 1);
+  HANDLE thread = CreateThread(nullptr, 0, ChurnThread, req, 0, nullptr);
+  if (!thread) {
+    delete req;
+    InterlockedExchange(&g_churnRunning, 0);
+    return "error thread";
+  }
+  CloseHandle(thread);
+  return "ok";
 }
 
 DWORD WINAPI WindowThread(void* param) {
@@ -594,6 +689,10 @@ std::string Run(const std::string& line) {
   if (cmd == "burst") return Burst();
   if (cmd == "report") return Report(rest);
   if (cmd == "pid") return std::to_string(GetCurrentProcessId());
+  if (cmd == "churn") return StartChurn(rest);
+  if (cmd == "churned")
+    return "made=" + std::to_string(g_churnMade) + " running=" + (g_churnRunning ? "1" : "0");
+  if (cmd == "many") return Many(rest);
   if (cmd == "quit") return "bye";
   if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close" &&
       cmd != "sync" && cmd != "hangafter" && cmd != "slow" && cmd != "count" &&

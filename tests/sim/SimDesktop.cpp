@@ -63,7 +63,7 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
     at = std::find_if(siblings.begin(), siblings.end(),
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
-  if (watching_) reports_.push_back(h);
+  if (hooked_) reports_.push_back(h);
   return h;
 }
 
@@ -76,46 +76,13 @@ void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
   if (parent != kDesktop) w.topmost = false;
   std::vector<Hwnd>& siblings = windows_[parent].children;
   siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
-  if (watching_ && reportsReparenting_) reports_.push_back(h);
+  if (hooked_ && reportsReparenting_) reports_.push_back(h);
 }
 
-// As the hook's callback does: the window's parent and class are read when
-// the report arrives, not when the window was made.
 void SimDesktop::DeliverReports() {
   std::vector<Hwnd> now;
   now.swap(reports_);
-  for (Hwnd h : now) {
-    const SimWindow* w = Find(h);
-    if (!w) continue;
-    if (w->parent == kDesktop) {
-      Note(h);
-      if (listener_) listener_->OnWindowNoted();
-    } else {
-      KeepAnEye(h);
-    }
-  }
-}
-
-void SimDesktop::KeepAnEye(Hwnd h) {
-  const std::string& cls = Window(h).cls;
-  const auto named = [&](const std::string& c) {
-    return c.size() == cls.size() &&
-           std::equal(c.begin(), c.end(), cls.begin(), [](char a, char b) {
-             return std::tolower(static_cast<unsigned char>(a)) ==
-                    std::tolower(static_cast<unsigned char>(b));
-           });
-  };
-  if (std::none_of(watchClasses_.begin(), watchClasses_.end(), named)) return;
-  if (std::find(below_.begin(), below_.end(), h) != below_.end()) return;
-  below_.push_back(h);
-  if (listener_) listener_->OnWindowNoted();
-}
-
-void SimDesktop::Note(Hwnd h) {
-  if (noted_.size() < static_cast<std::size_t>(kNotedMax))
-    noted_.push_back(h);
-  else
-    notedOverflow_ = true;
+  for (Hwnd h : now) OnReport(h);
 }
 
 void SimDesktop::Destroy(Hwnd h) {
@@ -533,47 +500,58 @@ std::uint32_t SimDesktop::GetFileAttributesA(const char* fileName) {
   return it == files_.end() ? win::kInvalidFileAttributes : it->second;
 }
 
-bool SimDesktop::Start(const std::vector<std::string>& classes) {
-  Record("WatchStart", 0);
-  if (!watching_ && watchAvailable_) {
-    watching_ = true;
-    watchClasses_ = classes;
-    // What stands below the message-only parent or right below a top-level
-    // window now.
-    for (Hwnd h : windows_.at(kMessageParent).children) KeepAnEye(h);
-    for (Hwnd top : ZOrder())
-      for (Hwnd h : windows_.at(top).children) KeepAnEye(h);
-  }
-  return watching_;
+bool SimDesktop::Hook() {
+  Record("WatchHook", 0);
+  hooked_ = watchAvailable_;
+  return hooked_;
 }
 
-void SimDesktop::Stop() {
-  Record("WatchStop", 0);
-  watching_ = false;
+void SimDesktop::Unhook() {
+  Record("WatchUnhook", 0);
+  hooked_ = false;
   reports_.clear();
-  below_.clear();
-  noted_.clear();
-  notedOverflow_ = false;
 }
 
-bool SimDesktop::Take(std::vector<Hwnd>* windows) {
-  Record("WatchTake", 0);
-  std::size_t kept = 0;
-  for (Hwnd h : below_) {
-    const SimWindow* w = Find(h);
-    if (!w) continue;  // gone
-    if (w->parent == kDesktop) {
-      if (std::find(noted_.begin(), noted_.end(), h) == noted_.end()) Note(h);
-    } else {
-      below_[kept++] = h;
+namespace {
+bool SameClass(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+int SimDesktop::ClassOf(Hwnd h, char* buffer, int size) {
+  Record("WatchAsk", h);
+  const SimWindow* w = Find(h);
+  return w ? CopyText(w->cls, buffer, size) : 0;
+}
+
+WatchCore::Place SimDesktop::PlaceOf(Hwnd h) {
+  Record("WatchAsk", h);
+  const SimWindow* w = Find(h);
+  if (!w) return WatchCore::Place::Gone;
+  return w->parent == kDesktop ? WatchCore::Place::Desktop : WatchCore::Place::Below;
+}
+
+// One question per window found and one that finds none, as FindWindowExA.
+void SimDesktop::OnDesktop(const std::string& cls, std::vector<Hwnd>* windows) {
+  Record("WatchAsk", 0);
+  for (Hwnd h : ZOrder())
+    if (SameClass(windows_.at(h).cls, cls)) {
+      Record("WatchAsk", h);
+      windows->push_back(h);
     }
-  }
-  below_.resize(kept);
-  *windows = noted_;
-  const bool complete = !notedOverflow_;
-  noted_.clear();
-  notedOverflow_ = false;
-  return complete;
+}
+
+void SimDesktop::Below(std::vector<Hwnd>* windows) {
+  std::vector<Hwnd> parents(ZOrder());
+  parents.push_back(kMessageParent);
+  for (std::size_t i = 0; i < parents.size(); ++i)
+    for (Hwnd c : windows_.at(parents[i]).children) {
+      parents.push_back(c);
+      if (Watched(windows_.at(c).cls.c_str())) windows->push_back(c);
+    }
 }
 
 }  // namespace wendax

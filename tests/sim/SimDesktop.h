@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/WindowManager.h"
-#include "platform/WindowWatch.h"
+#include "platform/WatchCore.h"
 
 namespace wendax {
 
@@ -75,7 +75,7 @@ struct SimCall {
   std::intptr_t a = 0, b = 0;
 };
 
-class SimDesktop : public WindowManager, public WindowWatch {
+class SimDesktop : public WindowManager, public WatchCore {
  public:
   static constexpr std::uint32_t kOwnProcess = 1000;
   static constexpr Hwnd kDesktop = 0x10010;
@@ -177,17 +177,24 @@ class SimDesktop : public WindowManager, public WindowWatch {
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
   std::uint32_t GetFileAttributesA(const char* fileName) override;
 
-  // WindowWatch: notes the top-level windows added from its start on, and
-  // keeps an eye on the windows of its classes below other parents.
-  bool Start(const std::vector<std::string>& classes) override;
-  void Stop() override;
-  bool Take(std::vector<Hwnd>* windows) override;
-  bool Expecting() override { return !below_.empty(); }
-  void SetListener(Listener* listener) override { listener_ = listener; }
+  bool Take(std::vector<Hwnd>* windows) override {
+    Record("WatchTake", 0);
+    return WatchCore::Take(windows);
+  }
+
+ protected:
+  // The watch's questions, answered from this desktop (each recorded as a
+  // "WatchAsk"); while hooked, a report is queued for each window made or
+  // given a new parent, until DeliverReports.
+  bool Hook() override;
+  void Unhook() override;
+  int ClassOf(Hwnd h, char* buffer, int size) override;
+  WatchCore::Place PlaceOf(Hwnd h) override;
+  void OnDesktop(const std::string& cls, std::vector<Hwnd>* windows) override;
+  void Below(std::vector<Hwnd>* windows) override;
+  std::uint32_t Clock() override { return now_; }
 
  private:
-  void Note(Hwnd h);
-  void KeepAnEye(Hwnd h);
   SimWindow* Find(Hwnd h);
   void Record(const char* name, Hwnd h, std::intptr_t a = 0, std::intptr_t b = 0);
   /// True when a cross-thread call to h would wait on its hung thread.
@@ -226,13 +233,8 @@ class SimDesktop : public WindowManager, public WindowWatch {
   bool deferActivation_ = false;
   bool watchAvailable_ = true;
   bool reportsReparenting_ = true;
-  bool watching_ = false;
-  std::vector<std::string> watchClasses_;
-  std::vector<Hwnd> below_;
+  bool hooked_ = false;
   std::vector<Hwnd> reports_;  // not yet delivered
-  Listener* listener_ = nullptr;
-  std::vector<Hwnd> noted_;
-  bool notedOverflow_ = false;
 };
 
 }  // namespace wendax

@@ -95,14 +95,15 @@ TEST(QuietTicksPlan, AWatchedWindowsClassIsReadOnce) {
 }
 
 // A new window that takes a watched window's handle is a window of its own:
-// its class is read again from its note.
+// its class is read again (the watch notes windows of the browser classes
+// only, so one of another class is read at the tick).
 TEST(QuietTicksPlan, ANewWindowWithAWatchedHandleIsReadAgain) {
   Planned<> p;
   SimDesktop& desk = p.desk;
   const Hwnd folded = p.WatchedMinimized();
   ASSERT_FALSE(p.quiet.CanSleep());
   desk.Destroy(folded);
-  desk.Add(WindowDesc("Notepad").Iconic().Handle(folded));
+  desk.Add(WindowDesc("Notepad").Handle(folded));
   desk.DeliverReports();
   EXPECT_FALSE(p.quiet.HasWork());
   EXPECT_TRUE(p.quiet.CanSleep()) << "nothing is left to watch";

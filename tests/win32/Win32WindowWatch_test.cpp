@@ -1,7 +1,9 @@
-// The real creation watch: a window of a class it watches for, made below
-// another parent (a host window, or the message-only parent) before or after
-// the watch began, is noted once it stands on the desktop, whether or not the
-// platform reports the move; and one of another class costs nothing.
+// The real creation watch over this process's own windows: a window of a
+// class it watches for, made below another parent (a host window, or the
+// message-only parent) before or after the watch began, is noted once it
+// stands on the desktop, whether or not the platform reports the move; one of
+// another class is not tracked. Windows of another process: the watch
+// contract.
 #include "platform/win32/Win32WindowWatch.h"
 
 #include <windows.h>
@@ -16,7 +18,7 @@
 namespace wendax {
 namespace {
 
-using testwait::Pump;
+using testwait::WaitUntil;
 
 Hwnd ToH(HWND h) { return static_cast<Hwnd>(HandleToLong(h)); }
 
@@ -46,6 +48,21 @@ bool Holds(const std::vector<Hwnd>& windows, HWND h) {
   return std::find(windows.begin(), windows.end(), ToH(h)) != windows.end();
 }
 
+/// Handles the messages waiting now: the reports of what was made so far.
+void TakeMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+/// Takes, answering this thread's messages between takes, until h is noted.
+bool NotedSoon(Win32WindowWatch& watch, HWND h) {
+  std::vector<Hwnd> noted;
+  return WaitUntil([&] {
+    watch.Take(&noted);
+    return Holds(noted, h);
+  }, 3000);
+}
+
 struct Case {
   const char* name;
   bool messageOnly;
@@ -68,24 +85,16 @@ TEST_P(WatchBelow, AWindowPutOnTheDesktopIsNoted) {
   ASSERT_TRUE(watch.Start({"ieframe", "CabinetWClass"}));
   if (!c.beforeStart) frame = MakeBelow(parent, RegisteredFrame());
   ASSERT_TRUE(frame && other);
-  Pump(200);  // the events of the creation
+  TakeMessages();  // the reports of the creation
   std::vector<Hwnd> noted;
   watch.Take(&noted);
   EXPECT_FALSE(Holds(noted, frame)) << "not on the desktop yet";
-  EXPECT_TRUE(watch.Expecting());
+  EXPECT_TRUE(watch.WatchesBelow());
 
   PutOnDesktop(frame);
   ASSERT_EQ(GetAncestor(frame, GA_PARENT), GetDesktopWindow());
-  Pump(200);
-  watch.Take(&noted);
-  EXPECT_TRUE(Holds(noted, frame));
-  EXPECT_FALSE(watch.Expecting()) << "nothing left below another parent";
-
-  // A window of another class below a parent is nothing to look out for.
-  PutOnDesktop(other);
-  Pump(200);
-  watch.Take(&noted);
-  EXPECT_FALSE(watch.Expecting());
+  EXPECT_TRUE(NotedSoon(watch, frame));
+  EXPECT_FALSE(watch.WatchesBelow()) << "a window of another class is not tracked";
   DestroyWindow(frame);
   DestroyWindow(other);
   DestroyWindow(host);
@@ -103,19 +112,21 @@ INSTANTIATE_TEST_SUITE_P(Parents, WatchBelow, ::testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
-// A window kept an eye on that is destroyed below its parent is let go.
+// A tracked window that is destroyed below its parent is let go.
 TEST(WatchBelowGone, ADestroyedWindowIsLetGo) {
   Win32WindowWatch watch;
   ASSERT_TRUE(watch.Start({"IEFrame"}));
   HWND frame = MakeBelow(HWND_MESSAGE, RegisteredFrame());
   ASSERT_TRUE(frame);
-  Pump(200);
+  TakeMessages();
   std::vector<Hwnd> noted;
   watch.Take(&noted);
-  EXPECT_TRUE(watch.Expecting());
+  EXPECT_TRUE(watch.WatchesBelow());
   DestroyWindow(frame);
-  watch.Take(&noted);
-  EXPECT_FALSE(watch.Expecting());
+  EXPECT_TRUE(WaitUntil([&] {
+    watch.Take(&noted);
+    return !watch.WatchesBelow();
+  }, 3000));
   EXPECT_FALSE(Holds(noted, frame));
 }
 

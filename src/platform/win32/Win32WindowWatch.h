@@ -6,41 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "platform/WindowWatch.h"
+#include "platform/WatchCore.h"
 
 namespace wendax {
 
-class Win32WindowWatch : public WindowWatch {
+class Win32WindowWatch : public WatchCore {
  public:
   Win32WindowWatch() = default;
   Win32WindowWatch(const Win32WindowWatch&) = delete;
   Win32WindowWatch& operator=(const Win32WindowWatch&) = delete;
   ~Win32WindowWatch() override;
 
-  bool Start(const std::vector<std::string>& classes) override;
-  void Stop() override;
-  bool Take(std::vector<Hwnd>* windows) override;
-  bool Expecting() override { return !below_.empty(); }
-  void SetListener(Listener* listener) override { listener_ = listener; }
-
-  /// Called by the hook for each window it reports, made or given a new
-  /// parent.
-  void Reported(Hwnd h);
+ protected:
+  bool Hook() override;
+  void Unhook() override;
+  int ClassOf(Hwnd h, char* buffer, int size) override;
+  Place PlaceOf(Hwnd h) override;
+  void OnDesktop(const std::string& cls, std::vector<Hwnd>* windows) override;
+  void Below(std::vector<Hwnd>* windows) override;
+  std::uint32_t Clock() override;
 
  private:
-  void Note(Hwnd h);
-  /// Keeps an eye on a window below another parent when it is of interest.
-  void KeepAnEye(Hwnd h);
-  /// Windows of interest standing below another parent now.
-  void FindBelow();
-
   std::intptr_t hooks_[2] = {};
-  Listener* listener_ = nullptr;
-  Hwnd noted_[kNotedMax] = {};
-  int notedCount_ = 0;
-  bool overflow_ = false;
-  std::vector<std::string> classes_;
-  std::vector<Hwnd> below_;
 };
 
 }  // namespace wendax

@@ -17,13 +17,14 @@ class SimDesktopBackend : public DesktopBackend {
   }
 
   WindowManager& Wm() override { return desk_; }
-  WindowWatch& Watch() override { return desk_; }
+  WatchCore& Watch() override { return desk_; }
   const TextApi& Text() override { return text_; }
 
   Hwnd Open(const FakeWindow& desc) override {
     WindowDesc w(desc.cls, desc.caption);
     w.Size(desc.width, desc.height);
     if (desc.show == FakeWindow::Show::Hidden) w.Hidden();
+    if (desc.messageOnly) return desk_.AddChild(SimDesktop::kMessageParent, w);
     const Hwnd h = desk_.Add(w);
     desk_.SetWindowPos(h, win::kHwndTop, 0, 0, 0, 0,
                        win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate);
@@ -36,6 +37,19 @@ class SimDesktopBackend : public DesktopBackend {
     WindowDesc w(cls);
     if (!visible) w.Hidden();
     return desk_.AddChild(parent, w);
+  }
+
+  bool OpenMany(int count, const std::string& cls) override {
+    for (int i = 0; i < count; ++i) desk_.Add(WindowDesc(cls).Hidden());
+    return true;
+  }
+  bool PutOnDesktop(Hwnd h) override {
+    desk_.SetParent(h, SimDesktop::kDesktop);
+    return true;
+  }
+  bool Close(Hwnd h) override {
+    desk_.Destroy(h);
+    return true;
   }
 
   Hwnd OpenOwn() override {
@@ -54,7 +68,11 @@ class SimDesktopBackend : public DesktopBackend {
     desk_.Settle();
     return true;
   }
-  void Pump(unsigned) override { desk_.DeliverReports(); }
+  void Pump(unsigned ms) override {
+    desk_.DeliverReports();
+    desk_.Advance(ms);
+  }
+  void TakeMessages() override { desk_.DeliverReports(); }
   bool GotClose(Hwnd h) override {
     return desk_.CallCount("PostMessageA", h, win::kWmClose) > 0;
   }

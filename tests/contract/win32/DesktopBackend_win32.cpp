@@ -58,7 +58,7 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   WindowManager& Wm() override { return wm_; }
-  WindowWatch& Watch() override { return watch_; }
+  WatchCore& Watch() override { return watch_; }
   const TextApi& Text() override { return text_; }
 
   Hwnd Open(const FakeWindow& desc) override {
@@ -67,13 +67,19 @@ class Win32DesktopBackend : public DesktopBackend {
                                                                  : "normal";
     return Number(Ask("open class=" + desc.cls + " caption=\"" + desc.caption + "\" w=" +
                       std::to_string(desc.width) + " h=" + std::to_string(desc.height) +
-                      " state=" + state));
+                      " state=" + state + (desc.messageOnly ? " parent=message" : "")));
   }
 
   Hwnd OpenChild(Hwnd parent, const std::string& cls, bool visible) override {
     return Number(Ask("child " + std::to_string(parent) + " class=" + cls +
                       (visible ? " visible=1" : " visible=0")));
   }
+
+  bool OpenMany(int count, const std::string& cls) override {
+    return Ask("many " + std::to_string(count) + " " + cls) == "ok";
+  }
+  bool PutOnDesktop(Hwnd h) override { return Ask("toplevel " + std::to_string(h)) == "ok"; }
+  bool Close(Hwnd h) override { return Ask("close " + std::to_string(h)) == "ok"; }
 
   Hwnd OpenOwn() override {
     WNDCLASSA wc = {};
@@ -108,6 +114,10 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   void Pump(unsigned ms) override { testwait::Pump(ms); }
+  void TakeMessages() override {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
 
   bool GotClose(Hwnd h) override {
     Ask("sync " + std::to_string(h));

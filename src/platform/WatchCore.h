@@ -1,0 +1,83 @@
+// What a creation watch decides, apart from how it asks the platform: the
+// reports its hook queues, the cap, the rest during a flood, the windows it
+// tracks below other parents and its look for them on the desktop. A backend
+// answers each question with one platform call (or one walk, for the scan).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/WindowWatch.h"
+
+namespace wendax {
+
+class WatchCore : public WindowWatch {
+ public:
+  bool Start(const std::vector<std::string>& classes) override;
+  void Stop() override;
+  bool Take(std::vector<Hwnd>* windows) override;
+  bool WatchesBelow() override { return resting_ || !below_.empty(); }
+  void SetListener(Listener* listener) override { listener_ = listener; }
+
+  /// A window made or given a new parent, as the hook reports it. Asks
+  /// nothing of the platform, so that a flood of events costs little.
+  void OnReport(Hwnd h);
+  /// Hooked now: not stopped, not resting.
+  bool Hooked() const { return hooked_; }
+
+ protected:
+  enum class Place { Gone, Desktop, Below };
+
+  /// Sets the hooks (false when the platform cannot), and takes them away.
+  virtual bool Hook() = 0;
+  virtual void Unhook() = 0;
+  /// The window's class name (GetClassNameA); 0 when it is gone.
+  virtual int ClassOf(Hwnd h, char* buffer, int size) = 0;
+  /// Where its parent puts it (GetAncestor GA_PARENT).
+  virtual Place PlaceOf(Hwnd h) = 0;
+  /// The top-level windows of that class (FindWindowExA on the desktop).
+  virtual void OnDesktop(const std::string& cls, std::vector<Hwnd>* windows) = 0;
+  /// Every window of a watched class below another parent, at any depth:
+  /// below top-level windows and below the message-only parent.
+  virtual void Below(std::vector<Hwnd>* windows) = 0;
+  /// The clock (GetTickCount).
+  virtual std::uint32_t Clock() = 0;
+
+  /// Whether a class name is one of the watched ones (ASCII, any case).
+  bool Watched(const char* cls) const;
+
+ private:
+  void Classify(Hwnd h);
+  void Note(Hwnd h);
+  void Track(Hwnd h);
+  void Untrack(Hwnd h);
+  void ScanBelow();
+  void Look();
+
+  bool started_ = false;
+  bool hooked_ = false;
+  Listener* listener_ = nullptr;
+  std::vector<std::string> classes_;
+
+  Hwnd reports_[kReportsMax] = {};
+  int reportCount_ = 0;
+  bool reportsLost_ = false;  // more came than kept since the last take
+  std::uint32_t secondFrom_ = 0;  // reports within the second from then on
+  int inSecond_ = 0;
+  bool secondOver_ = false;  // more than kReportsMax in it
+  int secondsOver_ = 0;      // ... and in the seconds right before
+  bool resting_ = false;      // unhooked for a flood since restSince_
+  std::uint32_t restSince_ = 0;
+  bool rescan_ = false;       // a lost report may have been a tracked window
+
+  std::vector<Hwnd> noted_;
+  bool notesLost_ = false;
+
+  std::vector<Hwnd> below_;
+  std::unordered_set<Hwnd> belowSet_;
+  std::size_t nextPrune_ = 0;
+  std::uint32_t lastLook_ = 0;
+};
+
+}  // namespace wendax

@@ -1,0 +1,209 @@
+// The creation watch, the same on the simulated desktop and on the real one:
+// a report arrives only when this thread takes its messages, the cap on what
+// a take hands over, a burst that is no flood, windows of the
+// watched classes below other parents at any depth and their move onto the
+// desktop, and Stop.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DesktopBackend.h"
+
+namespace wendax {
+namespace {
+
+const std::vector<std::string> kClasses = {"IEFrame", "CabinetWClass"};
+
+class WatchContract : public ::testing::Test {
+ protected:
+  void SetUp() override { backend = MakeDesktopBackend(); }
+
+  WatchCore& Watch() { return backend->Watch(); }
+  bool Has(const std::vector<Hwnd>& windows, Hwnd h) {
+    return std::find(windows.begin(), windows.end(), h) != windows.end();
+  }
+  /// Takes, letting this thread take its messages between takes, until h is
+  /// noted; false when it is not within `ms`.
+  bool NotedWithin(Hwnd h, unsigned ms) {
+    std::vector<Hwnd> noted;
+    for (unsigned spent = 0; spent <= ms; spent += 100) {
+      Watch().Take(&noted);
+      if (Has(noted, h)) return true;
+      backend->Pump(100);
+    }
+    return false;
+  }
+  /// Starts the watch with nothing of earlier tests' windows left to hear.
+  void StartQuiet() {
+    ASSERT_TRUE(Watch().Start(kClasses));
+    backend->TakeMessages();
+    std::vector<Hwnd> noted;
+    Watch().Take(&noted);
+  }
+  /// A hidden top-level window, or one below the message-only parent, with
+  /// `levels` windows of another class below it; the last of them.
+  Hwnd Chain(bool messageOnly, int levels) {
+    FakeWindow host;
+    host.cls = "FakeHost";
+    host.show = FakeWindow::Show::Hidden;
+    host.messageOnly = messageOnly;
+    Hwnd h = backend->Open(host);
+    for (int i = 1; i < levels; ++i) h = backend->OpenChild(h, "FakePane", true);
+    return h;
+  }
+  Hwnd OpenFrame(const char* cls = "IEFrame") {
+    FakeWindow w;
+    w.cls = cls;
+    w.show = FakeWindow::Show::Hidden;
+    return backend->Open(w);
+  }
+
+  std::unique_ptr<DesktopBackend> backend;
+};
+
+// Made while this thread does not take its messages: unknown to a take until
+// it does.
+TEST_F(WatchContract, AReportComesOnlyWhenTheThreadTakesItsMessages) {
+  StartQuiet();
+  const Hwnd frame = OpenFrame();
+  const Hwnd other = OpenFrame("FakeOther");
+  ASSERT_TRUE(frame && other);
+  std::vector<Hwnd> noted;
+  EXPECT_TRUE(Watch().Take(&noted));
+  EXPECT_FALSE(Has(noted, frame)) << "noted before its report arrived";
+  backend->TakeMessages();
+  EXPECT_TRUE(Watch().Take(&noted));
+  EXPECT_TRUE(Has(noted, frame));
+  EXPECT_FALSE(Has(noted, other)) << "a class nobody watches";
+  Watch().Take(&noted);
+  EXPECT_FALSE(Has(noted, frame)) << "handed over once";
+}
+
+// Beyond kNotedMax windows between two takes a take cannot hand them all
+// over, and says so; the next take, with nothing lost, is complete again.
+TEST_F(WatchContract, MoreWindowsThanATakeHoldsMakeItIncomplete) {
+  StartQuiet();
+  // Room for the reports of other programs' windows made meanwhile (Wine's
+  // task bar makes a button for each).
+  const int count = WindowWatch::kNotedMax + 4;
+  static_assert(2 * (WindowWatch::kNotedMax + 4) + 40 < WindowWatch::kReportsMax,
+                "reports all kept");
+  ASSERT_TRUE(backend->OpenMany(count, "IEFrame"));
+  backend->TakeMessages();
+  std::vector<Hwnd> noted;
+  EXPECT_FALSE(Watch().Take(&noted));
+  EXPECT_EQ(noted.size(), static_cast<std::size_t>(WindowWatch::kNotedMax));
+  backend->TakeMessages();
+  EXPECT_TRUE(Watch().Take(&noted));
+  EXPECT_TRUE(Watch().Hooked());
+}
+
+// A burst of more reports than a take keeps makes that take incomplete, and
+// is no flood: the watch stays hooked. (A flood is reports beyond the cap
+// second after second; another program's churn must reach that rate, which a
+// loaded machine's Wine may not, so the form's tests hold the rest.)
+TEST_F(WatchContract, ABurstIsNoFlood) {
+  StartQuiet();
+  ASSERT_TRUE(backend->OpenMany(WindowWatch::kReportsMax + 1, "FakeOther"));
+  backend->TakeMessages();
+  std::vector<Hwnd> noted;
+  EXPECT_FALSE(Watch().Take(&noted)) << "more than kept";
+  EXPECT_TRUE(Watch().Hooked());
+  const Hwnd frame = OpenFrame();
+  backend->TakeMessages();
+  EXPECT_TRUE(Watch().Take(&noted));
+  EXPECT_TRUE(Has(noted, frame));
+}
+
+struct Below {
+  const char* name;
+  bool messageOnly;
+  int levels;  // windows above the frame, the top-level (or message-only) one first
+  bool beforeStart;
+};
+
+void PrintTo(const Below& c, std::ostream* os) { *os << c.name; }
+
+class WatchBelowContract : public WatchContract, public ::testing::WithParamInterface<Below> {};
+
+// A frame below another parent, at any depth, is tracked (made before the
+// watch began, or after), and noted once its program puts it on the desktop,
+// which Wine does not report.
+TEST_P(WatchBelowContract, AFrameIsTrackedAndNotedOnceOnTheDesktop) {
+  const Below& c = GetParam();
+  const Hwnd parent = Chain(c.messageOnly, c.levels);
+  ASSERT_TRUE(parent);
+  Hwnd frame = c.beforeStart ? backend->OpenChild(parent, "IEFrame", true) : 0;
+  const Hwnd pane = backend->OpenChild(parent, "FakePane", true);
+  StartQuiet();
+  if (!c.beforeStart) frame = backend->OpenChild(parent, "IEFrame", true);
+  ASSERT_TRUE(frame && pane);
+  backend->TakeMessages();
+  std::vector<Hwnd> noted;
+  Watch().Take(&noted);
+  EXPECT_FALSE(Has(noted, frame)) << "not on the desktop yet";
+  EXPECT_TRUE(Watch().WatchesBelow());
+
+  ASSERT_TRUE(backend->PutOnDesktop(frame));
+  EXPECT_TRUE(NotedWithin(frame, 3000));
+  EXPECT_FALSE(Watch().WatchesBelow()) << "a pane of another class is not tracked";
+}
+
+const Below kBelow[] = {
+    {"HostOneLevelBeforeStart", false, 1, true},
+    {"HostTwoLevelsBeforeStart", false, 2, true},
+    {"HostThreeLevelsBeforeStart", false, 3, true},
+    {"HostThreeLevelsAfterStart", false, 3, false},
+    {"MessageOnlyOneLevelAfterStart", true, 1, false},
+    {"MessageOnlyTwoLevelsBeforeStart", true, 2, true},
+    {"MessageOnlyThreeLevelsAfterStart", true, 3, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Depths, WatchBelowContract, ::testing::ValuesIn(kBelow),
+                         [](const ::testing::TestParamInfo<Below>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A tracked frame destroyed where it stood is let go within a few looks.
+TEST_F(WatchContract, ATrackedFrameThatIsGoneIsLetGo) {
+  const Hwnd frame = backend->OpenChild(Chain(false, 2), "IEFrame", true);
+  ASSERT_TRUE(frame);
+  StartQuiet();
+  ASSERT_TRUE(Watch().WatchesBelow());
+  ASSERT_TRUE(backend->Close(frame));
+  std::vector<Hwnd> noted;
+  for (int i = 0; i < 30 && Watch().WatchesBelow(); ++i) {
+    backend->Pump(100);
+    Watch().Take(&noted);
+  }
+  EXPECT_FALSE(Watch().WatchesBelow());
+  EXPECT_FALSE(Has(noted, frame));
+}
+
+// Stopped, it notes and tracks nothing, and its takes say it may have missed
+// anything; started again it finds what stands below other parents now.
+TEST_F(WatchContract, StopForgetsAndStartFindsAgain) {
+  const Hwnd below = backend->OpenChild(Chain(true, 2), "IEFrame", true);
+  ASSERT_TRUE(below);
+  StartQuiet();
+  ASSERT_TRUE(Watch().WatchesBelow());
+  Watch().Stop();
+  EXPECT_FALSE(Watch().WatchesBelow());
+  EXPECT_FALSE(Watch().Hooked());
+  const Hwnd frame = OpenFrame();
+  backend->TakeMessages();
+  std::vector<Hwnd> noted;
+  EXPECT_FALSE(Watch().Take(&noted));
+  EXPECT_TRUE(noted.empty());
+  ASSERT_TRUE(Watch().Start(kClasses));
+  EXPECT_TRUE(Watch().WatchesBelow());
+  backend->TakeMessages();
+  Watch().Take(&noted);
+  EXPECT_FALSE(Has(noted, frame)) << "made while stopped";
+}
+
+}  // namespace
+}  // namespace wendax
