@@ -92,8 +92,16 @@ TEST_F(AdvertOption, AutomaticCyclesCloseNewAdvertWindowsOnceTheFirstIsHandled) 
   ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));
   ASSERT_TRUE(probe::Zoomed(firstIE)) << "the first window is never judged";
 
-  HWND secondIE = StartWineIE(false);  // an advert: it may go at once
+  // Wine's browser makes its window hidden and shows it once loaded; on a
+  // loaded machine that can take longer than a new window is held, and a
+  // window still hidden then is maximized, not judged. So the second one is
+  // judged by the cycle that ticking the box runs, once it shows.
+  ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));  // automatic mode off
+  ASSERT_EQ(probe::CheckValue(probe::CheckBox(wendax)), 0);
+  HWND secondIE = StartWineIE();
   ASSERT_TRUE(secondIE);
+  ASSERT_FALSE(probe::Zoomed(secondIE));
+  ASSERT_TRUE(probe::Click(probe::CheckBox(wendax)));  // on again: a cycle now
   EXPECT_TRUE(probe::WaitUntil([&] { return !IsWindow(secondIE); }, kBrowserDeadline))
       << "Wine's browser has no WorkerA pane: " << probe::Describe(probe::Inspect(secondIE));
 

@@ -95,10 +95,19 @@ class Win32DesktopBackend : public DesktopBackend {
 
   // Once the window's thread has carried out what it was asked before (the
   // pass's requests do not wait for it), or has not answered for 200 ms.
+  // The maximize reaches the window's thread as a posted request: under load
+  // that thread may be slow to answer, and a sent WM_NULL is handled before
+  // the posted request. So: its answer first (bounded), then a short look.
   bool IsMaximized(Hwnd h) override {
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(ToHwnd(h), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored);
-    return IsZoomed(ToHwnd(h)) && !IsIconic(ToHwnd(h));
+    const HWND w = ToHwnd(h);
+    WaitUntil(
+        [&] {
+          DWORD_PTR ignored = 0;
+          return SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored) != 0 ||
+                 !IsWindow(w);
+        },
+        5000, Rest);
+    return WaitUntil([&] { return IsZoomed(w) && !IsIconic(w); }, 500, Rest);
   }
   void Restore(Hwnd h) override { ShowWindow(ToHwnd(h), SW_SHOWNORMAL); }
 
