@@ -60,8 +60,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
       }
       CreateWindowW(L"BUTTON", L"Knopf", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 4, 4, 120, 25, h,
                     nullptr, instance, nullptr);
-      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0,
-                      0, h, nullptr, instance, nullptr);
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                      h, nullptr, instance, nullptr);
     }
     if (lstrcmpiA(commandLine, "wintimer") == 0) {
       SetTimer(h, 1, 1000, nullptr);

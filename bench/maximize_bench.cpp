@@ -139,8 +139,8 @@ class FlatDesktop : public WindowManager {
 
 // What an ordinary desktop shows besides the browser: captions of typical
 // length, and folder windows that go through the caption search too.
-const char* const kOtherClasses[] = {"Notepad", "CabinetWClass", "Shell_TrayWnd",
-                                     "OpusApp", "XLMAIN", "ConsoleWindowClass", "tooltips_class32"};
+const char* const kOtherClasses[] = {"Notepad", "CabinetWClass",      "Shell_TrayWnd",   "OpusApp",
+                                     "XLMAIN",  "ConsoleWindowClass", "tooltips_class32"};
 const char* const kOtherCaptions[] = {"Unbenannt - Editor",
                                       "C:\\Dokumente und Einstellungen\\Eigene Dateien",
                                       "",
@@ -188,7 +188,10 @@ std::unique_ptr<Scene<SimDesktop>> BuildSim(int n, int handled) {
     if (i % 10 == 5 && b < browsers) {
       WindowDesc desc("IEFrame", BrowserCaption(i));
       desc.Handle(browserHandles[b++]);
-      if (handled > 0) desc.Zoomed(); else desc.Iconic();
+      if (handled > 0)
+        desc.Zoomed();
+      else
+        desc.Iconic();
       s->desk.Add(desc);
     } else {
       s->desk.Add(WindowDesc(kOtherClasses[i % 7], kOtherCaptions[i % 7]));
@@ -226,8 +229,7 @@ std::unique_ptr<Scene<FlatDesktop>> BuildFlat(int n, int handled) {
 }
 
 template <class Desktop>
-Scene<Desktop>& Cached(int n, int handled,
-                       std::unique_ptr<Scene<Desktop>> (*build)(int, int)) {
+Scene<Desktop>& Cached(int n, int handled, std::unique_ptr<Scene<Desktop>> (*build)(int, int)) {
   static std::map<std::pair<int, int>, std::unique_ptr<Scene<Desktop>>> cache;
   auto& slot = cache[{n, handled}];
   if (!slot) slot = build(n, handled);
@@ -253,9 +255,8 @@ void RunPasses(benchmark::State& state, Scene<Desktop>& s) {
   }
   const double windows = static_cast<double>(state.iterations()) * n;
   state.SetItemsProcessed(static_cast<std::int64_t>(windows));
-  state.counters["per_window"] =
-      benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate |
-                                benchmark::Counter::kInvert);
+  state.counters["per_window"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_window"] = allocations / windows;
   state.counters["list_bytes"] = HandledListProbe::Count(s.wendax)
                                      ? (HandledListProbe::Capacity(s.wendax) + 1.0) * sizeof(Hwnd)
@@ -283,7 +284,10 @@ void BM_IsHandledScan(benchmark::State& state) {
   for (auto _ : state) {
     bool found = false;
     for (int i = 0; i < handled; ++i)
-      if (list[static_cast<std::size_t>(i)] == probe) { found = true; break; }
+      if (list[static_cast<std::size_t>(i)] == probe) {
+        found = true;
+        break;
+      }
     benchmark::DoNotOptimize(found);
     benchmark::ClobberMemory();
   }

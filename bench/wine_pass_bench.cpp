@@ -137,8 +137,8 @@ DWORD WINAPI ReadCommands(void* mainThread) {
 
 HWND MakeWindow(HINSTANCE instance, bool browser, const char* caption, int i) {
   HWND h = CreateWindowA(browser ? "IEFrame" : "BenchOther", caption, WS_OVERLAPPEDWINDOW,
-                         20 + i % 40 * 10, 20 + i % 30 * 10, 400, 300, nullptr, nullptr,
-                         instance, nullptr);
+                         20 + i % 40 * 10, 20 + i % 30 * 10, 400, 300, nullptr, nullptr, instance,
+                         nullptr);
   if (!h) Die("CreateWindow");
   return h;
 }
@@ -151,7 +151,10 @@ bool PumpUntil(double seconds, Done done, bool* quit) {
   while (Now() - t0 < seconds) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) *quit = true; else DispatchMessageA(&msg);
+      if (msg.message == WM_QUIT)
+        *quit = true;
+      else
+        DispatchMessageA(&msg);
     }
     if (done()) return true;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
@@ -170,22 +173,26 @@ void OpenAndTime(HINSTANCE instance, int trial, Arrival arrival, int delayMs) {
   double t0 = 0;
   if (arrival == kMovedOntoDesktop) {
     // As a program makes it: a child, visible in a parent that is not.
-    h = CreateWindowA("IEFrame", caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 40, 40, 400,
-                      300, HWND_MESSAGE, nullptr, instance, nullptr);
+    h = CreateWindowA("IEFrame", caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 40, 40, 400, 300,
+                      HWND_MESSAGE, nullptr, instance, nullptr);
     if (!h) Die("CreateWindow child");
-    PumpUntil(delayMs / 1000.0, [] { return false; }, &quit);
+    PumpUntil(
+        delayMs / 1000.0, [] { return false; }, &quit);
     SetParent(h, nullptr);
     t0 = Now();  // on the desktop, visible
     SetWindowLongA(h, GWL_STYLE, (GetWindowLongA(h, GWL_STYLE) & ~WS_CHILD) | WS_OVERLAPPEDWINDOW);
     SetWindowPos(h, nullptr, 40, 40, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   } else {
     h = MakeWindow(instance, true, caption, trial);
-    if (arrival == kShownLate) PumpUntil(delayMs / 1000.0, [] { return false; }, &quit);
+    if (arrival == kShownLate)
+      PumpUntil(
+          delayMs / 1000.0, [] { return false; }, &quit);
     t0 = Now();  // ShowWindow makes it visible inside the call
     ShowWindow(h, SW_SHOWNOACTIVATE);
   }
   const double limit = arrival == kMovedOntoDesktop ? 4.0 : 3.0;
-  const bool zoomed = PumpUntil(limit, [h] { return IsZoomed(h) != 0; }, &quit);
+  const bool zoomed = PumpUntil(
+      limit, [h] { return IsZoomed(h) != 0; }, &quit);
   const double ms = zoomed ? (Now() - t0) * 1000 : -1;
   DestroyWindow(h);
   if (quit) PostQuitMessage(0);
@@ -222,8 +229,8 @@ int Host(int n, int minimized, int below) {
   }
   for (int i = 0; i < (below < 0 ? -below : below); ++i) {
     std::snprintf(caption, sizeof caption, "Bereit %d - Microsoft Internet Explorer", i);
-    if (!CreateWindowA("IEFrame", caption, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, parent,
-                       nullptr, instance, nullptr))
+    if (!CreateWindowA("IEFrame", caption, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, parent, nullptr,
+                       instance, nullptr))
       Die("CreateWindow below");
   }
   MSG msg;
@@ -235,8 +242,10 @@ int Host(int n, int minimized, int below) {
   int trial = 0;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     if (!msg.hwnd && msg.message == kOpen)
-      OpenAndTime(instance, ++trial, static_cast<Arrival>(msg.wParam), static_cast<int>(msg.lParam));
-    else DispatchMessageA(&msg);
+      OpenAndTime(instance, ++trial, static_cast<Arrival>(msg.wParam),
+                  static_cast<int>(msg.lParam));
+    else
+      DispatchMessageA(&msg);
   }
   return 0;
 }
@@ -340,7 +349,8 @@ int Pass(int n, int reps) {
   wendax.init();
   // Until every browser window is handled: a window whose thread is still busy
   // with the last ones does not answer in time and is left for a later pass.
-  for (int i = 0; i < 50 && wendax::HandledListProbe::Count(wendax) < n / 10; ++i) wendax.Maximize(false);
+  for (int i = 0; i < 50 && wendax::HandledListProbe::Count(wendax) < n / 10; ++i)
+    wendax.Maximize(false);
   const int handled = wendax::HandledListProbe::Count(wendax);
 
   std::vector<double> pass, floor;
@@ -348,7 +358,10 @@ int Pass(int n, int reps) {
     // Alternating which goes first cancels drift between the two.
     for (int k = 0; k < 2; ++k) {
       const double t0 = Now();
-      if ((i + k) % 2) wendax.Maximize(false); else FloorLoop();
+      if ((i + k) % 2)
+        wendax.Maximize(false);
+      else
+        FloorLoop();
       const double t = Now() - t0;
       ((i + k) % 2 ? pass : floor).push_back(t * 1e6);
     }
@@ -357,9 +370,10 @@ int Pass(int n, int reps) {
   const int windows = TopLevelCount();
   EndHost(host);
   const double p = Median(pass), f = Median(floor);
-  std::printf("pass windows=%d toplevel=%d handled=%d reps=%d pass_us=%.1f floor_us=%.1f "
-              "ratio=%.3f steady=%d\n",
-              n, windows, handled, reps, p, f, f > 0 ? p / f : 0.0, steady ? 1 : 0);
+  std::printf(
+      "pass windows=%d toplevel=%d handled=%d reps=%d pass_us=%.1f floor_us=%.1f "
+      "ratio=%.3f steady=%d\n",
+      n, windows, handled, reps, p, f, f > 0 ? p / f : 0.0, steady ? 1 : 0);
   return steady && handled == n / 10 ? 0 : 1;
 }
 
@@ -381,7 +395,10 @@ std::vector<std::string> ProcArgs(const std::string& pid) {
   std::vector<std::string> args(1);
   if (FILE* f = std::fopen(("Z:\\proc\\" + pid + "\\cmdline").c_str(), "rb")) {
     for (int c; (c = std::fgetc(f)) != EOF;) {
-      if (c == 0) args.emplace_back(); else args.back() += static_cast<char>(c);
+      if (c == 0)
+        args.emplace_back();
+      else
+        args.back() += static_cast<char>(c);
     }
     std::fclose(f);
   }
@@ -412,8 +429,8 @@ std::string FindLinuxPid(Match matches) {
 /// is empty), or "".
 std::string LinuxPid(const std::string& exe, const std::string& mode) {
   return FindLinuxPid([&](const std::string&, const std::vector<std::string>& args) {
-    return args.size() == (mode.empty() ? 1u : 2u) && lstrcmpiA(args[0].c_str(), exe.c_str()) == 0 &&
-           (mode.empty() || args[1] == mode);
+    return args.size() == (mode.empty() ? 1u : 2u) &&
+           lstrcmpiA(args[0].c_str(), exe.c_str()) == 0 && (mode.empty() || args[1] == mode);
   });
 }
 
@@ -428,7 +445,8 @@ double LinuxCpuMs(const std::string& pid) {
   if (search != INVALID_HANDLE_VALUE) {
     do {
       if (found.cFileName[0] == '.') continue;
-      if (FILE* f = std::fopen((dir + "\\task\\" + found.cFileName + "\\schedstat").c_str(), "rb")) {
+      if (FILE* f =
+              std::fopen((dir + "\\task\\" + found.cFileName + "\\schedstat").c_str(), "rb")) {
         unsigned long long runtime = 0;
         if (std::fscanf(f, "%llu", &runtime) == 1) {
           ns += static_cast<double>(runtime);
@@ -451,8 +469,8 @@ double LinuxCpuMs(const std::string& pid) {
   unsigned long long utime = 0, stime = 0;
   // Fields 3..13 come first: state, ppid, pgrp, session, tty, tpgid, flags,
   // minflt, cminflt, majflt, cmajflt.
-  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
-                  &stime) != 2)
+  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) !=
+      2)
     return -1;
   return (utime + stime) * 10.0;
 }
@@ -512,7 +530,8 @@ BOOL CALLBACK FindAny(HWND h, LPARAM param) {
   DWORD pid = 0;
   GetWindowThreadProcessId(h, &pid);
   char caption[16];
-  if (pid == f->pid && GetWindowTextA(h, caption, sizeof caption) && lstrcmpA(caption, "Wendax") == 0) {
+  if (pid == f->pid && GetWindowTextA(h, caption, sizeof caption) &&
+      lstrcmpA(caption, "Wendax") == 0) {
     f->found = h;
     return FALSE;
   }
@@ -522,8 +541,10 @@ BOOL CALLBACK FindAny(HWND h, LPARAM param) {
 void CloseProgram(Child& c) {
   Find f = {c.pi.dwProcessId, nullptr};
   EnumWindows(FindAny, reinterpret_cast<LPARAM>(&f));
-  if (f.found) PostMessageA(f.found, WM_CLOSE, 0, 0);
-  else PostThreadMessageA(c.pi.dwThreadId, WM_QUIT, 0, 0);
+  if (f.found)
+    PostMessageA(f.found, WM_CLOSE, 0, 0);
+  else
+    PostThreadMessageA(c.pi.dwThreadId, WM_QUIT, 0, 0);
   if (!c.WaitEnd(10000)) TerminateProcess(c.pi.hProcess, 1);
   c.End();
 }
@@ -565,15 +586,19 @@ int Idle(int seconds, const std::string& wendaxExe, const std::string& minimalEx
   }
   EndHost(host);
   for (int i = 0; i < 4; ++i)
-    if (runs[i].start < 0 || runs[i].end < 0) Die(("no process times of program " + std::to_string(i)).c_str());
+    if (runs[i].start < 0 || runs[i].end < 0)
+      Die(("no process times of program " + std::to_string(i)).c_str());
   const double w = runs[0].end - runs[0].start, t = runs[1].end - runs[1].start,
                k = runs[2].end - runs[2].start, v = runs[3].end - runs[3].start,
                s = runs[4].end - runs[4].start;
-  std::printf("idle exe=%s watched=%d below=%d seconds=%d windows=%d toplevel=%d wendax_cpu_ms=%.2f timer_cpu_ms=%.2f "
-              "walk_cpu_ms=%.2f wintimer_cpu_ms=%.2f ratio_timer=%.3f ratio_walk=%.3f "
-              "ratio_wintimer=%.3f wineserver_cpu_ms=%.2f source=%s running=%d\n",
-              label.c_str(), watched, below, seconds, others, windows, w, t, k, v, t > 0 ? w / t : 0.0, k > 0 ? w / k : 0.0,
-              v > 0 ? w / v : 0.0, s, wine ? "proc" : "GetProcessTimes", running ? 1 : 0);
+  std::printf(
+      "idle exe=%s watched=%d below=%d seconds=%d windows=%d toplevel=%d wendax_cpu_ms=%.2f "
+      "timer_cpu_ms=%.2f "
+      "walk_cpu_ms=%.2f wintimer_cpu_ms=%.2f ratio_timer=%.3f ratio_walk=%.3f "
+      "ratio_wintimer=%.3f wineserver_cpu_ms=%.2f source=%s running=%d\n",
+      label.c_str(), watched, below, seconds, others, windows, w, t, k, v, t > 0 ? w / t : 0.0,
+      k > 0 ? w / k : 0.0, v > 0 ? w / v : 0.0, s, wine ? "proc" : "GetProcessTimes",
+      running ? 1 : 0);
   return running ? 0 : 1;
 }
 
@@ -674,12 +699,13 @@ int ChurnBench(int seconds, const std::string& wendaxExe, const std::string& min
   for (int i = 0; i < 2; ++i)
     if (start[i] < 0 || end[i] < 0) Die("no process times");
   const double w = end[0] - start[0], k = end[1] - start[1];
-  std::printf("churn exe=%s mode=%s seconds=%d made=%ld wendax_cpu_ms=%.2f walk_cpu_ms=%.2f "
-              "ratio_walk=%.3f answers=%zu answer_p50_ms=%.1f answer_p95_ms=%.1f "
-              "answer_max_ms=%.1f running=%d\n",
-              label.c_str(), mode.c_str(), seconds, static_cast<long>(plan.made), w, k,
-              k > 0 ? w / k : 0.0, answers.size(), Median(answers), Percentile(answers, 0.95),
-              Percentile(answers, 1.0), running ? 1 : 0);
+  std::printf(
+      "churn exe=%s mode=%s seconds=%d made=%ld wendax_cpu_ms=%.2f walk_cpu_ms=%.2f "
+      "ratio_walk=%.3f answers=%zu answer_p50_ms=%.1f answer_p95_ms=%.1f "
+      "answer_max_ms=%.1f running=%d\n",
+      label.c_str(), mode.c_str(), seconds, static_cast<long>(plan.made), w, k, k > 0 ? w / k : 0.0,
+      answers.size(), Median(answers), Percentile(answers, 0.95), Percentile(answers, 1.0),
+      running ? 1 : 0);
   return running ? 0 : 1;
 }
 
@@ -704,8 +730,9 @@ int React(int trials, int others, int watched, const ArrivalPlan& arrival,
   int failed = 0;
   for (std::size_t k = 0; k < exes.size(); ++k) {
     // Which goes first changes with the state, so that drift does not favour one.
-    const auto& [label, exe] = exes[(k + static_cast<std::size_t>(others > 0) +
-                                     static_cast<std::size_t>(watched > 0)) % exes.size()];
+    const auto& [label, exe] =
+        exes[(k + static_cast<std::size_t>(others > 0) + static_cast<std::size_t>(watched > 0)) %
+             exes.size()];
     Child wendax;
     if (!wendax.Start("\"" + exe + "\" auto", false)) Die("start wendax");
     // Past its start-up and its first walks, so that the ticks have settled
@@ -735,12 +762,12 @@ int React(int trials, int others, int watched, const ArrivalPlan& arrival,
     const bool running = !wendax.WaitEnd(0);
     const int windows = TopLevelCount();
     CloseProgram(wendax);
-    std::printf("react exe=%s others=%d watched=%d arrival=%s delay_ms=%s toplevel=%d trials=%d "
-                "missed=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f min_ms=%.1f running=%d\n",
-                label.c_str(), others, watched, how.c_str(), delay.c_str(), windows, trials,
-                missed, Median(times),
-                Percentile(times, 0.95), Percentile(times, 1.0), Percentile(times, 0.0),
-                running ? 1 : 0);
+    std::printf(
+        "react exe=%s others=%d watched=%d arrival=%s delay_ms=%s toplevel=%d trials=%d "
+        "missed=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f min_ms=%.1f running=%d\n",
+        label.c_str(), others, watched, how.c_str(), delay.c_str(), windows, trials, missed,
+        Median(times), Percentile(times, 0.95), Percentile(times, 1.0), Percentile(times, 0.0),
+        running ? 1 : 0);
     if (!running) ++failed;
   }
   EndHost(host);
@@ -886,10 +913,11 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
     }
     const bool running = !wendax.WaitEnd(0);
     CloseProgram(wendax);
-    std::printf("burst exe=%s windows=%d rounds=%d ended_maximized=%d maximized_hidden=%d "
-                "maximized_hidden_early=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f running=%d\n",
-                label.c_str(), n, rounds, maximized, zoomedHidden, early, Median(times),
-                Percentile(times, 0.95), Percentile(times, 1.0), running ? 1 : 0);
+    std::printf(
+        "burst exe=%s windows=%d rounds=%d ended_maximized=%d maximized_hidden=%d "
+        "maximized_hidden_early=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f running=%d\n",
+        label.c_str(), n, rounds, maximized, zoomedHidden, early, Median(times),
+        Percentile(times, 0.95), Percentile(times, 1.0), running ? 1 : 0);
     if (!running) ++failed;
   }
   return failed ? 1 : 0;
@@ -912,9 +940,10 @@ int Startup(int reps, const std::string& wendaxExe, const std::string& minimalEx
     }
   }
   const double w = Median(times[0]), m = Median(times[1]), c = Median(times[2]);
-  std::printf("startup reps=%d wendax_ms=%.1f minimal_ms=%.1f controls_ms=%.1f ratio=%.3f "
-              "ratio_controls=%.3f\n",
-              reps, w, m, c, m > 0 ? w / m : 0.0, c > 0 ? w / c : 0.0);
+  std::printf(
+      "startup reps=%d wendax_ms=%.1f minimal_ms=%.1f controls_ms=%.1f ratio=%.3f "
+      "ratio_controls=%.3f\n",
+      reps, w, m, c, m > 0 ? w / m : 0.0, c > 0 ? w / c : 0.0);
   return 0;
 }
 

@@ -9,9 +9,12 @@ enum class RunMode { Manual, Automatic, Background };
 /// The command line that brings a start up in `mode`: none, "auto" or "ac".
 inline const wchar_t* CommandLineOf(RunMode mode) {
   switch (mode) {
-    case RunMode::Automatic: return L"auto";
-    case RunMode::Background: return L"ac";
-    case RunMode::Manual: break;
+    case RunMode::Automatic:
+      return L"auto";
+    case RunMode::Background:
+      return L"ac";
+    case RunMode::Manual:
+      break;
   }
   return L"";
 }

@@ -42,12 +42,12 @@ std::int16_t LanguageNumbered(float value);
 std::int16_t NextLanguage(std::int16_t language);
 
 // The same in every language.
-extern const wchar_t* const kMenuCaption;    // zzWendax
+extern const wchar_t* const kMenuCaption;     // zzWendax
 extern const wchar_t* const kUpdatesCaption;  // oUpdates
-extern const wchar_t* const kInfoVersion;  // info box, line 1
-extern const wchar_t* const kInfoHomepage;  // line 4, before the address
-extern const wchar_t* const kHomepage;  // the build setting WENDAX_RELEASE_URL
-extern const wchar_t* const kInfoTitle;  // the info box's title
+extern const wchar_t* const kInfoVersion;     // info box, line 1
+extern const wchar_t* const kInfoHomepage;    // line 4, before the address
+extern const wchar_t* const kHomepage;        // the build setting WENDAX_RELEASE_URL
+extern const wchar_t* const kInfoTitle;       // the info box's title
 
 /// What the main window is laid out with: every control's and menu item's text
 /// in the first language.

@@ -6,8 +6,10 @@ unsigned TimerPlan::Interval() const {
   if (!enabled_) return 0;
   if (soon_) return kSoonMs;
   switch (pace_) {
-    case TimerPace::Steady: return kSteadyMs;
-    case TimerPace::Paused: break;
+    case TimerPace::Steady:
+      return kSteadyMs;
+    case TimerPace::Paused:
+      break;
   }
   return 0;  // paused: no system timer, nothing wakes the program
 }

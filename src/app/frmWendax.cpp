@@ -328,7 +328,8 @@ void frmWendax::SaveWindowSettings() {
   WriteWindowSetting(L"onTop", Flag(host_.Checked(Ctl::oOnTop)));
   WriteWindowSetting(L"Bottom", Flag(host_.Checked(Ctl::oBottom)));
   WriteWindowSetting(L"Killer", Flag(host_.Checked(Ctl::oKiller)));
-  WriteWindowSetting(L"Language", NumberText(static_cast<float>(m_Language), separator));  // its digits
+  WriteWindowSetting(L"Language",
+                     NumberText(static_cast<float>(m_Language), separator));  // its digits
 }
 
 }  // namespace wendax

@@ -27,13 +27,13 @@ class frmWendax : public FormEvents {
       : host_(host), wm_(wm), watch_(watch), registry_(registry), text_(text), timer_(host) {}
 
   // FormEvents
-  void OnLoad() override;          // StartUp
-  void OnButtonClick() override;   // bMaximiere
-  void OnCheckBoxClick() override; // oAutomatisch
+  void OnLoad() override;           // StartUp
+  void OnButtonClick() override;    // bMaximiere
+  void OnCheckBoxClick() override;  // oAutomatisch
   void OnMenuClick(Ctl item) override;
-  void OnTimer() override;         // RunPass
+  void OnTimer() override;  // RunPass
   bool OnCloseRequest() override;
-  void OnUnload() override;        // SaveWindowSettings
+  void OnUnload() override;  // SaveWindowSettings
   void OnSessionEnding(SessionEnd end) override;
 
   /// Topmost when onTop, explicitly not topmost otherwise; nothing else moves.
@@ -83,7 +83,7 @@ class frmWendax : public FormEvents {
   std::unique_ptr<clsWendax> m_Maximizer;
   std::unique_ptr<QuietTicks> quiet_;  // made with m_Maximizer, which tells it of each walk
   std::int16_t m_Language = 0;
-  FormTimer timer_;  // Timer1
+  FormTimer timer_;             // Timer1
   bool started_ = false;        // the start-up ran to its end: this copy is the one that runs
   bool background_ = false;     // hidden by the background handling, not shown since
   bool sessionEnding_ = false;  // an end of session or an installer's end is under way

@@ -56,8 +56,8 @@ void clsWendax::Killer(CycleNotes* cycle) {
 
 void clsWendax::init() {
   registry_.RootKey(win::kHkeyLocalMachine);
-  m_IE5Titel = registry_.QueryString(L"Software\\Microsoft\\Internet Explorer\\Main",
-                                     L"Window Title", L"");
+  m_IE5Titel =
+      registry_.QueryString(L"Software\\Microsoft\\Internet Explorer\\Main", L"Window Title", L"");
   if (m_IE5Titel.empty()) m_IE5Titel = L"Internet Explorer";
 }
 
@@ -113,9 +113,9 @@ void clsWendax::PushToBottom(Hwnd h) {
   do {
     ui_.Pause(std::min(kSettleMs, left()));
     // Without NOACTIVATE the push itself would activate it again.
-    wm_.SetWindowPos(h, win::kHwndBottom, 0, 0, 0, 0,
-                     win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate |
-                         win::kSwpAsyncWindowPos);
+    wm_.SetWindowPos(
+        h, win::kHwndBottom, 0, 0, 0, 0,
+        win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate | win::kSwpAsyncWindowPos);
     WaitForAnswer(wm_, h, left());
     ui_.Pause(std::min(kSettleMs, left()));
   } while (left() > 0 && !AtBottom(h));

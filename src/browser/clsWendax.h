@@ -39,9 +39,9 @@ struct CycleNotes {
   /// not asked again.
   std::vector<Hwnd> askedBefore;
 
-  bool judging = false;       // the advert walk ran
-  std::vector<Hwnd> judged;   // the windows it judged
-  std::vector<Hwnd> asked;    // the windows it asked to close
+  bool judging = false;      // the advert walk ran
+  std::vector<Hwnd> judged;  // the windows it judged
+  std::vector<Hwnd> asked;   // the windows it asked to close
 
   static bool Has(const std::vector<Hwnd>& list, Hwnd h);
   static void Add(std::vector<Hwnd>* list, Hwnd h);

@@ -62,14 +62,14 @@ class WatchCore : public WindowWatch {
 
   Hwnd reports_[kReportsMax] = {};
   int reportCount_ = 0;
-  bool reportsLost_ = false;  // more came than kept since the last take
+  bool reportsLost_ = false;      // more came than kept since the last take
   std::uint32_t secondFrom_ = 0;  // reports within the second from then on
   int inSecond_ = 0;
   bool secondOver_ = false;  // more than kReportsMax in it
   int secondsOver_ = 0;      // ... and in the seconds right before
-  bool resting_ = false;      // unhooked for a flood since restSince_
+  bool resting_ = false;     // unhooked for a flood since restSince_
   std::uint32_t restSince_ = 0;
-  bool rescan_ = false;       // a lost report may have been a tracked window
+  bool rescan_ = false;  // a lost report may have been a tracked window
 
   std::vector<Hwnd> noted_;
   bool notesLost_ = false;

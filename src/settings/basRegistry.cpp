@@ -39,8 +39,7 @@ void basRegistry::RootKey(std::int32_t root) {
 }
 
 bool basRegistry::CheckArgs(const std::wstring& keyPath, const std::wstring& valueName) const {
-  return m_RootKey != 0 && !keyPath.empty() && keyPath.size() <= kMaxKeyPath &&
-         !valueName.empty();
+  return m_RootKey != 0 && !keyPath.empty() && keyPath.size() <= kMaxKeyPath && !valueName.empty();
 }
 
 RegKey basRegistry::OpenKey(const std::wstring& keyPath, std::uint32_t access) {
@@ -67,8 +66,8 @@ bool basRegistry::CreateKey(const std::wstring& parentPath, const std::wstring& 
   RegKey created = 0;
   std::uint32_t disposition = 0;
   const bool ok = api_.RegCreateKeyExA(parent.get(), text_.ToAnsi(childName).c_str(), 0, "",
-                                       win::kRegOptionNonVolatile, win::kKeyCreateAll,
-                                       &security, &created, &disposition) == win::kErrorSuccess;
+                                       win::kRegOptionNonVolatile, win::kKeyCreateAll, &security,
+                                       &created, &disposition) == win::kErrorSuccess;
   ScopedKey child(api_, ok ? created : 0);
   return ok;
 }

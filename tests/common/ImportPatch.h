@@ -24,9 +24,10 @@ inline bool PatchImport(const char* dll, const char* name, void* hook, void** re
        d->Name; ++d) {
     if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
     auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-    const auto* names = d->OriginalFirstThunk
-                            ? reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk)
-                            : nullptr;
+    const auto* names =
+        d->OriginalFirstThunk
+            ? reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk)
+            : nullptr;
     for (; slot->u1.Function; ++slot, names = names ? names + 1 : nullptr) {
       bool match = slot->u1.Function == loaded;
       if (names && !IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {

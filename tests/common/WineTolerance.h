@@ -32,8 +32,8 @@ constexpr Race kRaisedAfterBottom{
 
 /// GetGuiResources answers 0 for any process under Wine 8: the counts of
 /// USER and GDI objects cannot be compared there.
-constexpr Race kNoGuiResourceCounts{
-    "no-gui-resource-counts", "GetGuiResources answers 0 for every process under Wine 8"};
+constexpr Race kNoGuiResourceCounts{"no-gui-resource-counts",
+                                    "GetGuiResources answers 0 for every process under Wine 8"};
 
 /// Whether the process runs on Wine (its ntdll exports wine_get_version).
 inline bool OnWine() {

@@ -23,8 +23,7 @@ class NoRegistry : public RegistryApi {
     return 2;
   }
   long RegCreateKeyExA(RegKey, const char*, std::uint32_t, const char*, std::uint32_t,
-                       std::uint32_t, const SecurityAttributes*, RegKey*,
-                       std::uint32_t*) override {
+                       std::uint32_t, const SecurityAttributes*, RegKey*, std::uint32_t*) override {
     return 5;
   }
   long RegCloseKey(RegKey) override { return 6; }
@@ -62,8 +61,8 @@ class DesktopContract : public ::testing::Test {
     ui.backend = backend.get();
   }
 
-  Hwnd Open(const char* cls, const char* caption,
-            FakeWindow::Show show = FakeWindow::Show::Normal, int height = 480) {
+  Hwnd Open(const char* cls, const char* caption, FakeWindow::Show show = FakeWindow::Show::Normal,
+            int height = 480) {
     FakeWindow w;
     w.cls = cls;
     w.caption = caption;

@@ -44,10 +44,9 @@ struct Recorder : FormEvents {
   }
 };
 
-const Ctl kAll[] = {Ctl::bMaximiere, Ctl::oAutomatisch, Ctl::zzWendax, Ctl::oOnTop,
+const Ctl kAll[] = {Ctl::bMaximiere, Ctl::oAutomatisch, Ctl::zzWendax,  Ctl::oOnTop,
                     Ctl::oBottom,    Ctl::oKiller,      Ctl::oLanguage, Ctl::oUpdates};
-const Ctl kMenuItems[] = {Ctl::oOnTop, Ctl::oBottom, Ctl::oKiller, Ctl::oLanguage,
-                          Ctl::oUpdates};
+const Ctl kMenuItems[] = {Ctl::oOnTop, Ctl::oBottom, Ctl::oKiller, Ctl::oLanguage, Ctl::oUpdates};
 
 class FormContract : public ::testing::Test {
  protected:
@@ -108,9 +107,7 @@ TEST_F(FormContract, CheckMarksStartClearAndStayWithTheirItem) {
 
 TEST_F(FormContract, TheCheckBoxIsTickedOrClearAndSettingItRaisesNothing) {
   EXPECT_EQ(host.CheckBoxValue(), 0);
-  const struct {
-    int set, reads;
-  } cases[] = {{1, 1}, {0, 0}, {2, 1}, {-1, 1}, {0, 0}};
+  const struct { int set, reads; } cases[] = {{1, 1}, {0, 0}, {2, 1}, {-1, 1}, {0, 0}};
   for (const auto& c : cases) {
     host.SetCheckBoxValue(c.set);
     EXPECT_EQ(host.CheckBoxValue(), c.reads) << "set " << c.set;
@@ -145,26 +142,25 @@ TEST_P(FormFirstShowing, ComesAfterTheLoadAndKeepsWhatTheLoadDid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Load, FormFirstShowing,
-    ::testing::Values(
-        LoadCase{"Manual", [](FormHost&) {}, true, WindowState::Normal},
-        LoadCase{"Minimized", [](FormHost& h) { h.SetState(WindowState::Minimized); }, true,
-                 WindowState::Minimized},
-        LoadCase{"HiddenBeforeTheFirstShowing", [](FormHost& h) { h.Hide(); }, false,
-                 WindowState::Normal},
-        // The background start: minimized, hidden, minimized again by its cycle.
-        LoadCase{"Background",
-                 [](FormHost& h) {
-                   h.SetState(WindowState::Minimized);
-                   h.Hide();
-                   h.SetState(WindowState::Minimized);
-                 },
-                 false, WindowState::Minimized},
-        LoadCase{"MinimizedWhileHidden",
-                 [](FormHost& h) {
-                   h.Hide();
-                   h.SetState(WindowState::Minimized);
-                 },
-                 false, WindowState::Minimized}),
+    ::testing::Values(LoadCase{"Manual", [](FormHost&) {}, true, WindowState::Normal},
+                      LoadCase{"Minimized", [](FormHost& h) { h.SetState(WindowState::Minimized); },
+                               true, WindowState::Minimized},
+                      LoadCase{"HiddenBeforeTheFirstShowing", [](FormHost& h) { h.Hide(); }, false,
+                               WindowState::Normal},
+                      // The background start: minimized, hidden, minimized again by its cycle.
+                      LoadCase{"Background",
+                               [](FormHost& h) {
+                                 h.SetState(WindowState::Minimized);
+                                 h.Hide();
+                                 h.SetState(WindowState::Minimized);
+                               },
+                               false, WindowState::Minimized},
+                      LoadCase{"MinimizedWhileHidden",
+                               [](FormHost& h) {
+                                 h.Hide();
+                                 h.SetState(WindowState::Minimized);
+                               },
+                               false, WindowState::Minimized}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 TEST_F(FormContract, StateFollowsMinimizeRestoreHideAndAShowFromOutside) {
@@ -250,19 +246,20 @@ TEST_P(FormTimerPeriod, TicksComeOnePeriodApartFromWhenItWasSet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timer, FormTimerPeriod,
-    ::testing::Values(
-        Period{"Soon", nullptr, 250, kSoonMin, kSoonMax},
-        Period{"SteadyAfterStopped", [](FormHost& h, FormBackend&) { h.SetTimerInterval(0); },
-               1000, kSteadyMin, kSteadyMax},
-        // The second second starts from the second call, not the first.
-        Period{"SetAgainWhileRunning",
-               [](FormHost& h, FormBackend& b) {
-                 h.SetTimerInterval(1000);
-                 b.RunFor(600);
-               },
-               1000, kSteadyMin, kSteadyMax},
-        Period{"SoonAfterSteady", [](FormHost& h, FormBackend&) { h.SetTimerInterval(1000); },
-               250, kSoonMin, kSoonMax}),
+    ::testing::Values(Period{"Soon", nullptr, 250, kSoonMin, kSoonMax},
+                      Period{"SteadyAfterStopped",
+                             [](FormHost& h, FormBackend&) { h.SetTimerInterval(0); }, 1000,
+                             kSteadyMin, kSteadyMax},
+                      // The second second starts from the second call, not the first.
+                      Period{"SetAgainWhileRunning",
+                             [](FormHost& h, FormBackend& b) {
+                               h.SetTimerInterval(1000);
+                               b.RunFor(600);
+                             },
+                             1000, kSteadyMin, kSteadyMax},
+                      Period{"SoonAfterSteady",
+                             [](FormHost& h, FormBackend&) { h.SetTimerInterval(1000); }, 250,
+                             kSoonMin, kSoonMax}),
     [](const ::testing::TestParamInfo<Period>& info) { return info.param.name; });
 
 TEST_F(FormContract, TheShownWindowTakesTheFocusAndAGoneOneCannot) {
@@ -358,8 +355,8 @@ TEST_F(FormContract, AnEndOfSessionIsToldFirstAndUnloadsEvenWhenTheCloseIsCancel
   events.cancelClose = true;  // Ctrl held: the close would go to the background
   backend->QueryEndSession(SessionEnd::ProgramEnd);
   backend->EndSession(SessionEnd::ProgramEnd);
-  EXPECT_EQ(events.calls, (std::vector<std::string>{"program ends", "program ends", "close",
-                                                    "unload"}));
+  EXPECT_EQ(events.calls,
+            (std::vector<std::string>{"program ends", "program ends", "close", "unload"}));
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ class RegistryContract : public ::testing::Test {
 
 TEST_F(RegistryContract, OpeningAMissingKeyIsFileNotFound) {
   RegKey key = 1234;
-  EXPECT_EQ(api.RegOpenKeyExA(kCurrentUser, (scratch + "\\Missing").c_str(), 0,
-                              win::kKeyQueryValue, &key),
+  EXPECT_EQ(api.RegOpenKeyExA(kCurrentUser, (scratch + "\\Missing").c_str(), 0, win::kKeyQueryValue,
+                              &key),
             kFileNotFound);
   EXPECT_EQ(key, 0);
 }
@@ -271,9 +271,13 @@ TEST_F(RegistryContract, MissingTopLevelKeyFailsAndCreatesNothing) {
 
 TEST_F(RegistryContract, TextCrossesInTheAnsiCodePage) {
   EXPECT_TRUE(module.SetString(scratchW, L"Gr\u00FC\u00DFe", L"Gr\u00F6\u00DFe \u20AC"));
-  const auto stored = backend->ReadRaw(scratch, "Gr\xFC\xDF" "e");
+  const auto stored = backend->ReadRaw(scratch,
+                                       "Gr\xFC\xDF"
+                                       "e");
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->bytes, std::string("Gr\xF6\xDF" "e \x80\0", 8));
+  EXPECT_EQ(stored->bytes, std::string("Gr\xF6\xDF"
+                                       "e \x80\0",
+                                       8));
   EXPECT_EQ(module.QueryString(scratchW, L"GR\u00DC\u00DFE"), L"Gr\u00F6\u00DFe \u20AC");
 }
 

@@ -259,7 +259,7 @@ TEST_F(ControlKey, CtrlWhileTickingGoesToTheBackgroundAndKeepsCycling) {
 
 struct CtrlClose {
   const char* name;
-  bool ticked;  // the box before the close
+  bool ticked;          // the box before the close
   bool (*close)(HWND);  // sent: returns once handled, Ctrl still held
 };
 

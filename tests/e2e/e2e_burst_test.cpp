@@ -25,13 +25,13 @@ constexpr DWORD kMakeDeadline = 60000;
 
 // One window of a burst, as the fake browser reports it.
 struct Outcome {
-  char state = '?';   // M maximized, N normal, I minimized, H hidden, G gone
-  int maximized = 0;  // times it became maximized
-  bool shown = false;         // by its program
-  long shownAfterMs = -1;     // from its creation to that show
-  bool zoomedHidden = false;  // maximized before its program showed it,
+  char state = '?';               // M maximized, N normal, I minimized, H hidden, G gone
+  int maximized = 0;              // times it became maximized
+  bool shown = false;             // by its program
+  long shownAfterMs = -1;         // from its creation to that show
+  bool zoomedHidden = false;      // maximized before its program showed it,
   long zoomedHiddenAfterMs = -1;  // this long after its creation
-  int closes = 0;             // WM_CLOSE received
+  int closes = 0;                 // WM_CLOSE received
 };
 
 std::vector<Outcome> ParseReport(const std::string& line) {
@@ -71,7 +71,8 @@ std::string Describe(const Outcome& o) {
   s += " maximized " + std::to_string(o.maximized);
   s += o.shown ? " shown after " + std::to_string(o.shownAfterMs) + " ms" : " not shown";
   if (o.zoomedHidden)
-    s += ", maximized while hidden " + std::to_string(o.zoomedHiddenAfterMs) + " ms after it was made";
+    s += ", maximized while hidden " + std::to_string(o.zoomedHiddenAfterMs) +
+         " ms after it was made";
   if (o.closes) s += ", asked to close " + std::to_string(o.closes) + "x";
   return s;
 }
@@ -89,7 +90,8 @@ std::string HiddenBrowser(const std::string& caption, int h = 400, bool worker =
 class ThreadHeld {
  public:
   explicit ThreadHeld(HWND wendax)
-      : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(wendax, nullptr))) {
+      : thread_(
+            OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(wendax, nullptr))) {
     held_ = thread_ && SuspendThread(thread_) != static_cast<DWORD>(-1);
   }
   ~ThreadHeld() {
@@ -225,9 +227,12 @@ struct Tally {
 Tally Count(const std::vector<Outcome>& outcomes) {
   Tally t;
   for (const Outcome& o : outcomes) {
-    if (o.state == 'M') ++t.maximized;
-    else if (o.state == 'N') ++t.normal;
-    else ++t.other;
+    if (o.state == 'M')
+      ++t.maximized;
+    else if (o.state == 'N')
+      ++t.normal;
+    else
+      ++t.other;
     if (o.zoomedHidden) ++t.zoomedHidden;
     if (o.maximized > 1) ++t.twice;
     if (o.closes) ++t.closed;
@@ -244,16 +249,17 @@ int ShownLate(const std::vector<Outcome>& outcomes) {
     if (++late <= 3)
       std::printf("note: window %zu was shown late: %s\n", i, Describe(outcomes[i]).c_str());
   }
-  if (late) std::printf("note: %d of %zu windows were shown after their hold\n", late, outcomes.size());
+  if (late)
+    std::printf("note: %d of %zu windows were shown after their hold\n", late, outcomes.size());
   return late;
 }
 
 void Print(const char* what, const std::vector<Outcome>& outcomes) {
   const Tally t = Count(outcomes);
-  std::printf("figures %s: windows=%zu maximized=%d normal=%d other=%d maximized_while_hidden=%d "
-              "maximized_twice=%d asked_to_close=%d\n",
-              what, outcomes.size(), t.maximized, t.normal, t.other, t.zoomedHidden, t.twice,
-              t.closed);
+  std::printf(
+      "figures %s: windows=%zu maximized=%d normal=%d other=%d maximized_while_hidden=%d "
+      "maximized_twice=%d asked_to_close=%d\n",
+      what, outcomes.size(), t.maximized, t.normal, t.other, t.zoomedHidden, t.twice, t.closed);
 }
 
 struct Arrival {
@@ -282,10 +288,12 @@ TEST_P(SessionRestore, TwoHundredHiddenWindowsAllEndMaximizedOnceNoneWhileHidden
         << "window " << i << " of 200: " << Describe(outcomes[i]) << "; " << TimesOf(i);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bursts, SessionRestore,
-    testing::Values(Arrival{"AsTheyCome", false}, Arrival{"WhileWendaxIsBusy", true}),
-    [](const testing::TestParamInfo<Arrival>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bursts, SessionRestore,
+                         testing::Values(Arrival{"AsTheyCome", false},
+                                         Arrival{"WhileWendaxIsBusy", true}),
+                         [](const testing::TestParamInfo<Arrival>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Any class counts against what the watch keeps between two of its takes.
 // Made while Wendax is busy, so that all of a burst's creations reach it at
@@ -349,7 +357,8 @@ TEST_F(Bursts, AmongHundredHiddenWindowsEveryAdvertIsAskedToCloseAndTheOthersMax
   });
   ASSERT_EQ(outcomes.size(), 100u);
   std::vector<Outcome> adverts, others;
-  for (size_t i = 0; i < outcomes.size(); ++i) (advert[i] ? adverts : others).push_back(outcomes[i]);
+  for (size_t i = 0; i < outcomes.size(); ++i)
+    (advert[i] ? adverts : others).push_back(outcomes[i]);
   Print("100 hidden, the adverts", adverts);
   Print("100 hidden, the others", others);
   RecordProperty("adverts_asked_to_close", Count(adverts).closed);
@@ -420,12 +429,13 @@ TEST_P(AskedToClose, IsNotMaximizedByTheCycleThatAsked) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AdvertOption, AskedToClose,
-    testing::Values(CloseCase{"Refuses", "refuseclose=1", true},
-                    CloseCase{"GoesAtOnce", "", false},
-                    CloseCase{"GoesAMomentLater", "closedelay=100", false}),
-    [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AdvertOption, AskedToClose,
+                         testing::Values(CloseCase{"Refuses", "refuseclose=1", true},
+                                         CloseCase{"GoesAtOnce", "", false},
+                                         CloseCase{"GoesAMomentLater", "closedelay=100", false}),
+                         [](const testing::TestParamInfo<CloseCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -39,8 +39,8 @@ TEST_P(Churn, TheWindowAnswersWhileItRuns) {
   int answers = 0;
   while (Running()) {
     DWORD_PTR ignored = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(wendax, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerBound,
-                                    &ignored))
+    ASSERT_TRUE(
+        SendMessageTimeoutW(wendax, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerBound, &ignored))
         << "no answer after " << answers << " answers";
     ++answers;
   }

@@ -74,8 +74,8 @@ TEST_P(NeverFrozen, AWindowThatHangsAfterAnsweringDoesNotHoldTheClick) {
 TEST_P(NeverFrozen, ManyFreshlyHungWindowsCostOneShortWaitAtMost) {
   std::vector<HWND> hung;
   for (int i = 0; i < 12; ++i) {
-    hung.push_back(Open("class=IEFrame caption=\"Steht " + std::to_string(i) + "\" x=" +
-                        std::to_string(20 + 10 * i) + " y=40 w=500 h=400"));
+    hung.push_back(Open("class=IEFrame caption=\"Steht " + std::to_string(i) +
+                        "\" x=" + std::to_string(20 + 10 * i) + " y=40 w=500 h=400"));
   }
   ASSERT_TRUE(StartWithOption());
   for (HWND h : hung) ASSERT_EQ(Browser("hang " + std::to_string(HandleToLong(h)) + " 3000"), "ok");
@@ -152,9 +152,8 @@ TEST_F(Hostile, WindowsThatVanishUnderTheWalkDoNotHideTheBrowserBelow) {
 // The name that keeps a second copy from running, held by another program
 // as an object of another kind.
 TEST_F(Hostile, ASquattedInstanceNameStillGivesOneCopy) {
-  HANDLE squatter =
-      CreateEventW(nullptr, TRUE, FALSE,
-                   L"Local\\Wendax.Running.{6f3d2a8e-41c7-4b95-9e0a-c2d7b85f1e34}");
+  HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE,
+                                 L"Local\\Wendax.Running.{6f3d2a8e-41c7-4b95-9e0a-c2d7b85f1e34}");
   ASSERT_TRUE(squatter);
   ASSERT_TRUE(StartWendax());
   EXPECT_TRUE(RunCopyToEnd()) << "the second copy runs beside the first";

@@ -55,8 +55,7 @@ TEST_P(Quit, PostedByAnotherProgramEndsNothingAndTheSettingsAreStoredAtTheClose)
 
 INSTANTIATE_TEST_SUITE_P(
     Forged, Quit,
-    testing::Values(ForgedQuit{"ToTheWindow", L"", false},
-                    ForgedQuit{"ToTheThread", L"", true},
+    testing::Values(ForgedQuit{"ToTheWindow", L"", false}, ForgedQuit{"ToTheThread", L"", true},
                     ForgedQuit{"ToTheThreadOfABackgroundCopy", L"ac", true},
                     ForgedQuit{"ToTheWindowOfAnAutomaticCopy", L"auto", false}),
     [](const testing::TestParamInfo<ForgedQuit>& info) { return std::string(info.param.name); });
@@ -64,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the machine's start at logon beside a user's own Wendax
 
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const wchar_t kUserInstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Wendax";
+const wchar_t kUserInstallKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Wendax";
 
 void SetString(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& text) {
   RegSetKeyValueW(root, key, name, REG_SZ, text.c_str(),
@@ -79,8 +79,8 @@ std::wstring TempFolder(const wchar_t* name) {
 
 struct UserCopy {
   const char* name;
-  bool runValue;   // the user's own Run value, else their installation
-  bool there;      // its program file is there
+  bool runValue;  // the user's own Run value, else their installation
+  bool there;     // its program file is there
   bool givesWay;
 };
 
@@ -214,8 +214,8 @@ TEST_P(RestartAtTheEnd, AnInstallersEndKeepsItWithTheModesCommandLineALogOffWith
   Watch(wendax);
   ASSERT_TRUE(probe::ClickMenu(wendax, kGerman.killer));
   DWORD_PTR answer = 0;
-  ASSERT_TRUE(SendMessageTimeoutW(wendax, WM_QUERYENDSESSION, 0, c.lParam, SMTO_NORMAL, 5000,
-                                  &answer));
+  ASSERT_TRUE(
+      SendMessageTimeoutW(wendax, WM_QUERYENDSESSION, 0, c.lParam, SMTO_NORMAL, 5000, &answer));
   EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
   SendMessageTimeoutW(wendax, WM_ENDSESSION, TRUE, c.lParam, SMTO_NORMAL, 5000, &answer);
   ASSERT_TRUE(WendaxProcess().WaitExit(10000));

@@ -48,7 +48,7 @@ TEST_F(Languages, TheMenuSwitchesEveryTextToEnglishAndBack) {
 struct InfoTexts {
   const wchar_t* credit;  // the start of line 2
   const wchar_t* more;
-  const wchar_t* title;   // line 7 up to the quoted browser title
+  const wchar_t* title;  // line 7 up to the quoted browser title
 };
 const InfoTexts kGermanInfo = {L"Autor: ", L"Mehr Hinweise dort!", L"IE Titelkennung: '"};
 const InfoTexts kEnglishInfo = {L"Author: ", L"See there for more information.", L"IE title: '"};

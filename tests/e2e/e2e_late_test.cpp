@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         TopLevelCase{"CabinetFromMessageParentMadeBeforeStart", kCabinet, "message", true, true,
                      -1},
         // Below a child of its parent, or deeper.
-        TopLevelCase{"FrameTwoLevelsBelowHostMadeBeforeStart", kFrame, "host depth=2", false,
-                     true, -1},
+        TopLevelCase{"FrameTwoLevelsBelowHostMadeBeforeStart", kFrame, "host depth=2", false, true,
+                     -1},
         TopLevelCase{"CabinetThreeLevelsBelowMessageParentMadeBeforeStart", kCabinet,
                      "message depth=3", true, true, -1},
         TopLevelCase{"FrameThreeLevelsBelowHostTicksPaused", kFrame, "host depth=3", false, false,
@@ -149,8 +149,10 @@ TEST_P(LateShow, EndsMaximizedOnceAndStaysSo) {
   const ShowCase& c = GetParam();
   ASSERT_TRUE(StartWendax(L"auto"));  // nothing watched: the ticks pause
   probe::Pump(kSettle);
-  HWND h = Open("class=IEFrame caption=\"L\xe4" "dt\" x=60 y=40 w=500 h=400 showafter=" +
-                std::to_string(c.delayMs) + " show=" + c.show);
+  HWND h = Open(
+      "class=IEFrame caption=\"L\xe4"
+      "dt\" x=60 y=40 w=500 h=400 showafter=" +
+      std::to_string(c.delayMs) + " show=" + c.show);
   ASSERT_TRUE(h);
   ASSERT_TRUE(probe::WaitUntil([&] { return TimesOf(h).shown >= 0; }, c.delayMs + 5000));
   EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(h); }, 5000)) << State(h);
@@ -167,14 +169,13 @@ TEST_P(LateShow, EndsMaximizedOnceAndStaysSo) {
   RecordProperty("shown_to_maximized_ms", static_cast<int>(t.maximized - t.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Delays, LateShow,
-    testing::Values(ShowCase{0, "normal"}, ShowCase{100, "noactivate"}, ShowCase{300, "normal"},
-                    ShowCase{500, "noactivate"}, ShowCase{1000, "normal"},
-                    ShowCase{1500, "noactivate"}),
-    [](const testing::TestParamInfo<ShowCase>& info) {
-      return std::to_string(info.param.delayMs) + "ms_" + info.param.show;
-    });
+INSTANTIATE_TEST_SUITE_P(Delays, LateShow,
+                         testing::Values(ShowCase{0, "normal"}, ShowCase{100, "noactivate"},
+                                         ShowCase{300, "normal"}, ShowCase{500, "noactivate"},
+                                         ShowCase{1000, "normal"}, ShowCase{1500, "noactivate"}),
+                         [](const testing::TestParamInfo<ShowCase>& info) {
+                           return std::to_string(info.param.delayMs) + "ms_" + info.param.show;
+                         });
 
 // A window hidden for longer than 2 s falls under the rule for hidden windows:
 // it is shown maximized. Its program's own show later gives it its normal size

@@ -72,14 +72,22 @@ std::string Hex(unsigned long long v) {
 
 std::string ArgName(Arg arg, LPARAM value) {
   switch (arg) {
-    case Arg::Value: return "lParam " + Hex(static_cast<ULONG_PTR>(value));
-    case Arg::ImageHeader: return "lParam at the exe header";
-    case Arg::NoAccess: return "lParam on a no-access page";
-    case Arg::Guard: return "lParam on a guard page";
-    case Arg::Reserved: return "lParam on reserved memory";
-    case Arg::Straddling: return "lParam straddling into a no-access page";
-    case Arg::GoodRect: return "lParam a good rectangle";
-    case Arg::CreateStruct: return "a CREATESTRUCT with lpCreateParams " + Hex(value);
+    case Arg::Value:
+      return "lParam " + Hex(static_cast<ULONG_PTR>(value));
+    case Arg::ImageHeader:
+      return "lParam at the exe header";
+    case Arg::NoAccess:
+      return "lParam on a no-access page";
+    case Arg::Guard:
+      return "lParam on a guard page";
+    case Arg::Reserved:
+      return "lParam on reserved memory";
+    case Arg::Straddling:
+      return "lParam straddling into a no-access page";
+    case Arg::GoodRect:
+      return "lParam a good rectangle";
+    case Arg::CreateStruct:
+      return "a CREATESTRUCT with lpCreateParams " + Hex(value);
   }
   return "?";
 }
@@ -89,8 +97,8 @@ struct ArgValue {
   LPARAM value;
 };
 const ArgValue kNumbers[] = {{Arg::Value, 0}, {Arg::Value, kLow}, {Arg::Value, kHigh}};
-const ArgValue kBadPointers[] = {{Arg::Value, 0},      {Arg::Value, kLow},  {Arg::Value, kHigh},
-                                 {Arg::ImageHeader, 0}, {Arg::NoAccess, 0}, {Arg::Guard, 0},
+const ArgValue kBadPointers[] = {{Arg::Value, 0},       {Arg::Value, kLow},  {Arg::Value, kHigh},
+                                 {Arg::ImageHeader, 0}, {Arg::NoAccess, 0},  {Arg::Guard, 0},
                                  {Arg::Reserved, 0},    {Arg::Straddling, 0}};
 
 // Each wParam with each lParam, posted and sent.
@@ -99,8 +107,8 @@ void Add(std::vector<Case>& cases, const char* name, UINT msg, std::vector<WPARA
   for (WPARAM w : wParams)
     for (const ArgValue& a : args)
       for (bool post : {true, false})
-        cases.push_back({std::string(post ? "posted " : "sent ") + name + " wParam " +
-                             Hex(w) + ", " + ArgName(a.arg, a.value),
+        cases.push_back({std::string(post ? "posted " : "sent ") + name + " wParam " + Hex(w) +
+                             ", " + ArgName(a.arg, a.value),
                          msg, w, a.arg, a.value, post, dpi});
 }
 
@@ -110,7 +118,11 @@ void AddPosted(std::vector<Case>& cases, Target target, const char* to, UINT msg
                std::vector<ArgValue> args) {
   for (const ArgValue& a : args) {
     Case c{std::string("posted to the ") + to + " " + Hex(msg) + ", " + ArgName(a.arg, a.value),
-           msg, 0, a.arg, a.value, true};
+           msg,
+           0,
+           a.arg,
+           a.value,
+           true};
     c.target = target;
     cases.push_back(c);
   }
@@ -135,16 +147,20 @@ std::vector<Group> Groups() {
         std::vector<ArgValue>(std::begin(kBadPointers), std::end(kBadPointers)), dpi);
   // The way the system sends it: to the rectangle it names.
   for (bool post : {true, false})
-    noRect.cases.push_back({std::string(post ? "posted" : "sent") +
-                                " WM_DPICHANGED 144, a good rectangle",
-                            WM_DPICHANGED, Dpi(144), Arg::GoodRect, 0, post, 144, true});
+    noRect.cases.push_back(
+        {std::string(post ? "posted" : "sent") + " WM_DPICHANGED 144, a good rectangle",
+         WM_DPICHANGED, Dpi(144), Arg::GoodRect, 0, post, 144, true});
   groups.push_back(noRect);
 
   Group life{"WindowLifecycle", {}};
-  Add(life.cases, "WM_NCCREATE", WM_NCCREATE, {0}, {{Arg::Value, 0}, {Arg::Value, kLow},
-      {Arg::Value, kHigh}, {Arg::CreateStruct, 0}, {Arg::CreateStruct, kLow}});
-  Add(life.cases, "WM_CREATE", WM_CREATE, {0}, {{Arg::Value, 0}, {Arg::Value, kLow},
-      {Arg::CreateStruct, 0}, {Arg::CreateStruct, kLow}});
+  Add(life.cases, "WM_NCCREATE", WM_NCCREATE, {0},
+      {{Arg::Value, 0},
+       {Arg::Value, kLow},
+       {Arg::Value, kHigh},
+       {Arg::CreateStruct, 0},
+       {Arg::CreateStruct, kLow}});
+  Add(life.cases, "WM_CREATE", WM_CREATE, {0},
+      {{Arg::Value, 0}, {Arg::Value, kLow}, {Arg::CreateStruct, 0}, {Arg::CreateStruct, kLow}});
   Add(life.cases, "WM_DESTROY", WM_DESTROY, {0}, {{Arg::Value, 0}});
   Add(life.cases, "WM_NCDESTROY", WM_NCDESTROY, {0}, {{Arg::Value, 0}});
   groups.push_back(life);
@@ -246,8 +262,8 @@ class RemoteMemory {
         VirtualAllocEx(process_, nullptr, page_, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
     guard_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, page_, MEM_COMMIT | MEM_RESERVE,
                                                PAGE_READWRITE | PAGE_GUARD));
-    reserved_ = static_cast<char*>(
-        VirtualAllocEx(process_, nullptr, page_, MEM_RESERVE, PAGE_NOACCESS));
+    reserved_ =
+        static_cast<char*>(VirtualAllocEx(process_, nullptr, page_, MEM_RESERVE, PAGE_NOACCESS));
     ok_ = pages_ && noAccess_ && guard_ && reserved_ && image_ &&
           VirtualProtectEx(process_, pages_ + page_, page_, PAGE_NOACCESS, &old);
   }
@@ -262,14 +278,20 @@ class RemoteMemory {
   LPARAM Address(Arg arg, const RECT& good) {
     auto at = [](const void* p) { return reinterpret_cast<LPARAM>(p); };
     switch (arg) {
-      case Arg::ImageHeader: return static_cast<LPARAM>(image_);
-      case Arg::NoAccess: return at(noAccess_);
-      case Arg::Guard: return at(guard_);
-      case Arg::Reserved: return at(reserved_);
-      case Arg::Straddling: return at(pages_ + page_ - sizeof(RECT) / 2);
+      case Arg::ImageHeader:
+        return static_cast<LPARAM>(image_);
+      case Arg::NoAccess:
+        return at(noAccess_);
+      case Arg::Guard:
+        return at(guard_);
+      case Arg::Reserved:
+        return at(reserved_);
+      case Arg::Straddling:
+        return at(pages_ + page_ - sizeof(RECT) / 2);
       case Arg::GoodRect:
         return WriteProcessMemory(process_, pages_, &good, sizeof good, nullptr) ? at(pages_) : 0;
-      default: return 0;
+      default:
+        return 0;
     }
   }
 
@@ -309,16 +331,18 @@ class HostileMessages : public WendaxTest, public testing::WithParamInterface<Gr
 
   HWND To(Target target) const {
     switch (target) {
-      case Target::ToolTip: return toolTip_;
-      case Target::Button: return button_;
-      case Target::CheckBox: return checkBox_;
-      default: return window_;
+      case Target::ToolTip:
+        return toolTip_;
+      case Target::Button:
+        return button_;
+      case Target::CheckBox:
+        return checkBox_;
+      default:
+        return window_;
     }
   }
 
-  bool Topmost() const {
-    return (GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-  }
+  bool Topmost() const { return (GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
   // The lParam inside Wendax; a good rectangle is the window's own size at `place`.
   LPARAM Remote(Arg arg, POINT place = kElsewhere) {
@@ -436,12 +460,13 @@ TEST_F(ClosedByAnotherProgram, ASentCloseOrEndOfSessionStillEndsWendax) {
   } closes[] = {
       {"WM_CLOSE", probe::SendClose},
       {"SC_CLOSE", probe::SendSysClose},
-      {"WM_QUERYENDSESSION, WM_ENDSESSION", [](HWND h) {  // as the installer ends it
+      {"WM_QUERYENDSESSION, WM_ENDSESSION",
+       [](HWND h) {  // as the installer ends it
          DWORD_PTR answer = 0;
          return SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_NORMAL,
                                     5000, &answer) &&
-                SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_NORMAL,
-                                    5000, &answer);
+                SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_NORMAL, 5000,
+                                    &answer);
        }},
   };
   size_t n = 0;

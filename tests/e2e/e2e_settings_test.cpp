@@ -43,8 +43,8 @@ TEST_F(StoredSettings, ANormalCloseStoresPlaceAndOptions) {
 
 TEST_F(StoredSettings, StoredValuesGiveThePlaceOptionsAndLanguageAtStart) {
   const std::pair<const wchar_t*, const wchar_t*> seeded[] = {
-      {L"Left", L"1500"}, {L"Top", L"3000"},  {L"onTop", L"1"},
-      {L"Bottom", L"1"},  {L"Killer", L"1"},  {L"Language", L"1"},
+      {L"Left", L"1500"}, {L"Top", L"3000"}, {L"onTop", L"1"},
+      {L"Bottom", L"1"},  {L"Killer", L"1"}, {L"Language", L"1"},
   };
   for (const auto& s : seeded) SeedSetting(s.first, s.second);
   ASSERT_TRUE(StartWendax());
@@ -107,13 +107,13 @@ const std::wstring kSpaces(300, L' ');
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, StoredGarbage,
-    testing::Values(
-        Garbage{"NoNumber", REG_SZ, Bytes(L"abc"), Bytes(L"ja"), false},
-        // A read that does not fit 255 bytes gives the default, so the 1 in
-        // front is never seen.
-        Garbage{"TooLong", REG_SZ, Bytes(L"1500" + kSpaces), Bytes(L"1" + kSpaces), true},
-        Garbage{"Binary", REG_BINARY, {0xDE, 0xAD, 0xBE, 0xEF}, {0xFF, 0xFE}, false},
-        Garbage{"Dword", REG_DWORD, {1, 0, 0, 0}, {1, 0, 0, 0}, false}),
+    testing::Values(Garbage{"NoNumber", REG_SZ, Bytes(L"abc"), Bytes(L"ja"), false},
+                    // A read that does not fit 255 bytes gives the default, so the 1 in
+                    // front is never seen.
+                    Garbage{"TooLong", REG_SZ, Bytes(L"1500" + kSpaces), Bytes(L"1" + kSpaces),
+                            true},
+                    Garbage{"Binary", REG_BINARY, {0xDE, 0xAD, 0xBE, 0xEF}, {0xFF, 0xFE}, false},
+                    Garbage{"Dword", REG_DWORD, {1, 0, 0, 0}, {1, 0, 0, 0}, false}),
     [](const testing::TestParamInfo<Garbage>& info) { return std::string(info.param.name); });
 
 // Windows ends the process after WM_ENDSESSION: the settings are written
@@ -130,8 +130,8 @@ TEST_F(StoredSettings, TheEndOfTheSessionWritesThem) {
       ASSERT_TRUE(probe::Click(probe::CheckBox(h)));
     }
     DWORD_PTR result = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
-                                    10000, &result));
+    ASSERT_TRUE(SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
+                                    &result));
     EXPECT_TRUE(result) << "the session may end";
     SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &result);
     EXPECT_EQ(Setting(L"Bottom"), L"1");

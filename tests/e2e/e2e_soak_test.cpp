@@ -179,7 +179,10 @@ class Soak {
     std::wstring caption = L"Seite " + std::to_wstring(w->id) + L" - Microsoft Internet Explorer";
     int height = 420;
     if (w->advert) {
-      if (w->id % 2) height = 150; else caption = L"Werbung " + std::to_wstring(w->id);
+      if (w->id % 2)
+        height = 150;
+      else
+        caption = L"Werbung " + std::to_wstring(w->id);
     }
     HWND h = CreateWindowExW(0, L"IEFrame", caption.c_str(), WS_OVERLAPPEDWINDOW,
                              40 + w->id % 20 * 15, 40 + w->id % 15 * 15, 560, height, nullptr,
@@ -224,21 +227,30 @@ class Soak {
   void Command(SoakWindow& w, UINT command, WPARAM wParam) {
     switch (command) {
       case kHang: {
-        Transition(w, [&] { w.hung = true; ++hangs; });
+        Transition(w, [&] {
+          w.hung = true;
+          ++hangs;
+        });
         Sleep(static_cast<DWORD>(wParam));
         Transition(w, [&] { w.hung = false; });
         break;
       }
       case kRestore:
         ShowWindow(w.hwnd, SW_RESTORE);
-        Transition(w, [&] { w.userRestored = true; ++restoredByUser; });
+        Transition(w, [&] {
+          w.userRestored = true;
+          ++restoredByUser;
+        });
         break;
       case kMinimize:
         ShowWindow(w.hwnd, SW_SHOWMINNOACTIVE);
         Transition(w, [&] { w.minimized = true; });
         break;
       case kUnminimize:
-        Transition(w, [&] { w.minimized = false; w.unminimizing = true; });
+        Transition(w, [&] {
+          w.minimized = false;
+          w.unminimizing = true;
+        });
         ShowWindow(w.hwnd, SW_SHOWNOACTIVATE);
         Transition(w, [&] { w.unminimizing = false; });
         break;
@@ -387,9 +399,8 @@ TEST_F(SoakTest, AMinuteOfWindowsComingAndGoing) {
     } else if (dice < 50) {
       // The user sizes a maximized window back to normal.
       Soak::Send(soak.Any([](const SoakWindow& w) {
-                   return w.maximizations > 0 && !w.userRestored && !w.hung && !w.minimized &&
-                          !w.advert;
-                 }),
+        return w.maximizations > 0 && !w.userRestored && !w.hung && !w.minimized && !w.advert;
+      }),
                  kRestore);
     } else if (dice < 57) {
       Soak::Send(soak.Any([](const SoakWindow& w) { return !w.minimized && !w.hung; }), kMinimize);
@@ -399,8 +410,10 @@ TEST_F(SoakTest, AMinuteOfWindowsComingAndGoing) {
       // Handled windows hang for long; new ones briefly and few at a time, as
       // each costs the pass its wait for an answer.
       SoakWindow* w = soak.Any([](const SoakWindow& x) { return !x.hung; });
-      if (w && w->maximizations > 0) Soak::Send(w, kHang, 3000);
-      else if (w && soak.HungUnhandled() < 2) Soak::Send(w, kHang, 1500);
+      if (w && w->maximizations > 0)
+        Soak::Send(w, kHang, 3000);
+      else if (w && soak.HungUnhandled() < 2)
+        Soak::Send(w, kHang, 1500);
     }
     soak.Check(Clock::now());
     Sleep(150 + random() % 150);

@@ -39,8 +39,7 @@ TEST_P(CommandLine, ChoosesTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Start, CommandLine,
-    testing::Values(Start{"Empty", L"", Mode::Manual},
-                    Start{"Auto", L"auto", Mode::Automatic},
+    testing::Values(Start{"Empty", L"", Mode::Manual}, Start{"Auto", L"auto", Mode::Automatic},
                     Start{"AutoCapitals", L"AUTO", Mode::Automatic},
                     Start{"AutoAndMore", L"auto now", Mode::Manual},
                     Start{"Ac", L"ac", Mode::Background},
@@ -69,8 +68,8 @@ class CyclesAtStart : public WendaxTest, public testing::WithParamInterface<Cycl
 TEST_P(CyclesAtStart, RunBeforeTheFirstTick) {
   std::vector<HWND> waiting;
   for (int i = 0; i < 5; ++i)
-    waiting.push_back(Open("class=IEFrame caption=\"Seite " + std::to_string(i) + "\" x=" +
-                           std::to_string(20 + 30 * i) + " y=40 w=500 h=400"));
+    waiting.push_back(Open("class=IEFrame caption=\"Seite " + std::to_string(i) +
+                           "\" x=" + std::to_string(20 + 30 * i) + " y=40 w=500 h=400"));
   SeedSetting(L"Bottom", L"1");
   const ULONGLONG started = GetTickCount64();
   ASSERT_TRUE(StartWendax(GetParam().commandLine));
@@ -84,10 +83,12 @@ TEST_P(CyclesAtStart, RunBeforeTheFirstTick) {
       << count << " windows taken; the start took " << took << " ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Start, CyclesAtStart,
-    testing::Values(Cycles{"AutoTwo", L"auto", 2}, Cycles{"AcThree", L"ac", 3}),
-    [](const testing::TestParamInfo<Cycles>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Start, CyclesAtStart,
+                         testing::Values(Cycles{"AutoTwo", L"auto", 2},
+                                         Cycles{"AcThree", L"ac", 3}),
+                         [](const testing::TestParamInfo<Cycles>& info) {
+                           return std::string(info.param.name);
+                         });
 
 using SingleInstance = WendaxTest;
 

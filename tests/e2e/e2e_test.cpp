@@ -11,7 +11,7 @@ using MainWindow = WendaxTest;
 
 struct Waiting {
   const char* open;  // arguments of the fake browser's open
-  bool maximized;  // after one click
+  bool maximized;    // after one click
   bool minimized;
 };
 
@@ -63,8 +63,8 @@ TEST_F(MainWindow, HandledWindowIsLeftAloneAndMinimizedOneIsTakenOnceRestored) {
 TEST_F(MainWindow, PushToBottomTakesOneWindowPerClickAndLeavesItAtTheBottom) {
   std::vector<HWND> windows;
   for (int i = 0; i < 3; ++i)
-    windows.push_back(Open("class=IEFrame caption=\"Seite " + std::to_string(i) + "\" x=" +
-                           std::to_string(20 + 40 * i) + " y=40 w=500 h=400"));
+    windows.push_back(Open("class=IEFrame caption=\"Seite " + std::to_string(i) +
+                           "\" x=" + std::to_string(20 + 40 * i) + " y=40 w=500 h=400"));
   HWND other = Open("class=Notepad caption=\"Notizen\" x=300 y=300 w=300 h=200");
   ASSERT_TRUE(StartWendax());
   ASSERT_TRUE(probe::ClickMenu(wendax, kGerman.bottom));
@@ -174,8 +174,8 @@ TEST_F(MainWindow, StartsWithItsGermanTextsAndNoCheckMarks) {
     const wchar_t* text;  // null: the separator
   };
   const Expected menu[] = {
-      {0, kMenuTitle},     {1, kGerman.onTop},    {1, kGerman.bottom}, {1, kGerman.killer},
-      {1, nullptr},        {1, kGerman.language}, {1, kUpdates},
+      {0, kMenuTitle}, {1, kGerman.onTop},    {1, kGerman.bottom}, {1, kGerman.killer},
+      {1, nullptr},    {1, kGerman.language}, {1, kUpdates},
   };
   std::vector<probe::MenuItem> items = probe::ReadMenu(wendax);
   ASSERT_EQ(items.size(), std::size(menu));

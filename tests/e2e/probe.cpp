@@ -87,7 +87,9 @@ std::string Describe(const WindowInfo& info) {
   char buf[200];
   const RECT& r = info.rect;
   std::snprintf(buf, sizeof buf, "%s %s%s z=%d visible-below=%d (%ld,%ld)-(%ld,%ld) %ldx%ld",
-                info.zoomed ? "maximized" : info.iconic ? "minimized" : "normal",
+                info.zoomed   ? "maximized"
+                : info.iconic ? "minimized"
+                              : "normal",
                 info.visible ? "visible" : "hidden", info.topmost ? " topmost" : "", info.z,
                 info.visibleBelow, r.left, r.top, r.right, r.bottom, r.right - r.left,
                 r.bottom - r.top);
@@ -304,8 +306,8 @@ std::vector<ToolTip> ReadToolTips(HWND wnd) {
   block->hwnd = reinterpret_cast<ULONG_PTR>(wnd);
   if (!CallAgent(wnd, *block)) return tips;
   for (int i = 0; i < block->count; ++i)
-    tips.push_back({reinterpret_cast<HWND>(static_cast<ULONG_PTR>(block->items[i].id)),
-                    block->items[i].text});
+    tips.push_back(
+        {reinterpret_cast<HWND>(static_cast<ULONG_PTR>(block->items[i].id)), block->items[i].text});
   return tips;
 }
 
@@ -370,7 +372,8 @@ std::vector<std::wstring> ReadRestartLog(const std::wstring& log) {
   ReadFile(file, &text[0], static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
   CloseHandle(file);
   text.resize(read / sizeof(wchar_t));
-  for (size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1)
+  for (size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos;
+       start = end + 1)
     lines.push_back(text.substr(start, end - start));
   return lines;
 }
@@ -413,11 +416,10 @@ std::wstring Widen(const std::string& s) {
 
 std::string Narrow(const std::wstring& w) {
   if (w.empty()) return "";
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                              nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
+                              nullptr);
   std::string s(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
   return s;
 }
 
@@ -450,8 +452,8 @@ bool Process::Running() const {
 }
 
 bool Process::WaitExit(DWORD timeoutMs) {
-  return !process_ || WaitUntil([&] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; },
-                                timeoutMs);
+  return !process_ ||
+         WaitUntil([&] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }, timeoutMs);
 }
 
 bool Process::WaitIdle(DWORD timeoutMs) {

@@ -136,8 +136,8 @@ std::wstring ToolTipOf(HWND control);
 /// False when the hook could not be put in place.
 bool RestoreOnClose(HWND program, HWND closed, HWND restored);
 struct CloseHookReport {
-  bool read = false;  // the report could be read
-  int fired = 0;      // how often the hook restored the window (0 or 1)
+  bool read = false;                  // the report could be read
+  int fired = 0;                      // how often the hook restored the window (0 or 1)
   bool restoredWasAbove = false;      // as it acted: above the closed window,
   bool restoredWasMinimized = false;  // and minimized
 };
@@ -151,9 +151,9 @@ CloseHookReport ReadCloseHook(HWND program);
 /// hooks could not be put in place.
 bool TraceRequests(HWND program, HWND window);
 struct RequestTrace {
-  bool read = false;  // the trace could be read
-  int ticks = 0;      // ticks so far
-  int closes = 0;     // WM_CLOSE posted to the window
+  bool read = false;   // the trace could be read
+  int ticks = 0;       // ticks so far
+  int closes = 0;      // WM_CLOSE posted to the window
   int closeTick = -1;  // the tick of the first (0: before any tick), -1: none
   int maximizes = 0;
   int maximizeTick = -1;

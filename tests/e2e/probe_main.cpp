@@ -85,10 +85,14 @@ int main(int argc, char** argv) {
   if (cmd == "wait-window")
     return probe::WaitUntil([&] { return Resolve(arg) != nullptr; }, ms) ? 0 : 1;
   if (cmd == "wait-ready")
-    return probe::WaitUntil([&] {
-             HWND h = Resolve(arg);
-             return h && IsWindowVisible(h) && probe::Answers(h);
-           }, ms) ? 0 : 1;
+    return probe::WaitUntil(
+               [&] {
+                 HWND h = Resolve(arg);
+                 return h && IsWindowVisible(h) && probe::Answers(h);
+               },
+               ms)
+               ? 0
+               : 1;
   if (cmd == "wait-maximized")
     return probe::WaitUntil([&] { return IsZoomed(Resolve(arg)) != 0; }, ms) ? 0 : 1;
   if (cmd == "wait-gone")

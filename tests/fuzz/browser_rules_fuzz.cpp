@@ -62,8 +62,8 @@ struct World {
     return i < choices.size() ? choices[i] : in.ConsumeRandomLengthString(300);
   }
   std::string Class() {
-    return Pick({"IEFrame", "ieframe", "IEFRAME ", "CabinetWClass", "cabinetwclass",
-                 "CabinetWClas", "WorkerA", "Notepad", ""});
+    return Pick({"IEFrame", "ieframe", "IEFRAME ", "CabinetWClass", "cabinetwclass", "CabinetWClas",
+                 "WorkerA", "Notepad", ""});
   }
   std::string Caption() {
     std::string caption;
@@ -194,9 +194,14 @@ struct World {
 void Events::DoEvents() {
   // The nested pass is checked together with the walk it ran in.
   switch (world_.in.ConsumeIntegralInRange(0, 3)) {
-    case 1: world_.desktop.DeliverPosted(); break;
-    case 2: world_.wendax.Maximize(world_.in.ConsumeBool()); break;
-    default: break;
+    case 1:
+      world_.desktop.DeliverPosted();
+      break;
+    case 2:
+      world_.wendax.Maximize(world_.in.ConsumeBool());
+      break;
+    default:
+      break;
   }
 }
 

@@ -398,13 +398,12 @@ HWND MakeTopLevel(const Args& a) {
   if (!EnsureClass(cls)) return nullptr;
   // Made minimized, not minimized once made: a pass that comes in between
   // would find a window neither shown nor minimized, and take it.
-  const DWORD style = popup ? WS_POPUP
-                            : WS_OVERLAPPEDWINDOW | (state == "min" ? WS_MINIMIZE : 0);
+  const DWORD style = popup ? WS_POPUP : WS_OVERLAPPEDWINDOW | (state == "min" ? WS_MINIMIZE : 0);
   const double created = Now();
-  HWND h = CreateWindowExA(popup ? WS_EX_TOOLWINDOW : 0, cls.c_str(), a.Text("caption").c_str(),
-                           style, place.left, place.top, place.right - place.left,
-                           place.bottom - place.top, nullptr, nullptr, GetModuleHandleA(nullptr),
-                           nullptr);
+  HWND h =
+      CreateWindowExA(popup ? WS_EX_TOOLWINDOW : 0, cls.c_str(), a.Text("caption").c_str(), style,
+                      place.left, place.top, place.right - place.left, place.bottom - place.top,
+                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!h) return nullptr;
   Configure(h, a, created, place, false);
   if (showAfter == 0) {
@@ -445,8 +444,10 @@ HWND MakeChild(const Args& a, const std::string& parentKind) {
   if (!h) return nullptr;
   Configure(h, a, created, place, true);
   const int toplevel = a.Number("toplevel", -1);
-  if (toplevel == 0) MoveToDesktop(h);
-  else if (toplevel > 0) SetTimer(h, kTopLevelTimer, static_cast<UINT>(toplevel), nullptr);
+  if (toplevel == 0)
+    MoveToDesktop(h);
+  else if (toplevel > 0)
+    SetTimer(h, kTopLevelTimer, static_cast<UINT>(toplevel), nullptr);
   return h;
 }
 
@@ -651,7 +652,7 @@ std::string Report(const char* rest) {
   std::string answer;
   for (HWND h : made) {
     const Info i = Get(h);
-    const char state = !IsWindow(h)         ? 'G'
+    const char state = !IsWindow(h)          ? 'G'
                        : !IsWindowVisible(h) ? 'H'
                        : IsIconic(h)         ? 'I'
                        : IsZoomed(h)         ? 'M'
@@ -695,8 +696,8 @@ std::string Run(const std::string& line) {
   if (cmd == "many") return Many(rest);
   if (cmd == "quit") return "bye";
   if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close" &&
-      cmd != "sync" && cmd != "hangafter" && cmd != "slow" && cmd != "count" &&
-      cmd != "toplevel" && cmd != "times" && cmd != "closes")
+      cmd != "sync" && cmd != "hangafter" && cmd != "slow" && cmd != "count" && cmd != "toplevel" &&
+      cmd != "times" && cmd != "closes")
     return "error unknown command";
   HWND h = ToHwnd(rest);
   if (cmd == "state") return State(h);
@@ -711,8 +712,8 @@ std::string Run(const std::string& line) {
   }
   if (cmd == "closed") {
     const Info i = Get(h);
-    return std::string("wmclose=") + (i.gotClose ? "1" : "0") + " destroyed=" +
-           (i.destroyed ? "1" : "0");
+    return std::string("wmclose=") + (i.gotClose ? "1" : "0") +
+           " destroyed=" + (i.destroyed ? "1" : "0");
   }
   if (!IsWindow(h)) return "error window";
   const char* after = std::strchr(rest, ' ');

@@ -48,7 +48,9 @@ std::wstring InstallDir() { return Folder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\W
 std::wstring InstalledExe() { return InstallDir() + L"\\wendax.exe"; }
 std::wstring Shortcut() { return Folder(CSIDL_PROGRAMS) + L"\\Wendax.lnk"; }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string Bytes(const std::wstring& path) {
   std::ifstream in(path.c_str(), std::ios::binary);
@@ -140,11 +142,13 @@ std::vector<HWND> RunningCopies() {
 
 HWND WaitForCopy(DWORD timeoutMs) {
   HWND found = nullptr;
-  WaitUntil([&] {
-    const std::vector<HWND> copies = RunningCopies();
-    found = copies.size() == 1 ? copies[0] : nullptr;
-    return found != nullptr;
-  }, timeoutMs);
+  WaitUntil(
+      [&] {
+        const std::vector<HWND> copies = RunningCopies();
+        found = copies.size() == 1 ? copies[0] : nullptr;
+        return found != nullptr;
+      },
+      timeoutMs);
   return found;
 }
 
@@ -185,8 +189,10 @@ void EndCopies() {
   for (HWND h : RunningCopies()) {
     HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, ProcessOf(h));
     DWORD_PTR answer = 0;
-    SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 5000, &answer);
-    SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 5000, &answer);
+    SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 5000,
+                        &answer);
+    SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 5000,
+                        &answer);
     if (p && WaitForSingleObject(p, 10000) != WAIT_OBJECT_0) {
       ADD_FAILURE() << "a running copy did not end at WM_ENDSESSION";
       TerminateProcess(p, 1);
@@ -231,7 +237,8 @@ std::vector<std::wstring> MachineProducts() {
 std::wstring ProductInfo(const std::wstring& product, const wchar_t* property) {
   wchar_t value[512] = L"";
   DWORD size = 512;
-  return MsiGetProductInfoW(product.c_str(), property, value, &size) == ERROR_SUCCESS ? value : L"(none)";
+  return MsiGetProductInfoW(product.c_str(), property, value, &size) == ERROR_SUCCESS ? value
+                                                                                      : L"(none)";
 }
 
 // Program Files of this test's bitness, as the package's: "Program Files
@@ -259,8 +266,10 @@ std::vector<std::wstring> MenuEntries() {
   return targets;
 }
 
-const Release kOld{FromBuild(OLD_SETUP), Widen(OLD_VERSION), FromBuild(OLD_EXE), FromBuild(OLD_README)};
-const Release kNew{FromBuild(NEW_SETUP), Widen(NEW_VERSION), FromBuild(NEW_EXE), FromBuild(NEW_README)};
+const Release kOld{FromBuild(OLD_SETUP), Widen(OLD_VERSION), FromBuild(OLD_EXE),
+                   FromBuild(OLD_README)};
+const Release kNew{FromBuild(NEW_SETUP), Widen(NEW_VERSION), FromBuild(NEW_EXE),
+                   FromBuild(NEW_README)};
 const std::wstring kLicense = FromBuild(LICENSE_FILE);
 
 const char* Name(Mode mode) {
@@ -269,11 +278,15 @@ const char* Name(Mode mode) {
 
 bool ModeIs(HWND copy, Mode mode) {
   const bool visible = IsWindowVisible(copy) != FALSE;
-  const bool ticked = SendMessageW(GetDlgItem(copy, kAutomaticBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  const bool ticked =
+      SendMessageW(GetDlgItem(copy, kAutomaticBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
   switch (mode) {
-    case Mode::Background: return !visible && ticked;
-    case Mode::Automatic: return visible && ticked;
-    case Mode::Manual: return visible && !ticked;
+    case Mode::Background:
+      return !visible && ticked;
+    case Mode::Automatic:
+      return visible && ticked;
+    case Mode::Manual:
+      return visible && !ticked;
   }
   return false;
 }
@@ -319,7 +332,8 @@ DWORD Install::Setup(const Release& release, const std::wstring& switches) {
 
 void Install::ExpectInstalled(const Release& release) {
   const std::string version(release.version.begin(), release.version.end());
-  EXPECT_TRUE(Bytes(InstalledExe()) == Bytes(release.exe)) << "wendax.exe is not that of " << version;
+  EXPECT_TRUE(Bytes(InstalledExe()) == Bytes(release.exe))
+      << "wendax.exe is not that of " << version;
   EXPECT_TRUE(Bytes(InstallDir() + L"\\readme.txt") == Bytes(release.readme))
       << "readme.txt is not that of " << version;
   EXPECT_TRUE(Bytes(InstallDir() + L"\\LICENSE.txt") == Bytes(kLicense)) << "LICENSE.txt";

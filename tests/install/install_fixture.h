@@ -14,7 +14,8 @@
 
 namespace install {
 
-inline const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Wendax";
+inline const wchar_t kUninstallKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Wendax";
 inline const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline const wchar_t kSettingsKey[] = L"Software\\BELORAN\\Wendax\\Window";
 inline const wchar_t kMainClass[] = L"WendaxMain";

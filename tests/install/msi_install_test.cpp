@@ -25,11 +25,12 @@ std::vector<std::pair<std::wstring, std::wstring>> PendingFileOperations() {
   std::vector<wchar_t> buffer(32768);
   DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
   std::vector<std::pair<std::wstring, std::wstring>> operations;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
-                   nullptr, buffer.data(), &size) != ERROR_SUCCESS)
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations",
+                   RRF_RT_REG_MULTI_SZ, nullptr, buffer.data(), &size) != ERROR_SUCCESS)
     return operations;
   std::vector<std::wstring> names;
-  for (const wchar_t* p = buffer.data(); p < buffer.data() + size / sizeof(wchar_t); p += wcslen(p) + 1) {
+  for (const wchar_t* p = buffer.data(); p < buffer.data() + size / sizeof(wchar_t);
+       p += wcslen(p) + 1) {
     std::wstring name = p;
     if (!name.empty() && name[0] == L'!') name.erase(0, 1);
     if (name.rfind(L"\\??\\", 0) == 0) name.erase(0, 4);
@@ -55,10 +56,13 @@ void Restart() {
     if (to.empty() && (attributes & FILE_ATTRIBUTE_DIRECTORY))
       RemoveDirectoryW(from.c_str());  // only when empty by then
     else if (to.empty())
-      WaitUntil([&] { return DeleteFileW(from.c_str()) || GetLastError() != ERROR_SHARING_VIOLATION; });
+      WaitUntil(
+          [&] { return DeleteFileW(from.c_str()) || GetLastError() != ERROR_SHARING_VIOLATION; });
     else
-      WaitUntil([&] { return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ||
-                             GetLastError() != ERROR_SHARING_VIOLATION; });
+      WaitUntil([&] {
+        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ||
+               GetLastError() != ERROR_SHARING_VIOLATION;
+      });
   }
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations");
 }
@@ -68,11 +72,13 @@ bool SixtyFourBitTest() { return sizeof(void*) == 8; }
 // A text value below HKEY_LOCAL_MACHINE in one registry view; "" when missing.
 std::wstring MachineString(REGSAM view, const std::wstring& key, const wchar_t* name) {
   HKEY opened;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) !=
+      ERROR_SUCCESS)
     return L"";
   wchar_t buffer[1024] = L"";
   DWORD size = sizeof buffer - sizeof(wchar_t), type = 0;
-  const LSTATUS status = RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  const LSTATUS status =
+      RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(opened);
   return status == ERROR_SUCCESS && type == REG_SZ ? std::wstring(buffer) : std::wstring();
 }
@@ -97,14 +103,16 @@ BOOL CALLBACK MatchControl(HWND child, LPARAM lparam) {
   wchar_t type[64] = L"", text[256] = L"";
   GetClassNameW(child, type, 64);
   GetWindowTextW(child, text, 256);
-  if (IsWindowVisible(child) && _wcsicmp(type, search->type) == 0 && (!search->text || wcscmp(text, search->text) == 0))
+  if (IsWindowVisible(child) && _wcsicmp(type, search->type) == 0 &&
+      (!search->text || wcscmp(text, search->text) == 0))
     search->found = child;
   return search->found == nullptr;
 }
 
 BOOL CALLBACK SearchWindow(HWND hwnd, LPARAM lparam) {
   auto* search = reinterpret_cast<ControlSearch*>(lparam);
-  if (ProcessOf(hwnd) == search->pid && IsWindowVisible(hwnd)) EnumChildWindows(hwnd, MatchControl, lparam);
+  if (ProcessOf(hwnd) == search->pid && IsWindowVisible(hwnd))
+    EnumChildWindows(hwnd, MatchControl, lparam);
   return search->found == nullptr;
 }
 
@@ -131,9 +139,11 @@ std::wstring TextsOf(HWND dialog) {
 // The product's "Apps & features" entry: InstallLocation, and an icon that
 // Wine's list shows (DisplayIcon: Wine's list reads that value only).
 void ExpectAppsEntry(const std::wstring& product) {
-  EXPECT_TRUE(SamePath(ProductInfo(product, INSTALLPROPERTY_INSTALLLOCATION), MachineDir() + L"\\"));
+  EXPECT_TRUE(
+      SamePath(ProductInfo(product, INSTALLPROPERTY_INSTALLLOCATION), MachineDir() + L"\\"));
   // The entry is where its DisplayName is.
-  const REGSAM view = MachineString(kThisView, EntryKey(product), L"DisplayName").empty() ? kOtherView : kThisView;
+  const REGSAM view =
+      MachineString(kThisView, EntryKey(product), L"DisplayName").empty() ? kOtherView : kThisView;
   ASSERT_EQ(MachineString(view, EntryKey(product), L"DisplayName"), L"Wendax");
   const std::wstring icon = MachineString(view, EntryKey(product), L"DisplayIcon");
   EXPECT_TRUE(SamePath(icon, MachineExe() + L",0")) << "DisplayIcon";
@@ -150,7 +160,8 @@ TEST_F(Machine, InstallsForAllUsersWithStartAtLogonOnlyWhenAskedAndUninstallsKee
   };
   for (const Case& c : {Case{L"", false, false}, Case{L" STARTATLOGON=1", true, true},
                         Case{L" STARTATLOGON=0", false, true}}) {
-    SCOPED_TRACE(testing::Message() << "msiexec /i" << std::string(c.properties, c.properties + wcslen(c.properties)));
+    SCOPED_TRACE(testing::Message()
+                 << "msiexec /i" << std::string(c.properties, c.properties + wcslen(c.properties)));
     SetUp();
     WriteSetting(L"Left", L"1500");
     ASSERT_EQ(Msiexec(L"/i " + Quoted(kNewMsi) + L" /qn" + c.properties), 0u);
@@ -160,12 +171,14 @@ TEST_F(Machine, InstallsForAllUsersWithStartAtLogonOnlyWhenAskedAndUninstallsKee
     EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_PUBLISHER), L"BELORAN");
     EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_URLINFOABOUT), kReleaseUrl);
     EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_HELPLINK), kReleaseUrl + L"support/");
-    EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_URLUPDATEINFO), kReleaseUrl + L"CHANGELOG.md");
+    EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_URLUPDATEINFO),
+              kReleaseUrl + L"CHANGELOG.md");
     ExpectAppsEntry(products[0]);
     std::wstring run;
     EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kRunKey, L"Wendax", &run), c.atLogon);
     if (c.atLogon) ExpectMachineStartRuns();
-    EXPECT_FALSE(ReadString(HKEY_CURRENT_USER, kRunKey, L"Wendax", &run)) << "nothing of the user's own";
+    EXPECT_FALSE(ReadString(HKEY_CURRENT_USER, kRunKey, L"Wendax", &run))
+        << "nothing of the user's own";
     EXPECT_TRUE(RunningCopies().empty()) << "the package starts nothing";
 
     ASSERT_EQ(Msiexec(L"/x " + (c.byProductCode ? products[0] : Quoted(kNewMsi)) + L" /qn"), 0u);
@@ -180,10 +193,12 @@ TEST_F(Machine, UpgradeReplacesTheOlderVersionAndKeepsItsStartAtLogonUnlessTold)
     const wchar_t* now;     // and of the upgrade
     bool atLogon;
   };
-  for (const Case& c : {Case{L" STARTATLOGON=1", L"", true}, Case{L" STARTATLOGON=1", L" STARTATLOGON=0", false},
-                        Case{L"", L"", false}, Case{L"", L" STARTATLOGON=1", true}}) {
-    SCOPED_TRACE(testing::Message() << "older with \"" << std::string(c.before, c.before + wcslen(c.before))
-                                    << "\", upgrade with \"" << std::string(c.now, c.now + wcslen(c.now)) << "\"");
+  for (const Case& c :
+       {Case{L" STARTATLOGON=1", L"", true}, Case{L" STARTATLOGON=1", L" STARTATLOGON=0", false},
+        Case{L"", L"", false}, Case{L"", L" STARTATLOGON=1", true}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "older with \"" << std::string(c.before, c.before + wcslen(c.before))
+                 << "\", upgrade with \"" << std::string(c.now, c.now + wcslen(c.now)) << "\"");
     SetUp();
     WriteSetting(L"Left", L"1500");
     ASSERT_EQ(Msiexec(L"/i " + Quoted(kOldMsi) + L" /qn" + c.before), 0u);
@@ -195,7 +210,8 @@ TEST_F(Machine, UpgradeReplacesTheOlderVersionAndKeepsItsStartAtLogonUnlessTold)
     if (c.atLogon) ExpectMachineStartRuns();
     EXPECT_EQ(StringOr(kSettingsKey, L"Left", L"(none)"), L"1500");
     // And back: the older package refuses to go over the newer one.
-    EXPECT_EQ(Msiexec(L"/i " + Quoted(kOldMsi) + L" /qn"), static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+    EXPECT_EQ(Msiexec(L"/i " + Quoted(kOldMsi) + L" /qn"),
+              static_cast<DWORD>(ERROR_INSTALL_FAILURE));
     ExpectMachineInstalled(kNew, kNewMsiVersion);
   }
 }
@@ -226,7 +242,8 @@ TEST_F(Machine, UpgradeAndUninstallWithACopyRunningNeitherFailNorKillIt) {
     EXPECT_EQ(upgrade, kRebootRequired);
     EXPECT_TRUE(Bytes(MachineExe()) == Bytes(kOld.exe));
     bool named = false;
-    for (const auto& [from, to] : PendingFileOperations()) named = named || SamePath(to, MachineExe());
+    for (const auto& [from, to] : PendingFileOperations())
+      named = named || SamePath(to, MachineExe());
     EXPECT_TRUE(named) << "wendax.exe is not replaced at the next restart";
   } else {
     EXPECT_EQ(ExitCodeOf(process, 0), 0u) << "the copy was killed";
@@ -269,14 +286,16 @@ TEST_F(Machine, StartAtLogonIsKeptAcrossBitnessAndNothingOfTheOtherStays) {
   wchar_t native[MAX_PATH] = L"";
   GetEnvironmentVariableW(L"ProgramW6432", native, MAX_PATH);
   const Package mine{kNewMsi, MachineDir(), kThisView};
-  const Package other{FromBuild(OTHER_BITNESS_MSI),
-                      (SixtyFourBitTest() ? Folder(CSIDL_PROGRAM_FILESX86) : std::wstring(native)) + L"\\Wendax",
-                      kOtherView};
+  const Package other{
+      FromBuild(OTHER_BITNESS_MSI),
+      (SixtyFourBitTest() ? Folder(CSIDL_PROGRAM_FILESX86) : std::wstring(native)) + L"\\Wendax",
+      kOtherView};
   struct Case {
     bool otherFirst;
     bool copyRuns;  // a copy of the first one runs during the upgrade
   };
-  for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+  for (const Case& c :
+       {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
     const Package& first = c.otherFirst ? other : mine;
     const Package& second = c.otherFirst ? mine : other;
     SCOPED_TRACE(testing::Message() << (c.otherFirst ? "other bitness first" : "this bitness first")
@@ -299,15 +318,19 @@ TEST_F(Machine, StartAtLogonIsKeptAcrossBitnessAndNothingOfTheOtherStays) {
     EXPECT_TRUE(upgrade == 0 || upgrade == kRebootRequired) << "exit code " << upgrade;
     const std::vector<std::wstring> products = MachineProducts();
     ASSERT_EQ(products.size(), 1u);
-    EXPECT_TRUE(SamePath(ProductInfo(products[0], INSTALLPROPERTY_INSTALLLOCATION), second.dir + L"\\"));
-    EXPECT_TRUE(SamePath(MachineString(second.view, kRunKey, L"Wendax"), Quoted(second.dir + L"\\wendax.exe") + L" ac"))
+    EXPECT_TRUE(
+        SamePath(ProductInfo(products[0], INSTALLPROPERTY_INSTALLLOCATION), second.dir + L"\\"));
+    EXPECT_TRUE(SamePath(MachineString(second.view, kRunKey, L"Wendax"),
+                         Quoted(second.dir + L"\\wendax.exe") + L" ac"))
         << "start at logon was lost";
-    EXPECT_EQ(MachineString(first.view, kRunKey, L"Wendax"), L"") << "the other's start at logon stayed";
+    EXPECT_EQ(MachineString(first.view, kRunKey, L"Wendax"), L"")
+        << "the other's start at logon stayed";
     if (c.copyRuns) {
       const DWORD code = ExitCodeOf(copy, 0);
       EXPECT_TRUE(code == STILL_ACTIVE || code == 0) << "the copy was killed";
       if (code == STILL_ACTIVE) {
-        EXPECT_TRUE(DeletedAtRestart(first.dir + L"\\wendax.exe")) << "the other's wendax.exe is left for good";
+        EXPECT_TRUE(DeletedAtRestart(first.dir + L"\\wendax.exe"))
+            << "the other's wendax.exe is left for good";
         EXPECT_TRUE(DeletedAtRestart(first.dir));
       }
       CloseHandle(copy);
@@ -337,8 +360,8 @@ TEST_F(Machine, StartAtLogonIsKeptAcrossBitnessAndNothingOfTheOtherStays) {
 TEST_F(Machine, ADoubleClickedPackageShowsItsProgressAndHowItEnded) {
   for (bool removing : {false, true}) {
     SCOPED_TRACE(removing ? "removed from Apps & features" : "double-clicked");
-    const std::wstring command =
-        removing ? L"msiexec.exe /x" + MachineProducts().at(0) : L"msiexec.exe /i " + Quoted(kNewMsi);
+    const std::wstring command = removing ? L"msiexec.exe /x" + MachineProducts().at(0)
+                                          : L"msiexec.exe /i " + Quoted(kNewMsi);
     DWORD pid = 0;
     HANDLE process = Start(command, &pid);
     ASSERT_TRUE(process);
@@ -355,7 +378,8 @@ TEST_F(Machine, ADoubleClickedPackageShowsItsProgressAndHowItEnded) {
         << "no end shows";
     EXPECT_TRUE(progress) << "no progress showed";
     const std::wstring texts = TextsOf(GetParent(finish));
-    const std::wstring done = L"Wendax " + kNew.version + (removing ? L" is removed" : L" is installed");
+    const std::wstring done =
+        L"Wendax " + kNew.version + (removing ? L" is removed" : L" is installed");
     EXPECT_NE(texts.find(done), std::wstring::npos) << std::string(texts.begin(), texts.end());
     EXPECT_EQ(texts.find(removing ? L"is installed" : L"is removed"), std::wstring::npos);
     // The end comes once the work is done.

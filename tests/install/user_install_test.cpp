@@ -27,7 +27,8 @@ std::vector<std::wstring> TempEntries() {
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW((std::wstring(temp) + L"*").c_str(), &found);
   for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &found))
-    if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L"..")) names.push_back(found.cFileName);
+    if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L".."))
+      names.push_back(found.cFileName);
   if (find != INVALID_HANDLE_VALUE) FindClose(find);
   std::sort(names.begin(), names.end());
   return names;
@@ -38,9 +39,10 @@ TEST_F(Install, SilentInstallMakesFilesShortcutAndAppsEntryAndRunValueOnlyWhenAs
     const wchar_t* switches;
     bool atLogon;
   };
-  for (const Case& c : {Case{L"/S", false}, Case{L"/S /STARTATLOGON", true},
-                        Case{L"/S /STARTATLOGON=0", false}}) {
-    SCOPED_TRACE(testing::Message() << "setup " << std::string(c.switches, c.switches + wcslen(c.switches)));
+  for (const Case& c :
+       {Case{L"/S", false}, Case{L"/S /STARTATLOGON", true}, Case{L"/S /STARTATLOGON=0", false}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "setup " << std::string(c.switches, c.switches + wcslen(c.switches)));
     SetUp();
     ASSERT_EQ(Setup(kNew, c.switches), 0u);
     ExpectInstalled(kNew);
@@ -63,7 +65,8 @@ TEST_F(Install, SilentInstallMakesFilesShortcutAndAppsEntryAndRunValueOnlyWhenAs
                            Value{L"UninstallString", uninstaller + L" _?=" + dir},
                            Value{L"QuietUninstallString", uninstaller + L" /S _?=" + dir}}) {
       std::wstring got;
-      EXPECT_TRUE(ReadString(HKEY_CURRENT_USER, kUninstallKey, v.name, &got) && SamePath(got, v.want))
+      EXPECT_TRUE(ReadString(HKEY_CURRENT_USER, kUninstallKey, v.name, &got) &&
+                  SamePath(got, v.want))
           << std::string(v.name, v.name + wcslen(v.name));
     }
     DWORD flag = 0, size = 0;
@@ -119,17 +122,23 @@ TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsReplacesFilesAndRestartsTheCo
     Mode mode;
     bool atLogon;
   };
-  for (const Case& c : {Case{L" ac", false, Mode::Background, false}, Case{L" ac", false, Mode::Background, true},
-                        Case{L" auto", false, Mode::Automatic, false}, Case{L" auto", false, Mode::Automatic, true},
-                        Case{L"", false, Mode::Manual, false}, Case{L"", false, Mode::Manual, true},
-                        Case{L" auto", true, Mode::Manual, false}}) {
-    SCOPED_TRACE(testing::Message() << "copy started with \"" << std::string(c.arguments, c.arguments + wcslen(c.arguments))
-                                    << "\"" << (c.untick ? ", then unticked" : "") << ", " << Name(c.mode)
-                                    << (c.atLogon ? ", with start at logon" : ""));
+  for (const Case& c :
+       {Case{L" ac", false, Mode::Background, false}, Case{L" ac", false, Mode::Background, true},
+        Case{L" auto", false, Mode::Automatic, false}, Case{L" auto", false, Mode::Automatic, true},
+        Case{L"", false, Mode::Manual, false}, Case{L"", false, Mode::Manual, true},
+        Case{L" auto", true, Mode::Manual, false}}) {
+    SCOPED_TRACE(testing::Message() << "copy started with \""
+                                    << std::string(c.arguments, c.arguments + wcslen(c.arguments))
+                                    << "\"" << (c.untick ? ", then unticked" : "") << ", "
+                                    << Name(c.mode) << (c.atLogon ? ", with start at logon" : ""));
     SetUp();
     // Settings of an earlier run, as the program writes them.
-    for (const auto& v : {std::pair<const wchar_t*, const wchar_t*>{L"Left", L"1500"}, {L"Top", L"600"},
-                          {L"onTop", L"1"}, {L"Bottom", L"0"}, {L"Killer", L"1"}, {L"Language", L"1"}})
+    for (const auto& v : {std::pair<const wchar_t*, const wchar_t*>{L"Left", L"1500"},
+                          {L"Top", L"600"},
+                          {L"onTop", L"1"},
+                          {L"Bottom", L"0"},
+                          {L"Killer", L"1"},
+                          {L"Language", L"1"}})
       WriteSetting(v.first, v.second);
     ASSERT_EQ(Setup(kOld, L"/S"), 0u);
     ExpectInstalled(kOld);
@@ -143,9 +152,11 @@ TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsReplacesFilesAndRestartsTheCo
       ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(copy) != FALSE; }));
       // As a click does it: the box changes, then tells its window.
       SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
-      SendMessageW(copy, WM_COMMAND, MAKEWPARAM(kAutomaticBox, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+      SendMessageW(copy, WM_COMMAND, MAKEWPARAM(kAutomaticBox, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(box));
     }
-    ASSERT_TRUE(WaitUntil([&] { return ModeIs(copy, c.mode); })) << "the old copy runs " << Name(c.mode);
+    ASSERT_TRUE(WaitUntil([&] { return ModeIs(copy, c.mode); }))
+        << "the old copy runs " << Name(c.mode);
     // A setting changed in the running copy lives only in it until it ends.
     ASSERT_TRUE(Command(copy, kBottomItem));
     ASSERT_EQ(StringOr(kSettingsKey, L"Bottom", L""), L"0");
@@ -163,7 +174,8 @@ TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsReplacesFilesAndRestartsTheCo
     EXPECT_NE(again, copy);
     EXPECT_TRUE(SamePath(ImageOf(ProcessOf(again)), InstalledExe()));
     ASSERT_TRUE(Started(again));
-    EXPECT_TRUE(WaitUntil([&] { return ModeIs(again, c.mode); })) << "the new copy runs " << Name(c.mode);
+    EXPECT_TRUE(WaitUntil([&] { return ModeIs(again, c.mode); }))
+        << "the new copy runs " << Name(c.mode);
     EXPECT_EQ(RunningCopies().size(), 1u);
   }
 }
@@ -188,7 +200,8 @@ std::wstring WindowText(HWND hwnd) {
 
 TEST_F(Install, FirstInstallStoresThePagesLanguageAndTheProgramStartsInIt) {
   const std::wstring language = PagesLanguage();
-  SCOPED_TRACE(testing::Message() << "pages language " << (language == L"0" ? "German" : "English"));
+  SCOPED_TRACE(testing::Message() << "pages language "
+                                  << (language == L"0" ? "German" : "English"));
   for (bool otherSettings : {false, true}) {
     SCOPED_TRACE(otherSettings ? "other settings stored" : "no settings");
     SetUp();
@@ -223,7 +236,8 @@ TEST_F(Install, AStoredLanguageOrAnyValueInItsPlaceStays) {
     WriteSetting(L"Left", L"1500");
     if (c.type == REG_DWORD) {
       const DWORD one = 1;
-      ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"Language", REG_DWORD, &one, sizeof one),
+      ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"Language", REG_DWORD, &one,
+                                sizeof one),
                 ERROR_SUCCESS);
     } else {
       WriteSetting(L"Language", c.stored.c_str());
@@ -250,7 +264,8 @@ TEST_F(Install, CopyThatDoesNotAnswerStopsInstallerAndUninstallerWithNothingChan
   EXPECT_EQ(Setup(kNew, L"/S /STARTATLOGON"), kStopped);
   ExpectInstalled(kOld);
   std::wstring run;
-  EXPECT_FALSE(ReadString(HKEY_CURRENT_USER, kRunKey, L"Wendax", &run)) << "start at logon was set up";
+  EXPECT_FALSE(ReadString(HKEY_CURRENT_USER, kRunKey, L"Wendax", &run))
+      << "start at logon was set up";
   EXPECT_EQ(Uninstall(StringOr(kUninstallKey, L"QuietUninstallString", L"")), kStopped);
   ExpectInstalled(kOld);
   EXPECT_TRUE(Exists(Shortcut()));
@@ -265,7 +280,8 @@ TEST_F(Install, CopyThatDoesNotAnswerStopsInstallerAndUninstallerWithNothingChan
 }
 
 TEST_F(Install, Win64InstallerRefusesThirtyTwoBitWindowsWithItsOwnExitCode) {
-  if (!*WRONG_WINDOWS_SETUP) GTEST_SKIP() << "a 64-bit prefix: only a 32-bit tree's prefix is the wrong Windows";
+  if (!*WRONG_WINDOWS_SETUP)
+    GTEST_SKIP() << "a 64-bit prefix: only a 32-bit tree's prefix is the wrong Windows";
   BOOL wow64 = FALSE;
   ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
   ASSERT_FALSE(wow64) << "the prefix is not 32-bit Windows";
@@ -331,17 +347,19 @@ TEST_F(Install, AnOlderVersionDoesNotGoOverANewerOneUnlessAskedAndTheSameOneDoes
     DWORD code;
     const Release* installed;
   };
-  for (const Case& c : {Case{L"older", &kOld, L"/S", kDowngrade, &kNew},
-                        Case{L"older, start at logon", &kOld, L"/S /STARTATLOGON", kDowngrade, &kNew},
-                        Case{L"older, allowed", &kOld, L"/S /ALLOWDOWNGRADE", 0, &kOld},
-                        Case{L"the same", &kNew, L"/S", 0, &kNew}}) {
+  for (const Case& c :
+       {Case{L"older", &kOld, L"/S", kDowngrade, &kNew},
+        Case{L"older, start at logon", &kOld, L"/S /STARTATLOGON", kDowngrade, &kNew},
+        Case{L"older, allowed", &kOld, L"/S /ALLOWDOWNGRADE", 0, &kOld},
+        Case{L"the same", &kNew, L"/S", 0, &kNew}}) {
     SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
     SetUp();
     ASSERT_EQ(Setup(kNew, L"/S"), 0u);
     EXPECT_EQ(Setup(*c.second, c.switches), c.code);
     ExpectInstalled(*c.installed);
     std::wstring run;
-    EXPECT_FALSE(ReadString(HKEY_CURRENT_USER, kRunKey, L"Wendax", &run)) << "start at logon was set up";
+    EXPECT_FALSE(ReadString(HKEY_CURRENT_USER, kRunKey, L"Wendax", &run))
+        << "start at logon was set up";
   }
 }
 
@@ -364,7 +382,8 @@ BOOL CALLBACK NoteDialog(HWND h, LPARAM p) {
   GetClassNameW(h, cls, 16);
   DWORD owner = 0;
   GetWindowThreadProcessId(h, &owner);
-  if (owner == search->pid && IsWindowVisible(h) && !wcscmp(cls, L"#32770")) search->found.push_back(h);
+  if (owner == search->pid && IsWindowVisible(h) && !wcscmp(cls, L"#32770"))
+    search->found.push_back(h);
   return TRUE;
 }
 
@@ -378,7 +397,8 @@ std::vector<HWND> DialogsOf(DWORD pid) {
 // The texts of a window's children of one class, one after the other.
 std::wstring ChildTexts(HWND parent, const wchar_t* cls) {
   std::wstring all;
-  for (HWND h = FindWindowExW(parent, nullptr, cls, nullptr); h; h = FindWindowExW(parent, h, cls, nullptr))
+  for (HWND h = FindWindowExW(parent, nullptr, cls, nullptr); h;
+       h = FindWindowExW(parent, h, cls, nullptr))
     all += WindowText(h) + L"\n";
   return all;
 }
@@ -386,7 +406,8 @@ std::wstring ChildTexts(HWND parent, const wchar_t* cls) {
 // The finish page's "Run Wendax": a check box among the controls the page
 // makes itself (ids from 1200; the folder page has a hidden one of NSIS's).
 HWND CheckBoxOf(HWND page) {
-  for (HWND h = FindWindowExW(page, nullptr, L"Button", nullptr); h; h = FindWindowExW(page, h, L"Button", nullptr)) {
+  for (HWND h = FindWindowExW(page, nullptr, L"Button", nullptr); h;
+       h = FindWindowExW(page, h, L"Button", nullptr)) {
     const LONG type = GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK;
     if ((type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) && GetDlgCtrlID(h) >= 1200) return h;
   }
@@ -410,28 +431,34 @@ class Pages {
     HWND last = nullptr;
     for (int step = 0; step < 8; ++step) {
       HWND window = nullptr, page = nullptr;
-      if (!WaitUntil([&] {
-            const std::vector<HWND> dialogs = DialogsOf(pid_);
-            window = dialogs.size() == 1 ? dialogs[0] : nullptr;
-            page = window ? FindWindowExW(window, nullptr, L"#32770", nullptr) : nullptr;
-            return page && page != last && IsWindowVisible(page);
-          }, 30000))
+      if (!WaitUntil(
+              [&] {
+                const std::vector<HWND> dialogs = DialogsOf(pid_);
+                window = dialogs.size() == 1 ? dialogs[0] : nullptr;
+                page = window ? FindWindowExW(window, nullptr, L"#32770", nullptr) : nullptr;
+                return page && page != last && IsWindowVisible(page);
+              },
+              30000))
         return false;
       last = page;
       window_ = window;
       if ((box_ = CheckBoxOf(page))) return true;
-      if (GetDlgItem(page, kPageFolder)) spaceRequired_ = WindowText(GetDlgItem(page, kSpaceRequired));
+      if (GetDlgItem(page, kPageFolder))
+        spaceRequired_ = WindowText(GetDlgItem(page, kSpaceRequired));
       HWND next = GetDlgItem(window, IDOK);
       HWND progress = GetDlgItem(page, kProgress);
       // The install page: Next once the work is done.
-      if (!WaitUntil([&] {
-            if (!IsWindowEnabled(next)) return false;
-            if (!progress) return true;
-            const LRESULT high = SendMessageW(progress, PBM_GETRANGE, FALSE, 0);
-            return high > 0 && SendMessageW(progress, PBM_GETPOS, 0, 0) >= high;
-          }, 60000))
+      if (!WaitUntil(
+              [&] {
+                if (!IsWindowEnabled(next)) return false;
+                if (!progress) return true;
+                const LRESULT high = SendMessageW(progress, PBM_GETRANGE, FALSE, 0);
+                return high > 0 && SendMessageW(progress, PBM_GETPOS, 0, 0) >= high;
+              },
+              60000))
         return false;
-      PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(next));
+      PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(next));
     }
     return false;
   }
@@ -441,7 +468,8 @@ class Pages {
 
   // Finish (the default button), then the installer's exit code.
   DWORD Finish() {
-    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window_, IDOK)));
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window_, IDOK)));
     return ExitCodeOf(process_, 30000);
   }
 
@@ -469,25 +497,28 @@ TEST_F(Install, TheFinishPageOffersToRunWendaxOnlyWhenNoCopyRuns) {
   enum class Before { Nothing, Visible, Minimized, Background };
   struct Case {
     const char* name;
-    Before before;      // what runs of the older version
-    bool atLogon;       // start at logon ticked
-    bool offered;       // "Run Wendax" shown (and ticked)
-    Mode after;         // the one copy after Finish
+    Before before;  // what runs of the older version
+    bool atLogon;   // start at logon ticked
+    bool offered;   // "Run Wendax" shown (and ticked)
+    Mode after;     // the one copy after Finish
   };
-  for (const Case& c : {Case{"fresh install", Before::Nothing, false, true, Mode::Manual},
-                        Case{"fresh install, start at logon", Before::Nothing, true, false, Mode::Background},
-                        Case{"upgrade over a visible copy", Before::Visible, false, false, Mode::Automatic},
-                        Case{"upgrade over a minimized copy", Before::Minimized, false, false, Mode::Manual},
-                        Case{"upgrade over a background copy", Before::Background, false, false, Mode::Background},
-                        Case{"upgrade over a visible copy, start at logon", Before::Visible, true, false,
-                             Mode::Automatic}}) {
+  for (const Case& c :
+       {Case{"fresh install", Before::Nothing, false, true, Mode::Manual},
+        Case{"fresh install, start at logon", Before::Nothing, true, false, Mode::Background},
+        Case{"upgrade over a visible copy", Before::Visible, false, false, Mode::Automatic},
+        Case{"upgrade over a minimized copy", Before::Minimized, false, false, Mode::Manual},
+        Case{"upgrade over a background copy", Before::Background, false, false, Mode::Background},
+        Case{"upgrade over a visible copy, start at logon", Before::Visible, true, false,
+             Mode::Automatic}}) {
     SCOPED_TRACE(c.name);
     SetUp();
     WriteSetting(L"Language", PagesLanguage().c_str());
     HWND old = nullptr;
     if (c.before != Before::Nothing) {
       ASSERT_EQ(Setup(kOld, L"/S"), 0u);
-      const wchar_t* arguments = c.before == Before::Visible ? L" auto" : c.before == Before::Background ? L" ac" : L"";
+      const wchar_t* arguments = c.before == Before::Visible      ? L" auto"
+                                 : c.before == Before::Background ? L" ac"
+                                                                  : L"";
       CloseHandle(Start(Quoted(InstalledExe()) + arguments));
       old = WaitForCopy();
       ASSERT_TRUE(old);
@@ -502,7 +533,8 @@ TEST_F(Install, TheFinishPageOffersToRunWendaxOnlyWhenNoCopyRuns) {
     ASSERT_TRUE(pages.ToFinishPage());
     HWND box = pages.RunBox();
     EXPECT_EQ(IsWindowVisible(box) != FALSE, c.offered) << "Run Wendax shown";
-    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED, c.offered) << "Run Wendax ticked";
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED, c.offered)
+        << "Run Wendax ticked";
     // What the pages said is what Apps & features says.
     DWORD size = 0;
     EXPECT_TRUE(ReadDword(kUninstallKey, L"EstimatedSize", &size));
@@ -513,7 +545,8 @@ TEST_F(Install, TheFinishPageOffersToRunWendaxOnlyWhenNoCopyRuns) {
     wchar_t* unit = nullptr;
     const double kb = wcstod(said.c_str() + number, &unit);
     EXPECT_EQ(std::wstring(unit), L" KB");
-    EXPECT_EQ(std::lround(kb), static_cast<long>(size)) << "the folder page says " << std::string(said.begin(), said.end());
+    EXPECT_EQ(std::lround(kb), static_cast<long>(size))
+        << "the folder page says " << std::string(said.begin(), said.end());
 
     ASSERT_EQ(pages.Finish(), 0u);
     EXPECT_EQ(ProgramProcesses(), 1) << "one copy, no second one";
@@ -533,11 +566,13 @@ TEST_F(Install, AnOlderInstallerSaysWhyItStopsOverANewerVersion) {
   HANDLE setup = Start(Quoted(kOld.setup), &pid);
   ASSERT_TRUE(setup);
   HWND box = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::vector<HWND> dialogs = DialogsOf(pid);
-    box = dialogs.size() == 1 ? dialogs[0] : nullptr;
-    return box != nullptr;
-  }, 30000));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<HWND> dialogs = DialogsOf(pid);
+        box = dialogs.size() == 1 ? dialogs[0] : nullptr;
+        return box != nullptr;
+      },
+      30000));
   const std::wstring text = ChildTexts(box, L"Static");
   EXPECT_NE(text.find(kNew.version), std::wstring::npos) << "names the installed version";
   EXPECT_NE(text.find(L"/ALLOWDOWNGRADE"), std::wstring::npos) << "names the way back";

@@ -249,11 +249,16 @@ Hwnd SimDesktop::GetWindow(Hwnd hwnd, unsigned cmd) {
   const std::vector<Hwnd>& siblings = windows_[w->parent].children;
   const auto it = std::find(siblings.begin(), siblings.end(), hwnd);
   switch (cmd) {
-    case kGwHwndFirst: return siblings.front();
-    case kGwHwndLast: return siblings.back();
-    case win::kGwHwndNext: return it + 1 == siblings.end() ? 0 : *(it + 1);
-    case kGwHwndPrev: return it == siblings.begin() ? 0 : *(it - 1);
-    default: return 0;
+    case kGwHwndFirst:
+      return siblings.front();
+    case kGwHwndLast:
+      return siblings.back();
+    case win::kGwHwndNext:
+      return it + 1 == siblings.end() ? 0 : *(it + 1);
+    case kGwHwndPrev:
+      return it == siblings.begin() ? 0 : *(it - 1);
+    default:
+      return 0;
   }
 }
 
@@ -333,8 +338,10 @@ bool SimDesktop::Show(SimWindow& window, int cmdShow) {
       activates = false;
       break;
     case win::kSwRestore:
-      if (w->minimized) w->minimized = false;
-      else w->maximized = false;
+      if (w->minimized)
+        w->minimized = false;
+      else
+        w->maximized = false;
       break;
     case kSwShowNoActivate:
     case kSwShowNa:

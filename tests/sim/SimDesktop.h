@@ -28,16 +28,43 @@ struct WindowDesc {
     rect.bottom = rect.top + height;
     return *this;
   }
-  WindowDesc& Hidden() { visible = false; return *this; }
-  WindowDesc& Iconic() { minimized = true; return *this; }
-  WindowDesc& Zoomed() { maximized = true; return *this; }
-  WindowDesc& OnTop() { topmost = true; return *this; }
-  WindowDesc& Hung() { hung = true; return *this; }
-  WindowDesc& Process(std::uint32_t id) { pid = id; return *this; }
-  WindowDesc& Instance(std::intptr_t module) { instance = module; return *this; }
-  WindowDesc& RefusesClose() { closeOnWmClose = false; return *this; }
+  WindowDesc& Hidden() {
+    visible = false;
+    return *this;
+  }
+  WindowDesc& Iconic() {
+    minimized = true;
+    return *this;
+  }
+  WindowDesc& Zoomed() {
+    maximized = true;
+    return *this;
+  }
+  WindowDesc& OnTop() {
+    topmost = true;
+    return *this;
+  }
+  WindowDesc& Hung() {
+    hung = true;
+    return *this;
+  }
+  WindowDesc& Process(std::uint32_t id) {
+    pid = id;
+    return *this;
+  }
+  WindowDesc& Instance(std::intptr_t module) {
+    instance = module;
+    return *this;
+  }
+  WindowDesc& RefusesClose() {
+    closeOnWmClose = false;
+    return *this;
+  }
   /// Asks for this handle value, as the system does when it reuses handles.
-  WindowDesc& Handle(Hwnd h) { handle = h; return *this; }
+  WindowDesc& Handle(Hwnd h) {
+    handle = h;
+    return *this;
+  }
 
   std::string cls = "Window";
   std::string caption;
@@ -216,8 +243,8 @@ class SimDesktop : public WindowManager, public WatchCore {
   // Asynchronous calls waiting for a hung window's thread.
   struct Queued {
     Hwnd hwnd;
-    bool show;      // ShowWindowAsync, else SetWindowPos (no move, no size)
-    int command;    // cmdShow, or insertAfter
+    bool show;    // ShowWindowAsync, else SetWindowPos (no move, no size)
+    int command;  // cmdShow, or insertAfter
     unsigned flags;
   };
   std::vector<Queued> queued_;

@@ -2,11 +2,10 @@
 
 namespace wendax {
 
-SimForm::SimForm(SimDesktop& desktop, const std::vector<ControlText>& design)
-    : desktop_(desktop) {
+SimForm::SimForm(SimDesktop& desktop, const std::vector<ControlText>& design) : desktop_(desktop) {
   // Created hidden, as the real window: the load runs before the first showing.
-  handle_ = desktop_.Add(
-      WindowDesc("WendaxForm", "Wendax").Process(SimDesktop::kOwnProcess).Hidden());
+  handle_ =
+      desktop_.Add(WindowDesc("WendaxForm", "Wendax").Process(SimDesktop::kOwnProcess).Hidden());
   for (const ControlText& t : design) {
     captions_[t.ctl] = t.caption;
     if (t.toolTip) toolTips_[t.ctl] = t.toolTip;

@@ -71,7 +71,10 @@ class SimForm : public FormHost {
 
   // Test settings.
   void SetFocusResult(bool ok) { focusResult_ = ok; }
-  void SetScreenSize(double width, double height) { screenWidth_ = width; screenHeight_ = height; }
+  void SetScreenSize(double width, double height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
   void SetWidth(double width) { width_ = width; }
   void SetCommandLine(const std::wstring& text) { commandLine_ = text; }
   void SetAnotherCopyRunning(bool running) { anotherCopy_ = running; }
@@ -149,10 +152,10 @@ class SimForm : public FormHost {
   double left_ = kDesignLeft, top_ = kDesignTop, width_ = kInitialWidth;
   double screenWidth_ = kScreenWidth, screenHeight_ = kScreenHeight;
   WindowState state_ = WindowState::Normal;  // once the own window is gone
-  bool loaded_ = false;     // the load handling has run: the window was shown
+  bool loaded_ = false;                      // the load handling has run: the window was shown
   bool hiddenByLoad_ = false;
   bool hidden_ = false;
-  bool closing_ = false;    // a close request is being decided
+  bool closing_ = false;  // a close request is being decided
   unsigned interval_ = 0;
   bool tickPlanned_ = false;
   std::uint32_t tickDue_ = 0;  // on the desktop's clock

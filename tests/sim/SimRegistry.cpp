@@ -149,8 +149,8 @@ long SimRegistry::RegOpenKeyExA(RegKey key, const char* subKey, std::uint32_t op
   return Record(op, path, nullptr, 0);
 }
 
-long SimRegistry::Create(RegKey key, const char* subKey, std::uint32_t samDesired,
-                         RegKey* result, std::uint32_t* disposition) {
+long SimRegistry::Create(RegKey key, const char* subKey, std::uint32_t samDesired, RegKey* result,
+                         std::uint32_t* disposition) {
   if (result == nullptr) return kInvalidParameter;
   *result = 0;
   Handle rootHandle;
@@ -191,8 +191,8 @@ long SimRegistry::RegCreateKeyExA(RegKey key, const char* subKey, std::uint32_t 
 long SimRegistry::RegCloseKey(RegKey key) {
   std::string path = PathOf(key, nullptr);
   long rc = 0;
-  if (handles_.erase(key) == 0 && (key != static_cast<std::int32_t>(key) ||
-                                   Hive(static_cast<std::int32_t>(key)) == nullptr)) {
+  if (handles_.erase(key) == 0 &&
+      (key != static_cast<std::int32_t>(key) || Hive(static_cast<std::int32_t>(key)) == nullptr)) {
     rc = kInvalidHandle;
   }
   return Record("RegCloseKey", path, nullptr, rc);
@@ -213,8 +213,7 @@ long SimRegistry::Query(const Handle& handle, const char* valueName, std::uint32
     }
     std::memcpy(data, bytes.data(), bytes.size());
     // NT ends an unterminated text with a NUL when the buffer has room for it.
-    if (IsText(it->second.type) && !bytes.empty() && bytes.back() != '\0' &&
-        bytes.size() < *size) {
+    if (IsText(it->second.type) && !bytes.empty() && bytes.back() != '\0' && bytes.size() < *size) {
       data[bytes.size()] = '\0';
     }
   }
@@ -223,8 +222,7 @@ long SimRegistry::Query(const Handle& handle, const char* valueName, std::uint32
 }
 
 long SimRegistry::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
-                                   std::uint32_t* type, unsigned char* data,
-                                   std::uint32_t* size) {
+                                   std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
   std::string path = PathOf(key, nullptr);
   Handle rootHandle;
   const Handle* handle = Resolve(key, rootHandle);
@@ -250,8 +248,8 @@ long SimRegistry::RegQueryValueA(RegKey key, const char* subKey, char* data, std
     sub = Handle{found, ~found->denied};
   }
   std::uint32_t count = size ? static_cast<std::uint32_t>(*size) : 0;
-  long rc = Query(sub, nullptr, nullptr, reinterpret_cast<unsigned char*>(data),
-                  size ? &count : nullptr);
+  long rc =
+      Query(sub, nullptr, nullptr, reinterpret_cast<unsigned char*>(data), size ? &count : nullptr);
   if (size) *size = static_cast<std::int32_t>(count);
   if (rc == kFileNotFound) {
     if (data) *data = '\0';
@@ -293,8 +291,8 @@ long SimRegistry::RegSetValueExA(RegKey key, const char* valueName, std::uint32_
   return Record("RegSetValueExA", path, valueName, rc, std::move(passed));
 }
 
-long SimRegistry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t type,
-                               const char* data, std::uint32_t size) {
+long SimRegistry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t type, const char* data,
+                               std::uint32_t size) {
   const char* op = "RegSetValueA";
   std::string path = PathOf(key, subKey);
   std::string passed = data ? std::string(data, size) : "";
@@ -344,8 +342,7 @@ void SimRegistry::Deny(std::int32_t root, const std::string& path, std::uint32_t
   if (Key* key = Make(Hive(root), path, false)) key->denied |= mask;
 }
 
-void SimRegistry::DenyValue(std::int32_t root, const std::string& path,
-                            const std::string& name) {
+void SimRegistry::DenyValue(std::int32_t root, const std::string& path, const std::string& name) {
   if (Key* key = Make(Hive(root), path, false)) key->deniedValues.insert(Fold(name));
 }
 

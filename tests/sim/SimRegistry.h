@@ -20,10 +20,10 @@ class SimRegistry : public RegistryApi {
  public:
   /// One platform call as it was made.
   struct Call {
-    std::string op;      ///< "RegOpenKeyExA", "RegCloseKey", ...
-    std::string path;    ///< key path below its root the call was about, as spelled
-    std::string value;   ///< value name of the value calls, else ""
-    std::string data;    ///< bytes handed to a set call, as many as its size says
+    std::string op;     ///< "RegOpenKeyExA", "RegCloseKey", ...
+    std::string path;   ///< key path below its root the call was about, as spelled
+    std::string value;  ///< value name of the value calls, else ""
+    std::string data;   ///< bytes handed to a set call, as many as its size says
     long result = 0;
   };
   struct Value {
@@ -63,8 +63,8 @@ class SimRegistry : public RegistryApi {
                     std::uint32_t size) override;
   /// As on NT: for a text type whose size leaves out a NUL that follows the
   /// data, the NUL is stored too (the byte at data[size] is read).
-  long RegSetValueExA(RegKey key, const char* valueName, std::uint32_t reserved,
-                      std::uint32_t type, const unsigned char* data, std::uint32_t size) override;
+  long RegSetValueExA(RegKey key, const char* valueName, std::uint32_t reserved, std::uint32_t type,
+                      const unsigned char* data, std::uint32_t size) override;
 
   // For tests; none of these is recorded as a call. Paths are key paths below
   // root, names "" for the default value, all compared without regard to case.
@@ -104,8 +104,8 @@ class SimRegistry : public RegistryApi {
   RegKey NewHandle(Key* key, std::uint32_t access);
   long Create(RegKey key, const char* subKey, std::uint32_t samDesired, RegKey* result,
               std::uint32_t* disposition);
-  long Query(const Handle& handle, const char* valueName, std::uint32_t* type,
-             unsigned char* data, std::uint32_t* size) const;
+  long Query(const Handle& handle, const char* valueName, std::uint32_t* type, unsigned char* data,
+             std::uint32_t* size) const;
   long Store(const Handle& handle, const char* valueName, std::uint32_t type,
              const unsigned char* data, std::uint32_t size);
   std::string PathOf(RegKey key, const char* subKey) const;

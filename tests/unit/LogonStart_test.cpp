@@ -28,10 +28,10 @@ TEST(ProgramOfCommand, TheQuotedPartOrTheTextBeforeTheFirstBlank) {
 struct Case {
   const char* name;
   const wchar_t* commandLine;
-  const char* ownProgram;    // this copy's program file
-  const char* machineRun;    // HKLM Run "Wendax", nullptr for none
-  const char* userRun;       // HKCU Run "Wendax", nullptr for none
-  const char* userInstall;   // HKCU "Apps & features" InstallLocation, nullptr for none
+  const char* ownProgram;         // this copy's program file
+  const char* machineRun;         // HKLM Run "Wendax", nullptr for none
+  const char* userRun;            // HKCU Run "Wendax", nullptr for none
+  const char* userInstall;        // HKCU "Apps & features" InstallLocation, nullptr for none
   std::vector<std::string> disk;  // files on the disk ("\\" at the end: a folder)
   bool givesWay;
 };
@@ -56,22 +56,40 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendaxThat
        folderWithBackslash.c_str(), userCopy, true},
       {"Run value in other letter cases", L"ac", "c:\\program files\\WENDAX\\wendax.exe",
        machine.c_str(), user.c_str(), nullptr, userCopy, true},
-      {"file name in other letter cases", L"ac", kMachineExe, machine.c_str(), user.c_str(), nullptr,
-       {kMachineExe, "C:\\USERS\\UTE\\AppData\\Local\\Programs\\Wendax\\WENDAX.EXE"}, true},
+      {"file name in other letter cases",
+       L"ac",
+       kMachineExe,
+       machine.c_str(),
+       user.c_str(),
+       nullptr,
+       {kMachineExe, "C:\\USERS\\UTE\\AppData\\Local\\Programs\\Wendax\\WENDAX.EXE"},
+       true},
       {"stale Run value, the installation is there", L"ac", kMachineExe, machine.c_str(),
        elsewhere.c_str(), folder.c_str(), userCopy, true},
-      {"Run value whose program is gone", L"ac", kMachineExe, machine.c_str(), user.c_str(), nullptr,
-       machineOnly, false},
+      {"Run value whose program is gone", L"ac", kMachineExe, machine.c_str(), user.c_str(),
+       nullptr, machineOnly, false},
       {"installation whose folder is gone", L"ac", kMachineExe, machine.c_str(), nullptr,
        folder.c_str(), machineOnly, false},
-      {"installation folder without its program", L"ac", kMachineExe, machine.c_str(), nullptr,
-       folder.c_str(), {kMachineExe, folderWithBackslash}, false},
-      {"a folder where the program should be", L"ac", kMachineExe, machine.c_str(), user.c_str(),
-       folder.c_str(), {kMachineExe, folderWithBackslash, userExe + "\\"}, false},
+      {"installation folder without its program",
+       L"ac",
+       kMachineExe,
+       machine.c_str(),
+       nullptr,
+       folder.c_str(),
+       {kMachineExe, folderWithBackslash},
+       false},
+      {"a folder where the program should be",
+       L"ac",
+       kMachineExe,
+       machine.c_str(),
+       user.c_str(),
+       folder.c_str(),
+       {kMachineExe, folderWithBackslash, userExe + "\\"},
+       false},
       {"both stale", L"ac", kMachineExe, machine.c_str(), elsewhere.c_str(), folder.c_str(),
        machineOnly, false},
-      {"no Wendax of the user's own", L"ac", kMachineExe, machine.c_str(), nullptr, nullptr, userCopy,
-       false},
+      {"no Wendax of the user's own", L"ac", kMachineExe, machine.c_str(), nullptr, nullptr,
+       userCopy, false},
       {"the user's Run value names this program", L"ac", kMachineExe, machine.c_str(),
        machine.c_str(), nullptr, userCopy, false},
       {"the user's installation is this program's folder", L"ac", kMachineExe, machine.c_str(),
@@ -94,8 +112,12 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendaxThat
       w.desk.AddFile(isFolder ? path.substr(0, path.size() - 1) : path,
                      isFolder ? win::kFileAttributeDirectory : win::kFileAttributeNormal);
     }
-    if (c.machineRun) w.reg.SetRaw(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz, std::string(c.machineRun) + '\0');
-    if (c.userRun) w.reg.SetRaw(win::kHkeyCurrentUser, kRun, "Wendax", win::kRegSz, std::string(c.userRun) + '\0');
+    if (c.machineRun)
+      w.reg.SetRaw(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz,
+                   std::string(c.machineRun) + '\0');
+    if (c.userRun)
+      w.reg.SetRaw(win::kHkeyCurrentUser, kRun, "Wendax", win::kRegSz,
+                   std::string(c.userRun) + '\0');
     if (c.userInstall)
       w.reg.SetRaw(win::kHkeyCurrentUser, kUninstall, "InstallLocation", win::kRegSz,
                    std::string(c.userInstall) + '\0');
@@ -109,7 +131,8 @@ TEST_F(FormTest, TheMachinesLogonStartThatGivesWayEndsWithoutAWord) {
   Hwnd running = desk.Add(WindowDesc("ThunderRT6FormDC", "Wendax").Iconic().Hidden());
   form.SetAnotherCopyRunning(true);
   reg.SetRaw(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz, Quoted(kMachineExe) + '\0');
-  reg.SetRaw(win::kHkeyCurrentUser, kUninstall, "InstallLocation", win::kRegSz, std::string(kUserFolder) + '\0');
+  reg.SetRaw(win::kHkeyCurrentUser, kUninstall, "InstallLocation", win::kRegSz,
+             std::string(kUserFolder) + '\0');
   desk.AddFile(std::string(kUserFolder) + "\\wendax.exe");
   Store("Left", "3000");
   Hwnd browser = AddBrowser();

@@ -20,10 +20,8 @@ TEST(SimRegistryTest, DenyRefusesOnlyTheGivenRights) {
     std::uint32_t access;
     long result;
   } const cases[] = {
-      {win::kKeySetValue, kAccessDenied},
-      {win::kKeyQueryValue | win::kKeySetValue, kAccessDenied},
-      {win::kKeyCreateAll, kAccessDenied},
-      {win::kKeyQueryValue, 0},
+      {win::kKeySetValue, kAccessDenied},  {win::kKeyQueryValue | win::kKeySetValue, kAccessDenied},
+      {win::kKeyCreateAll, kAccessDenied}, {win::kKeyQueryValue, 0},
       {win::kKeyCreateSubKey, 0},
   };
   for (const Case& c : cases) {
@@ -41,8 +39,8 @@ TEST(SimRegistryTest, DenyRefusesOnlyTheGivenRights) {
 TEST(SimRegistryTest, NamesFoldTheCodePagesCapitals) {
   SimRegistry reg;
   RegKey key = 0;
-  ASSERT_EQ(reg.RegCreateKeyExA(kUser, "Software\\K\xC4SE\x8A\xD7", 0, "", 0,
-                                win::kKeyQueryValue, nullptr, &key, nullptr),
+  ASSERT_EQ(reg.RegCreateKeyExA(kUser, "Software\\K\xC4SE\x8A\xD7", 0, "", 0, win::kKeyQueryValue,
+                                nullptr, &key, nullptr),
             0);
   reg.RegCloseKey(key);
   EXPECT_TRUE(reg.KeyExists(win::kHkeyCurrentUser, "software\\k\xE4se\x9A\xD7"));
@@ -56,8 +54,7 @@ TEST(SimRegistryTest, RefusedCreateSubKeyKeepsNewKeysOut) {
   EXPECT_EQ(reg.RegCreateKeyExA(kUser, "Software\\Locked\\New", 0, "", 0, win::kKeyQueryValue,
                                 nullptr, &key, nullptr),
             kAccessDenied);
-  EXPECT_EQ(reg.RegSetValueA(kUser, "Software\\Locked\\New", win::kRegSz, "x", 1),
-            kAccessDenied);
+  EXPECT_EQ(reg.RegSetValueA(kUser, "Software\\Locked\\New", win::kRegSz, "x", 1), kAccessDenied);
   EXPECT_FALSE(reg.KeyExists(win::kHkeyCurrentUser, "Software\\Locked\\New"));
   EXPECT_TRUE(reg.Created().empty());
   EXPECT_EQ(reg.OpenHandleCount(), 0u);
@@ -85,8 +82,7 @@ TEST(SimRegistryTest, RecordsEachCallOnceWithItsKeyPath) {
   reg.RegOpenKeyExA(kUser, "Software", 0, win::kKeyCreateSubKey, &key);
   RegKey child = 0;
   reg.RegCreateKeyExA(key, "New", 0, "", 0, win::kKeyCreateAll, nullptr, &child, nullptr);
-  reg.RegSetValueExA(child, "v", 0, win::kRegSz, reinterpret_cast<const unsigned char*>("ab"),
-                     2);
+  reg.RegSetValueExA(child, "v", 0, win::kRegSz, reinterpret_cast<const unsigned char*>("ab"), 2);
   reg.RegCloseKey(child);
   reg.RegCloseKey(key);
   reg.RegSetValueA(kUser, "Software\\New\\Deeper", win::kRegSz, "d", 1);
@@ -116,8 +112,7 @@ TEST(SimRegistryTest, RecordsEachCallOnceWithItsKeyPath) {
     EXPECT_EQ(reg.Calls()[i].data, expected[i].data);
     EXPECT_EQ(reg.Calls()[i].result, expected[i].result);
   }
-  EXPECT_EQ(reg.Created(),
-            (std::vector<std::string>{"Software\\New", "Software\\New\\Deeper"}));
+  EXPECT_EQ(reg.Created(), (std::vector<std::string>{"Software\\New", "Software\\New\\Deeper"}));
   EXPECT_EQ(reg.OpenHandleCount(), 0u);
 }
 

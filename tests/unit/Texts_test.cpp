@@ -9,7 +9,7 @@ namespace wendax {
 namespace {
 
 std::vector<std::wstring> SwitchedTexts(const SimForm& form) {
-  return {form.Caption(Ctl::bMaximiere), form.ToolTip(Ctl::bMaximiere),
+  return {form.Caption(Ctl::bMaximiere),   form.ToolTip(Ctl::bMaximiere),
           form.Caption(Ctl::oAutomatisch), form.ToolTip(Ctl::oAutomatisch),
           form.Caption(Ctl::oOnTop),       form.Caption(Ctl::oBottom),
           form.Caption(Ctl::oKiller),      form.Caption(Ctl::oLanguage)};

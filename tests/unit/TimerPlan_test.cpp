@@ -74,11 +74,21 @@ TEST_P(SimTimerPlan, TicksComeWhenThePlanSays) {
   for (const Step& s : c.steps) {
     form.RunFor(s.at - Elapsed());
     switch (s.op) {
-      case Op::On: timer.SetEnabled(true); break;
-      case Op::Off: timer.SetEnabled(false); break;
-      case Op::Soon: timer.TickSoon(); break;
-      case Op::Steady: timer.SetPace(TimerPace::Steady); break;
-      case Op::Paused: timer.SetPace(TimerPace::Paused); break;
+      case Op::On:
+        timer.SetEnabled(true);
+        break;
+      case Op::Off:
+        timer.SetEnabled(false);
+        break;
+      case Op::Soon:
+        timer.TickSoon();
+        break;
+      case Op::Steady:
+        timer.SetPace(TimerPace::Steady);
+        break;
+      case Op::Paused:
+        timer.SetPace(TimerPace::Paused);
+        break;
     }
   }
   form.RunFor(c.runFor - Elapsed());
@@ -92,24 +102,35 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"OnWhenTheWindowIsMade", {}, 3000, {1000, 2000, 3000}},
         TickCase{"EarlyTickThenTheSecondsFromIt", {{400, Op::Soon}}, 3000, {650, 1650, 2650}},
         TickCase{"AskedTwiceComesOnceAndNotLater",
-                 {{400, Op::Soon}, {500, Op::Soon}}, 3000, {650, 1650, 2650}},
+                 {{400, Op::Soon}, {500, Op::Soon}},
+                 3000,
+                 {650, 1650, 2650}},
         TickCase{"AskedAgainOnceTheEarlyTickCame",
-                 {{400, Op::Soon}, {700, Op::Soon}}, 2000, {650, 950, 1950}},
+                 {{400, Op::Soon}, {700, Op::Soon}},
+                 2000,
+                 {650, 950, 1950}},
         TickCase{"PausedNothingComes", {{0, Op::Paused}}, 5000, {}},
-        TickCase{"WokenFromAPause", {{0, Op::Paused}, {2000, Op::Soon}}, 4500,
-                 {2250, 3250, 4250}},
-        TickCase{"SteadyAfterAPauseComesSoon", {{0, Op::Paused}, {2000, Op::Steady}}, 3500,
+        TickCase{"WokenFromAPause", {{0, Op::Paused}, {2000, Op::Soon}}, 4500, {2250, 3250, 4250}},
+        TickCase{"SteadyAfterAPauseComesSoon",
+                 {{0, Op::Paused}, {2000, Op::Steady}},
+                 3500,
                  {2250, 3250}},
         TickCase{"PausingDropsTheEarlyTick", {{100, Op::Soon}, {200, Op::Paused}}, 3000, {}},
         TickCase{"SteadyWhileSteadyChangesNothing", {{500, Op::Steady}}, 2000, {1000, 2000}},
         TickCase{"OffDropsTheEarlyTick", {{100, Op::Soon}, {200, Op::Off}}, 3000, {}},
-        TickCase{"AskedForWhileOff", {{0, Op::Off}, {100, Op::Soon}, {1000, Op::On}}, 3000,
+        TickCase{"AskedForWhileOff",
+                 {{0, Op::Off}, {100, Op::Soon}, {1000, Op::On}},
+                 3000,
                  {2000, 3000}},
         TickCase{"OnAgainWhileOnEndsNoPause", {{0, Op::Paused}, {500, Op::On}}, 3000, {}},
-        TickCase{"OffAndOnEndsAPause", {{0, Op::Paused}, {500, Op::Off}, {500, Op::On}}, 2500,
+        TickCase{"OffAndOnEndsAPause",
+                 {{0, Op::Paused}, {500, Op::Off}, {500, Op::On}},
+                 2500,
                  {1500, 2500}},
         TickCase{"APaceSetWhileOffIsForgotten",
-                 {{0, Op::Off}, {100, Op::Paused}, {200, Op::On}}, 2200, {1200, 2200}}),
+                 {{0, Op::Off}, {100, Op::Paused}, {200, Op::On}},
+                 2200,
+                 {1200, 2200}}),
     [](const ::testing::TestParamInfo<TickCase>& info) { return info.param.name; });
 
 // The clock is the desktop's: what GetTickCount reports, and what Pause lets pass.
@@ -151,7 +172,7 @@ TEST_F(SimTimer, AHandlerThatTakesTimeLeavesThePeriodRunning) {
   slow.handler = [&] { form2.Pause(1500); };
   form2.RunFor(3000);
   EXPECT_EQ(slow.ticks, (std::vector<unsigned>{1000, 2500}));  // 2000 came late
-  EXPECT_EQ(desk2.Now() - slow.start, 4000u);  // the last handler ran past the end
+  EXPECT_EQ(desk2.Now() - slow.start, 4000u);                  // the last handler ran past the end
 }
 
 TEST_F(SimTimer, ATickIsHeldUntilItsTimeAndDoEventsRaisesOneThatIsDue) {

@@ -30,9 +30,9 @@ class BasRegistryTest : public ::testing::Test {
   }
 
   int CountCalls(const std::string& op, const std::string& path) const {
-    return static_cast<int>(std::count_if(
-        reg.Calls().begin(), reg.Calls().end(),
-        [&](const SimRegistry::Call& c) { return c.op == op && c.path == path; }));
+    return static_cast<int>(
+        std::count_if(reg.Calls().begin(), reg.Calls().end(),
+                      [&](const SimRegistry::Call& c) { return c.op == op && c.path == path; }));
   }
 
   SimRegistry reg;
@@ -46,8 +46,8 @@ TEST_F(BasRegistryTest, RootKeyAcceptsExactlyTheSevenRoots) {
     bas.RootKey(static_cast<std::int32_t>(root));
     EXPECT_EQ(static_cast<std::uint32_t>(bas.RootKey()), root);
   }
-  const std::uint32_t rejected[] = {0x80000007u, 0u, 1u, 0xFFFFFFFFu, 0x7FFFFFFFu,
-                                    0x7FFFFFFAu, 0x1000u};
+  const std::uint32_t rejected[] = {0x80000007u, 0u,          1u,     0xFFFFFFFFu,
+                                    0x7FFFFFFFu, 0x7FFFFFFAu, 0x1000u};
   for (const std::uint32_t value : rejected) {
     SCOPED_TRACE(value);
     bas.RootKey(static_cast<std::int32_t>(value));
@@ -108,7 +108,7 @@ TEST_F(BasRegistryTest, LastBackslash) {
     std::wstring path;
     std::int32_t expected;
   } const cases[] = {
-      {L"", 0},       {L"Software", 0},    {L"Software\\Microsoft", 9},
+      {L"", 0},        {L"Software", 0},   {L"Software\\Microsoft", 9},
       {L"a\\b\\c", 4}, {L"Software\\", 9}, {L"\\", 1},
       {L"\\a", 1},
   };
@@ -129,9 +129,9 @@ TEST_F(BasRegistryTest, CreatePathOfASingleNameIsFalse) {
 TEST_F(BasRegistryTest, SetStringCreatesMissingKeysTopDown) {
   bas.RootKey(kHkeyCurrentUser);
   EXPECT_TRUE(bas.SetString(kWindowKeyW, L"Left", L"1200"));
-  EXPECT_EQ(reg.Created(), (std::vector<std::string>{"Software\\BELORAN",
-                                                     "Software\\BELORAN\\Wendax",
-                                                     "Software\\BELORAN\\Wendax\\Window"}));
+  EXPECT_EQ(reg.Created(),
+            (std::vector<std::string>{"Software\\BELORAN", "Software\\BELORAN\\Wendax",
+                                      "Software\\BELORAN\\Wendax\\Window"}));
   const auto value = reg.Get(kHkeyCurrentUser, kWindowKey, "Left");
   ASSERT_TRUE(value);
   EXPECT_EQ(value->type, win::kRegSz);
@@ -228,7 +228,10 @@ TEST_F(BasRegistryTest, StoredBytesAndWhatTheyReadAs) {
       {"255 with NUL", win::kRegSz, std::string(255, 'x') + '\0', L"dflt"},
       {"300", win::kRegSz, std::string(300, 'x'), L"dflt"},
       {"up to the first NUL", win::kRegSz, std::string("ab\0cd", 5), L"ab"},
-      {"ANSI", win::kRegSz, "Gr\xF6\xDF" "e \x80", L"Gr\u00F6\u00DFe \u20AC"},
+      {"ANSI", win::kRegSz,
+       "Gr\xF6\xDF"
+       "e \x80",
+       L"Gr\u00F6\u00DFe \u20AC"},
       {"type not looked at", 2 /* REG_EXPAND_SZ */, "%PATH%", L"%PATH%"},
       {"binary", 4 /* REG_DWORD */, std::string("\x07\x00\x00\x00", 4), L"\x07"},
   };
@@ -286,11 +289,15 @@ TEST_F(BasRegistryTest, SetStringHandsOverTheTextWithoutNul) {
   } const cases[] = {
       {L"v", L"1200", "1200"},
       {L"v", L"", ""},
-      {L"v", L"Gr\u00F6\u00DFe", "Gr\xF6\xDF" "e"},
+      {L"v", L"Gr\u00F6\u00DFe",
+       "Gr\xF6\xDF"
+       "e"},
       {L"v", L"\u0100 \u20AC", "? \x80"},
       {L"v", std::wstring(254, L'y'), std::string(254, 'y')},
       {L"", L"1200", "1200"},
-      {L"(Standard)", L"Gr\u00F6\u00DFe", "Gr\xF6\xDF" "e"},
+      {L"(Standard)", L"Gr\u00F6\u00DFe",
+       "Gr\xF6\xDF"
+       "e"},
   };
   bas.RootKey(kHkeyCurrentUser);
   for (const Case& c : cases) {

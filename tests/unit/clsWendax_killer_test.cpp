@@ -34,8 +34,15 @@ class KillerTest : public ::testing::Test, public BrowserWorld<> {
   Hwnd seed = 0;
 };
 
-enum Kids { kNone, kHiddenWorker, kWorkerFirst, kWorkerMiddle, kWorkerLast, kWorkerGrandchild,
-            kLowerCaseWorker };
+enum Kids {
+  kNone,
+  kHiddenWorker,
+  kWorkerFirst,
+  kWorkerMiddle,
+  kWorkerLast,
+  kWorkerGrandchild,
+  kLowerCaseWorker
+};
 
 struct AdvertCase {
   const char* name;
@@ -79,18 +86,31 @@ TEST_F(KillerTest, AdvertRule) {
       return desk.AddChild(parent, s);
     };
     switch (c.kids) {
-      case kNone: break;
-      case kHiddenWorker: child(h, "WorkerA", false); break;
-      case kWorkerFirst: child(h, "WorkerA"); child(h, "ReBarWindow32"); break;
+      case kNone:
+        break;
+      case kHiddenWorker:
+        child(h, "WorkerA", false);
+        break;
+      case kWorkerFirst:
+        child(h, "WorkerA");
+        child(h, "ReBarWindow32");
+        break;
       case kWorkerMiddle:
         child(h, "ReBarWindow32");
         child(h, "WorkerA", false);
         child(h, "WorkerA");
         child(h, "msctls_statusbar32");
         break;
-      case kWorkerLast: child(h, "ReBarWindow32"); child(h, "WorkerA"); break;
-      case kWorkerGrandchild: child(child(h, "Shell DocObject View"), "WorkerA"); break;
-      case kLowerCaseWorker: child(h, "workera"); break;
+      case kWorkerLast:
+        child(h, "ReBarWindow32");
+        child(h, "WorkerA");
+        break;
+      case kWorkerGrandchild:
+        child(child(h, "Shell DocObject View"), "WorkerA");
+        break;
+      case kLowerCaseWorker:
+        child(h, "workera");
+        break;
     }
     const int beeps = ui.beeps;
     wendax.Killer();
@@ -158,8 +178,7 @@ TEST_F(KillerTest, EachCloseBeepsAndLetsEventsRun) {
   std::vector<std::string> seen;
   ui.onEvents = [&] {
     // The close request and the beep come before the events.
-    seen.push_back(std::to_string(desk.CallCount("PostMessageA")) + "/" +
-                   std::to_string(ui.beeps));
+    seen.push_back(std::to_string(desk.CallCount("PostMessageA")) + "/" + std::to_string(ui.beeps));
   };
   wendax.Killer();
   EXPECT_EQ((std::vector<std::string>{"1/1", "2/2", "3/3"}), seen);

@@ -40,14 +40,18 @@ TEST_F(WendaxTest, BrowserWindowRule) {
       {"cabinetwclass", "internet EXPLORER ist hier", L"Internet Explorer", true},
       {"CabinetWClass", "Eigene Dateien", L"Internet Explorer", false},
       {"CabinetWClass", "Internet Explore", L"Internet Explorer", false},
-      {"CabinetWClass", "\xDC" "BERALL", L"\u00FCberall", true},
+      {"CabinetWClass",
+       "\xDC"
+       "BERALL",
+       L"\u00FCberall", true},
       {"CabinetWClass", "Eigene Dateien", L"", false},  // an empty title matches nothing
       {"CabinetWClass", "", L"", false},
       {"ExplorerWClass", "Internet Explorer", L"Internet Explorer", false},
       {"Shell_TrayWnd", "", L"Internet Explorer", false},
       // Another browser's compatibility mode: the page is the old engine's,
       // the top-level window is the other browser's.
-      {"Chrome_WidgetWin_1", "Startseite - Internet Explorer-Modus - Microsoft Edge", L"Internet Explorer", false},
+      {"Chrome_WidgetWin_1", "Startseite - Internet Explorer-Modus - Microsoft Edge",
+       L"Internet Explorer", false},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(std::string(c.cls) + " / " + c.caption);
@@ -256,7 +260,8 @@ TEST_F(WendaxTest, EveryWalkEnds) {
 // also for a handle the system gives again to a new window.
 TEST_F(WendaxTest, TheIndexAnswersAsTheList) {
   std::vector<Hwnd> windows;
-  for (int i = 0; i < 50; ++i) windows.push_back(desk.Add(WindowDesc(i % 3 ? "IEFrame" : "Notepad")));
+  for (int i = 0; i < 50; ++i)
+    windows.push_back(desk.Add(WindowDesc(i % 3 ? "IEFrame" : "Notepad")));
   wendax.Maximize(false);
   const Hwnd reused = windows[1];
   desk.Destroy(reused);
@@ -302,8 +307,8 @@ TEST_F(WendaxTest, InitReadsTheBrowserTitle) {
 }
 
 TEST_F(WendaxTest, StoredTitleIsWhatCaptionsAreSearchedFor) {
-  reg.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main",
-             "Window Title", win::kRegSz, std::string("Mein Browser\0", 13));
+  reg.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main", "Window Title",
+             win::kRegSz, std::string("Mein Browser\0", 13));
   wendax.init();
   const Hwnd mine = desk.Add(WindowDesc("CabinetWClass", "Start - MEIN BROWSER"));
   const Hwnd plain = desk.Add(WindowDesc("CabinetWClass", "Start - Internet Explorer"));

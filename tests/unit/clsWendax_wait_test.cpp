@@ -33,7 +33,6 @@ class PassWaits : public ::testing::Test, public BrowserWorld<> {
     (wendax.*pass)(bottom);
     return desk.GetTickCount() - start;
   }
-
 };
 
 TEST_F(PassWaits, APassWaitsOnNoWindowItMaximizes) {

@@ -73,7 +73,9 @@ TEST_F(WindowListTest, TextLengthIsTheReturnedCount) {
 }
 
 TEST_F(WindowListTest, CaptionConvertsFromTheAnsiCodePage) {
-  const Hwnd h = desk.Add(WindowDesc("IEFrame", "Gr\xFC\xDF" "e \x80"));
+  const Hwnd h = desk.Add(WindowDesc("IEFrame",
+                                     "Gr\xFC\xDF"
+                                     "e \x80"));
   cursor.hWnd(h);
   EXPECT_EQ(L"Gr\u00FC\u00DFe \u20AC", cursor.Caption());
 }
@@ -112,8 +114,8 @@ TEST_F(WindowListTest, FailedRectangleFetchKeepsTheOldRectangle) {
 
 TEST_F(WindowListTest, ModuleOnlyForWindowsOfTheOwnProcess) {
   desk.SetModuleName(0x10000000, "C:\\Tools\\helper.dll");
-  const Hwnd own = desk.Add(WindowDesc("ThunderForm").Process(SimDesktop::kOwnProcess)
-                                .Instance(0x10000000));
+  const Hwnd own =
+      desk.Add(WindowDesc("ThunderForm").Process(SimDesktop::kOwnProcess).Instance(0x10000000));
   const Hwnd other = desk.Add(WindowDesc("IEFrame").Instance(0x10000000));
   cursor.hWnd(own);
   EXPECT_EQ(L"C:\\Tools\\helper.dll", cursor.Module());
@@ -126,8 +128,8 @@ TEST_F(WindowListTest, ModuleOnlyForWindowsOfTheOwnProcess) {
 
 TEST_F(WindowListTest, ModuleIsCutTo253Characters) {
   desk.SetModuleName(0x10000000, "C:\\" + std::string(300, 'm'));
-  const Hwnd own = desk.Add(WindowDesc("ThunderForm").Process(SimDesktop::kOwnProcess)
-                                .Instance(0x10000000));
+  const Hwnd own =
+      desk.Add(WindowDesc("ThunderForm").Process(SimDesktop::kOwnProcess).Instance(0x10000000));
   cursor.hWnd(own);
   EXPECT_EQ(253u, cursor.Module().size());
 }

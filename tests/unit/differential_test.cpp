@@ -40,9 +40,9 @@ struct Op {
   Advert advert = Advert::None;
   Where where = Where::Desktop;
   bool hidden = false, minimized = false;
-  int reuse = -1;        // take the handle of this window, made before and gone
-  Hwnd handle = 0;       // or ask for this one (bit 31 set)
-  bool named = false;    // Rename: gains the browser's name, or loses it
+  int reuse = -1;      // take the handle of this window, made before and gone
+  Hwnd handle = 0;     // or ask for this one (bit 31 set)
+  bool named = false;  // Rename: gains the browser's name, or loses it
   // Show, restore, rename: done while Wendax lets events run after asking a
   // window to close (its program runs meanwhile), so between the two walks
   // of a cycle. Make: done as a walk starts, which meets the window before
@@ -59,8 +59,8 @@ struct Sequence {
 };
 
 std::string Describe(const Op& op) {
-  static const char* const types[] = {"make",    "show",      "minimize", "restore",
-                                      "rename",  "todesktop", "away",     "destroy"};
+  static const char* const types[] = {"make",   "show",      "minimize", "restore",
+                                      "rename", "todesktop", "away",     "destroy"};
   std::ostringstream s;
   s << op.at << "ms " << types[op.type] << " #" << op.id;
   if (op.type == Op::Make)
@@ -89,7 +89,7 @@ Sequence Generate(std::uint32_t seed) {
   std::vector<int> below;  // sparse: made below a host, not yet put on the desktop
   for (int n = 0; n < (seq.sparse ? 20 : 60); ++n) {
     // Now and then a quiet while, in which nothing wakes the ticks.
-    t += 50 + static_cast<std::uint32_t>(seq.sparse      ? 1500 + pick(3000)
+    t += 50 + static_cast<std::uint32_t>(seq.sparse     ? 1500 + pick(3000)
                                          : pick(6) == 0 ? 2500 + pick(1500)
                                                         : pick(1200));
     Op op{Op::Make, t, made};
@@ -138,8 +138,9 @@ Sequence Generate(std::uint32_t seed) {
       op.id = pick(made);
       op.type = static_cast<Op::Type>(1 + pick(7));
       op.named = pick(2) == 0;
-      op.midCycle = seq.killer && (op.type == Op::Show || op.type == Op::Restore ||
-                                   op.type == Op::Rename) && pick(2) == 0;
+      op.midCycle = seq.killer &&
+                    (op.type == Op::Show || op.type == Op::Restore || op.type == Op::Rename) &&
+                    pick(2) == 0;
       if (op.type == Op::Destroy) dead.push_back(op.id);
     }
     seq.ops.push_back(op);
@@ -287,15 +288,14 @@ class Run {
     if (c.name == "ShowWindowAsync" && c.a == win::kSwShowMaximized) {
       life.acted.maximized.push_back(Elapsed());
       taken_.insert(c.hwnd);
-    }
-    else if (c.name == "PostMessageA" && c.a == win::kWmClose)
+    } else if (c.name == "PostMessageA" && c.a == win::kWmClose)
       life.acted.closed.push_back(Elapsed());
   }
 
   void Make(const Op& op) {
-    WindowDesc d(op.kind == Kind::Frame         ? "IEFrame"
-                 : op.kind == Kind::Other        ? "Notepad"
-                                                 : "CabinetWClass",
+    WindowDesc d(op.kind == Kind::Frame   ? "IEFrame"
+                 : op.kind == Kind::Other ? "Notepad"
+                                          : "CabinetWClass",
                  op.kind == Kind::NamedCabinet ? kNamed : "Seite");
     if (op.advert == Advert::Low) d.Size(800, 150);
     if (op.advert == Advert::Word) d.caption += " Werbung";
@@ -335,8 +335,12 @@ class Run {
         w.maximized = false;
         life.shown = Elapsed();
         return;  // what a held window waits for, not a change of course
-      case Op::Minimize: w.minimized = true; break;
-      case Op::Restore: w.minimized = false; break;
+      case Op::Minimize:
+        w.minimized = true;
+        break;
+      case Op::Restore:
+        w.minimized = false;
+        break;
       case Op::Rename:
         if (w.cls != "CabinetWClass") return;
         w.caption = op.named ? kNamed : "C:\\";
@@ -347,12 +351,15 @@ class Run {
         if (w.parent == SimDesktop::kDesktop) return;
         w_.desk.SetParent(h, SimDesktop::kDesktop);
         return;
-      case Op::Away: w_.desk.SetParent(h, host_); break;
+      case Op::Away:
+        w_.desk.SetParent(h, host_);
+        break;
       case Op::Destroy:
         w_.desk.Destroy(h);
         life.gone = Elapsed();
         break;
-      case Op::Make: break;
+      case Op::Make:
+        break;
     }
     life.changes.push_back(Elapsed());
   }
@@ -393,8 +400,8 @@ std::string Check(const Sequence& seq) {
       // One that stays after it was asked is maximized by a later cycle.
       if (!a.closed.empty() && !a.maximized.empty() &&
           a.maximized.front() < a.closed.front() + kSoonMs)
-        faults << "#" << id << " asked to close at " << a.closed.front()
-               << " ms and maximized at " << a.maximized.front() << " ms" << side << "\n";
+        faults << "#" << id << " asked to close at " << a.closed.front() << " ms and maximized at "
+               << a.maximized.front() << " ms" << side << "\n";
       // The windows noted between two takes are held from the first of
       // those notes, which brings the take at most kSoonMs later.
       const std::uint32_t early = run == &quiet ? kSoonMs : 0;
@@ -402,8 +409,8 @@ std::string Check(const Sequence& seq) {
       // comes next (ticks come every kSoonMs while a window is held); the
       // quiet ticks see it when it is made. (A pushing pass waits a little.)
       if (life.browser && life.madeHidden && !life.reused && !life.advert &&
-          life.arrived == life.made &&
-          life.shown == UINT32_MAX && !life.ChangedWithin(life.made, life.made + 3000)) {
+          life.arrived == life.made && life.shown == UINT32_MAX &&
+          !life.ChangedWithin(life.made, life.made + 3000)) {
         const std::uint32_t end = life.made + kHoldMs;
         if (!a.maximized.empty() && a.maximized.front() < end - early)
           faults << "#" << id << " maximized hidden at " << a.maximized.front()
@@ -435,8 +442,7 @@ std::string Check(const Sequence& seq) {
     const std::uint32_t tp = p.acted.First();
     // Taken hidden before a hold could end: the plain timer, told of no new
     // window, took it for the one that had its handle before.
-    if (p.madeHidden && tp < p.shown && tp < std::max(p.made, p.arrived) + kHoldMs)
-      continue;
+    if (p.madeHidden && tp < p.shown && tp < std::max(p.made, p.arrived) + kHoldMs) continue;
     // Pushing to the bottom, a pass takes one window: the two sides may take
     // two windows in the other order, a cycle apart, each push waiting a little.
     // One shown while the advert closer let events run was shown at another
@@ -459,8 +465,7 @@ std::string Check(const Sequence& seq) {
     // A program that shows its window once it has loaded undoes a maximize
     // of the hidden window: the plain timer, which sees it later, may still
     // hold it when it shows, after the quiet ticks' hold is over.
-    const bool shownAfterHold =
-        q.madeHidden && q.shown >= std::max(q.made, q.arrived) + kHoldMs;
+    const bool shownAfterHold = q.madeHidden && q.shown >= std::max(q.made, q.arrived) + kHoldMs;
     if (p.endsMaximized && !q.endsMaximized && q.acted.closed.empty() && !shownAfterHold)
       faults << "#" << id << " ends maximized under the plain timer, not under the quiet ticks\n";
     if (!q.acted.Any())
@@ -474,8 +479,8 @@ std::string Check(const Sequence& seq) {
   std::ostringstream report;
   report << seq.name << (seq.reported ? ", re-parenting reported" : ", re-parenting unreported")
          << (seq.killer ? ", advert option" : "") << (seq.bottom ? ", push to bottom" : "")
-         << (seq.sparse ? ", sparse" : "")
-         << ":\n" << faults.str() << "sequence:\n";
+         << (seq.sparse ? ", sparse" : "") << ":\n"
+         << faults.str() << "sequence:\n";
   for (const Op& op : seq.ops) report << "  " << Describe(op) << "\n";
   return report.str();
 }

@@ -10,7 +10,7 @@ namespace {
 using Texts = std::vector<std::wstring>;
 
 Texts Read(const SimForm& form) {
-  return {form.Caption(Ctl::bMaximiere), form.ToolTip(Ctl::bMaximiere),
+  return {form.Caption(Ctl::bMaximiere),   form.ToolTip(Ctl::bMaximiere),
           form.Caption(Ctl::oAutomatisch), form.ToolTip(Ctl::oAutomatisch),
           form.Caption(Ctl::oOnTop),       form.Caption(Ctl::oBottom),
           form.Caption(Ctl::oKiller),      form.Caption(Ctl::oLanguage)};

@@ -23,8 +23,8 @@ class MissedTest : public TicksTest {
 
 struct Reparent {
   const char* name;
-  bool reported;      // the platform reports re-parenting
-  bool messageOnly;   // made under the message-only parent, else a child of a host
+  bool reported;     // the platform reports re-parenting
+  bool messageOnly;  // made under the message-only parent, else a child of a host
   const char* cls;
   const char* caption;
 };
@@ -167,7 +167,8 @@ TEST_F(MissedTest, AHiddenWindowFirstMetByAWalkIsHeldFromThere) {
   const Hwnd hidden = plain.desk.Add(WindowDesc("IEFrame", "lädt").Hidden());
   plain.desk.Advance(700);  // the walk meets it 700 ms after it was made
   const std::uint32_t met = plain.desk.Now() + static_cast<std::uint32_t>(plain.form.NextTickIn());
-  while (plain.form.Tick() && plain.desk.CallCount("ShowWindowAsync", hidden, win::kSwShowMaximized) == 0) {
+  while (plain.form.Tick() &&
+         plain.desk.CallCount("ShowWindowAsync", hidden, win::kSwShowMaximized) == 0) {
     ASSERT_FALSE(plain.desk.Window(hidden).visible) << "maximized while held";
     ASSERT_LT(plain.desk.Now() - met, 5000u) << "never taken";
   }
@@ -179,10 +180,10 @@ TEST_F(MissedTest, AHiddenWindowFirstMetByAWalkIsHeldFromThere) {
 
 struct Burst {
   const char* name;
-  bool watch;      // the creation watch runs (else every tick walks)
-  int browsers;    // hidden, with a content pane, shown normal by their program 1 s later
-  int adverts;     // hidden among them, shown with them; the advert option is on
-  int others;      // menus and tool tips made with them, shown at once
+  bool watch;    // the creation watch runs (else every tick walks)
+  int browsers;  // hidden, with a content pane, shown normal by their program 1 s later
+  int adverts;   // hidden among them, shown with them; the advert option is on
+  int others;    // menus and tool tips made with them, shown at once
 };
 
 void PrintTo(const Burst& b, std::ostream* os) { *os << b.name; }

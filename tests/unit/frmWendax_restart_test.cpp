@@ -30,18 +30,24 @@ struct StartCase {
 
 TEST(RestartAtStart, RegistersOnceWithTheModeTheStartLeft) {
   const StartCase cases[] = {
-      {L"", false, L""},           {L"auto", false, L"auto"},  {L"AUTO", false, L"auto"},
-      {L"ac", false, L"ac"},       {L"close auto", false, L"ac"}, {L"auto now", false, L""},
-      {L"auto", true, L"ac"},      {L"", true, L""},
+      {L"", false, L""},
+      {L"auto", false, L"auto"},
+      {L"AUTO", false, L"auto"},
+      {L"ac", false, L"ac"},
+      {L"close auto", false, L"ac"},
+      {L"auto now", false, L""},
+      {L"auto", true, L"ac"},
+      {L"", true, L""},
   };
   for (const StartCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "command line \"" << c.commandLine << "\""
-                                    << (c.ctrl ? ", Ctrl held" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << "command line \"" << c.commandLine << "\"" << (c.ctrl ? ", Ctrl held" : ""));
     FormWorld w;
     w.HoldCtrl(c.ctrl);
     w.form.SetCommandLine(c.commandLine);
     w.form.Load();
-    EXPECT_EQ(w.form.RestartCalls(), std::vector<std::wstring>{std::wstring(L"register ") + c.registered});
+    EXPECT_EQ(w.form.RestartCalls(),
+              std::vector<std::wstring>{std::wstring(L"register ") + c.registered});
     EXPECT_TRUE(w.form.RestartRegistered());
     EXPECT_EQ(w.form.RestartArguments(), c.registered);
   }
@@ -145,8 +151,10 @@ TEST(RestartAtTheEnd, KeptOnlyWhenAnInstallerEndsTheCopy) {
       {"the Restart Manager's close after its question", L"auto", {"query", "close"}, L"auto"},
       {"the user logs off", L"ac", {"logoff-query", "logoff-end"}, L"<none>"},
       {"Windows shuts down without asking first", L"ac", {"logoff-end"}, L"<none>"},
-      {"a log-off called off, then an installer", L"ac",
-       {"logoff-query", "cancel", "query", "end"}, L"ac"},
+      {"a log-off called off, then an installer",
+       L"ac",
+       {"logoff-query", "cancel", "query", "end"},
+       L"ac"},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);

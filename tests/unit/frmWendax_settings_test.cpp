@@ -47,9 +47,18 @@ TEST(RestoreWindowSettings, StoredValuesAndTheirBounds) {
       {"Language 1", {{"Language", "1"}}, D, 0, false, false, false, 1},
       {"Language 2", {{"Language", "2"}}, D, 0, false, false, false, 0},
       {"all six",
-       {{"Left", "0"}, {"Top", "0"}, {"onTop", "1"}, {"Bottom", "1"}, {"Killer", "1"},
+       {{"Left", "0"},
+        {"Top", "0"},
+        {"onTop", "1"},
+        {"Bottom", "1"},
+        {"Killer", "1"},
         {"Language", "1"}},
-       0, 0, true, true, true, 1},
+       0,
+       0,
+       true,
+       true,
+       true,
+       1},
   };
   for (const RestoreCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -79,8 +79,8 @@ TEST_F(StartUpTest, SecondCopyRaisesTheFirstAndEndsLeavingTheStoredSettingsAsThe
   Store("onTop", "1");
   Store("Killer", "1");
   Store("Language", "1");
-  reg.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main",
-             "Window Title", win::kRegSz, std::string("Browser", 8));
+  reg.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main", "Window Title",
+             win::kRegSz, std::string("Browser", 8));
   form.SetAnotherCopyRunning(true);
   form.SetCommandLine(L"ac");
   Hwnd browser = AddBrowser();
@@ -200,8 +200,8 @@ TEST(StartUpSearch, RunningCopyIsTheFirstWindowWhoseCaptionBeginsWithWendax) {
 
 TEST_F(StartUpTest, LoadRestoresThenReadsTheTitleThenTheAdvertOption) {
   Store("Killer", "1");
-  reg.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main",
-             "Window Title", win::kRegSz, std::string("Browser", 8));
+  reg.SetRaw(win::kHkeyLocalMachine, "Software\\Microsoft\\Internet Explorer\\Main", "Window Title",
+             win::kRegSz, std::string("Browser", 8));
   form.Load();
   std::vector<std::string> reads;
   for (const SimRegistry::Call& call : reg.Calls())

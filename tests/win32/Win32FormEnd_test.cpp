@@ -116,7 +116,8 @@ struct EndCase {
 TEST_F(Win32FormEndTest, TheEndOfTheSessionReachesTheLogicBeforeItsCloseAndSaysWhoseEndItIs) {
   const EndCase cases[] = {
       {"an installer's", ENDSESSION_CLOSEAPP, "program ends"},
-      {"a critical one of an installer's", ENDSESSION_CLOSEAPP | ENDSESSION_CRITICAL, "program ends"},
+      {"a critical one of an installer's", ENDSESSION_CLOSEAPP | ENDSESSION_CRITICAL,
+       "program ends"},
       {"a shut-down", 0, "session ends"},
       {"a log-off", static_cast<LPARAM>(ENDSESSION_LOGOFF), "session ends"},
   };
@@ -187,10 +188,9 @@ TEST_F(Win32RestartTest, AsksWindowsByNameWithTheArgumentsAndTheFlags) {
   form.RegisterRestart(L"");  // none: a restart without a command line
   form.UnregisterRestart();
   // RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_REBOOT
-  EXPECT_EQ(g_restartCalls, (std::vector<std::wstring>{L"register ac flags 11",
-                                                       L"register auto flags 11",
-                                                       L"register <null> flags 11",
-                                                       L"unregister"}));
+  EXPECT_EQ(g_restartCalls,
+            (std::vector<std::wstring>{L"register ac flags 11", L"register auto flags 11",
+                                       L"register <null> flags 11", L"unregister"}));
 }
 
 }  // namespace

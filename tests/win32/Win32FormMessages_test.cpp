@@ -69,10 +69,10 @@ TEST_F(Win32FormTest, ADpiChangeWithABadDpiOrRectangleNeitherCrashesNorMisplaces
     WPARAM wParam;
     int dpi;  // laid out for afterwards, 0: as before
   } const dpis[] = {
-      {MAKEWPARAM(0, 0), 0},         {MAKEWPARAM(1, 1), 0},      {MAKEWPARAM(95, 95), 0},
-      {MAKEWPARAM(961, 961), 0},     {MAKEWPARAM(65535, 65535), 0},
-      {MAKEWPARAM(96, 0), 0},        {MAKEWPARAM(0, 144), 0},    {MAKEWPARAM(96, 96), 96},
-      {MAKEWPARAM(144, 144), 144},   {MAKEWPARAM(960, 960), 960},
+      {MAKEWPARAM(0, 0), 0},       {MAKEWPARAM(1, 1), 0},         {MAKEWPARAM(95, 95), 0},
+      {MAKEWPARAM(961, 961), 0},   {MAKEWPARAM(65535, 65535), 0}, {MAKEWPARAM(96, 0), 0},
+      {MAKEWPARAM(0, 144), 0},     {MAKEWPARAM(96, 96), 96},      {MAKEWPARAM(144, 144), 144},
+      {MAKEWPARAM(960, 960), 960},
   };
   const int screenDpi = ScreenDpi();
   for (const auto& d : dpis) {
@@ -122,8 +122,8 @@ TEST_F(Win32FormTest, ForgedCreateAndDestroyMessagesLeaveTheWindowWhole) {
   const int menuId = Win32Form::CommandId(Ctl::oOnTop);
   for (const auto& f : forged) {
     for (bool post : {false, true}) {
-      SCOPED_TRACE(testing::Message() << (post ? "posted " : "sent from another thread ")
-                                      << f.name);
+      SCOPED_TRACE(testing::Message()
+                   << (post ? "posted " : "sent from another thread ") << f.name);
       if (post) {
         PostMessageW(hwnd, f.msg, 0, f.lParam);
         form->DoEvents();  // through the program's own dispatch
@@ -157,12 +157,13 @@ TEST_P(Win32FormForeignCloseTest, SentFromAnotherThreadItEndsAllTheSame) {
   EXPECT_EQ(quitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FromAnotherThread, Win32FormForeignCloseTest,
-    ::testing::Values(CloseCase{"WmClose", WM_CLOSE, 0},
-                      CloseCase{"SystemMenuOrAltF4", WM_SYSCOMMAND, SC_CLOSE},
-                      CloseCase{"EndOfSession", WM_ENDSESSION, TRUE}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(FromAnotherThread, Win32FormForeignCloseTest,
+                         ::testing::Values(CloseCase{"WmClose", WM_CLOSE, 0},
+                                           CloseCase{"SystemMenuOrAltF4", WM_SYSCOMMAND, SC_CLOSE},
+                                           CloseCase{"EndOfSession", WM_ENDSESSION, TRUE}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                           return info.param.name;
+                         });
 
 // A forged command or tick is taken for a real one only when it names one
 // the window has; then it does what the real one does.
@@ -181,11 +182,11 @@ TEST_F(Win32FormTest, ForgedCommandsAndTicksRaiseOnlyWhatTheRealOnesWould) {
       {WM_COMMAND, MAKEWPARAM(199, 0), 0, nullptr},
       {WM_COMMAND, MAKEWPARAM(205, 0), 0, nullptr},
       {WM_COMMAND, MAKEWPARAM(0xFFFF, 0), 0, nullptr},
-      {WM_COMMAND, MAKEWPARAM(200, 1), 0, nullptr},  // an accelerator
+      {WM_COMMAND, MAKEWPARAM(200, 1), 0, nullptr},           // an accelerator
       {WM_COMMAND, MAKEWPARAM(100, BN_CLICKED), 0, nullptr},  // a control's id as a menu item
       {WM_COMMAND, MAKEWPARAM(999, BN_CLICKED), button, nullptr},
       {WM_COMMAND, MAKEWPARAM(100, BN_SETFOCUS), button, nullptr},
-      {WM_COMMAND, MAKEWPARAM(200, BN_CLICKED), 0x10, nullptr},  // a menu id as a control
+      {WM_COMMAND, MAKEWPARAM(200, BN_CLICKED), 0x10, nullptr},   // a menu id as a control
       {WM_COMMAND, MAKEWPARAM(100, BN_CLICKED), 0x10, "button"},  // a click on the button
       {WM_COMMAND, MAKEWPARAM(203, 0), 0x0, "menu"},
       {WM_TIMER, 0, 0, nullptr},
@@ -197,8 +198,8 @@ TEST_F(Win32FormTest, ForgedCommandsAndTicksRaiseOnlyWhatTheRealOnesWould) {
     SCOPED_TRACE(testing::Message() << std::hex << c.msg << " " << c.wParam << " " << c.lParam);
     events.calls.clear();
     SendMessageW(hwnd, c.msg, c.wParam, c.lParam);
-    const std::vector<std::string> raised = c.raises ? std::vector<std::string>{c.raises}
-                                                     : std::vector<std::string>{};
+    const std::vector<std::string> raised =
+        c.raises ? std::vector<std::string>{c.raises} : std::vector<std::string>{};
     EXPECT_EQ(events.calls, raised);
   }
 }

@@ -68,7 +68,8 @@ TEST_F(Win32FormTest, WindowAndControlsSitAtTheirTwips) {
     LONG type;
     int left, top, width, height;
   };
-  const Expected controls[] = {  // in tab order
+  const Expected controls[] = {
+      // in tab order
       {L"IE Fenster ma&ximieren", BS_PUSHBUTTON, 60, 30, 1935, 375},
       {L"&automatisch", BS_AUTOCHECKBOX, 120, 480, 1455, 255},
   };
@@ -135,8 +136,9 @@ TEST_F(Win32FormTest, MenuBarHoldsOneMenuWithTheItemsInOrder) {
   EXPECT_EQ(MenuString(bar, 0), L"&Wendax 2.1");
   EXPECT_EQ(form->Caption(Ctl::zzWendax), L"&Wendax 2.1");
   const wchar_t* const items[] = {
-      L"&Wendax im Vordergrund", L"&maximierte IE Fenster in den Hintergrund stellen",
-      L"IE &Werbefenster schließen", nullptr, L"L&anguage: English", L"&Updates"};
+      L"&Wendax im Vordergrund",     L"&maximierte IE Fenster in den Hintergrund stellen",
+      L"IE &Werbefenster schließen", nullptr,
+      L"L&anguage: English",         L"&Updates"};
   HMENU popup = Popup();
   ASSERT_EQ(GetMenuItemCount(popup), 6);
   for (UINT i = 0; i < 6; ++i) {
@@ -235,8 +237,7 @@ TEST_F(Win32FormTest, TicksReachTheHandlerOnlyWhileASystemTimerRuns) {
   ASSERT_TRUE(PumpUntil([&] { return events.Count("timer") > 0; }));
 }
 
-class Win32FormCloseTest : public Win32FormTest,
-                           public ::testing::WithParamInterface<CloseCase> {};
+class Win32FormCloseTest : public Win32FormTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(Win32FormCloseTest, CloseGoesThroughTheRequestAndUnloadsUnlessCancelled) {
   const CloseCase& c = GetParam();
@@ -259,11 +260,12 @@ TEST_P(Win32FormCloseTest, CloseGoesThroughTheRequestAndUnloadsUnlessCancelled) 
   EXPECT_EQ(quitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FromEverySide, Win32FormCloseTest,
-    ::testing::Values(CloseCase{"WmClose", WM_CLOSE, 0},
-                      CloseCase{"SystemMenuOrAltF4", WM_SYSCOMMAND, SC_CLOSE}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(FromEverySide, Win32FormCloseTest,
+                         ::testing::Values(CloseCase{"WmClose", WM_CLOSE, 0},
+                                           CloseCase{"SystemMenuOrAltF4", WM_SYSCOMMAND, SC_CLOSE}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(Win32FormTest, UnloadFromCodeRunsTheSameWayAndACloseDuringTheRequestIsTheSameClose) {
   events.onCloseRequest = [&] {
@@ -344,8 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
     Load, Win32FormFirstShowTest,
     ::testing::Values(
         ShowCase{"Manual", [](Win32Form&) {}, true, false},
-        ShowCase{"Minimized", [](Win32Form& f) { f.SetState(WindowState::Minimized); }, true,
-                 true},
+        ShowCase{"Minimized", [](Win32Form& f) { f.SetState(WindowState::Minimized); }, true, true},
         ShowCase{"Hidden", [](Win32Form& f) { f.Hide(); }, false, false},
         ShowCase{"Background",
                  [](Win32Form& f) {

@@ -57,10 +57,12 @@ void TakeMessages() {
 /// Takes, answering this thread's messages between takes, until h is noted.
 bool NotedSoon(Win32WindowWatch& watch, HWND h) {
   std::vector<Hwnd> noted;
-  return WaitUntil([&] {
-    watch.Take(&noted);
-    return Holds(noted, h);
-  }, 3000);
+  return WaitUntil(
+      [&] {
+        watch.Take(&noted);
+        return Holds(noted, h);
+      },
+      3000);
 }
 
 struct Case {
@@ -123,10 +125,12 @@ TEST(WatchBelowGone, ADestroyedWindowIsLetGo) {
   watch.Take(&noted);
   EXPECT_TRUE(watch.WatchesBelow());
   DestroyWindow(frame);
-  EXPECT_TRUE(WaitUntil([&] {
-    watch.Take(&noted);
-    return !watch.WatchesBelow();
-  }, 3000));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        watch.Take(&noted);
+        return !watch.WatchesBelow();
+      },
+      3000));
   EXPECT_FALSE(Holds(noted, frame));
 }
 

@@ -91,8 +91,8 @@ bool Win32Form::Create() {
   wc.lpfnWndProc = WindowProc;
   wc.hInstance = instance_;
   wc.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
-                                           GetSystemMetrics(SM_CXICON),
-                                           GetSystemMetrics(SM_CYICON), LR_SHARED));
+                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                           LR_SHARED));
   wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
                                              GetSystemMetrics(SM_CXSMICON),
                                              GetSystemMetrics(SM_CYSMICON), LR_SHARED));
@@ -166,9 +166,15 @@ void Win32Form::Load(int cmdShow) {
   loaded_ = true;
   if (!hwnd_ || hiddenByLoad_) return;  // a background start never shows up
   switch (hiddenState_) {
-    case WindowState::Minimized: ShowWindow(hwnd_, SW_SHOWMINNOACTIVE); break;
-    case WindowState::Maximized: ShowWindow(hwnd_, SW_SHOWMAXIMIZED); break;
-    case WindowState::Normal: ShowWindow(hwnd_, cmdShow); break;
+    case WindowState::Minimized:
+      ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+      break;
+    case WindowState::Maximized:
+      ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+      break;
+    case WindowState::Normal:
+      ShowWindow(hwnd_, cmdShow);
+      break;
   }
   UpdateWindow(hwnd_);
 }
@@ -198,8 +204,8 @@ void Win32Form::Dispatch(MSG& msg) {
   // The controls' own commands (WM_USER up) carry pointers, which the system
   // does not copy between processes; neither this program nor the system
   // posts them, nor a close to a control.
-  const bool control = msg.hwnd && (msg.hwnd == button_ || msg.hwnd == checkBox_ ||
-                                    msg.hwnd == toolTip_);
+  const bool control =
+      msg.hwnd && (msg.hwnd == button_ || msg.hwnd == checkBox_ || msg.hwnd == toolTip_);
   if (control && (msg.message == WM_CLOSE || (msg.message >= WM_USER && msg.message < WM_APP)))
     return;
   // The dialog manager gives Tab, the mnemonics and the menu keys their meaning.
@@ -244,7 +250,7 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = self->button_ = self->checkBox_ = self->toolTip_ = self->lastFocus_ = nullptr;
     self->menuBar_ = self->menu_ = nullptr;  // destroyed with the window
-    self->interval_ = 0;  // the system timer went with the window
+    self->interval_ = 0;                     // the system timer went with the window
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   return self->OnMessage(hwnd, msg, wParam, lParam);
@@ -396,9 +402,15 @@ void Win32Form::SetState(WindowState state) {
     return;
   }
   switch (state) {
-    case WindowState::Minimized: ShowWindow(hwnd_, SW_MINIMIZE); break;
-    case WindowState::Maximized: ShowWindow(hwnd_, SW_SHOWMAXIMIZED); break;
-    case WindowState::Normal: ShowWindow(hwnd_, SW_RESTORE); break;
+    case WindowState::Minimized:
+      ShowWindow(hwnd_, SW_MINIMIZE);
+      break;
+    case WindowState::Maximized:
+      ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+      break;
+    case WindowState::Normal:
+      ShowWindow(hwnd_, SW_RESTORE);
+      break;
   }
 }
 

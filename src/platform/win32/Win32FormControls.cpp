@@ -15,7 +15,7 @@ struct MenuItem {
   int id;
 };
 const MenuItem kMenuItems[] = {
-    {Ctl::oOnTop, 200}, {Ctl::oBottom, 201}, {Ctl::oKiller, 202},
+    {Ctl::oOnTop, 200},    {Ctl::oBottom, 201},  {Ctl::oKiller, 202},
     {Ctl::oLanguage, 203}, {Ctl::oUpdates, 204},
 };
 const int kButtonId = 100;
@@ -76,19 +76,17 @@ void Win32Form::CreateControls() {
   // Not owned by the window: Wine then drops the window's own topmost changes
   // (SetWindowPos moves owned pop-ups along and loses the insert-after).
   toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                             instance_, nullptr);
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, nullptr);
   // Creation order is the tab order.
   button_ = CreateControl(kButtonId, DesignText(Ctl::bMaximiere), BS_PUSHBUTTON);
   checkBox_ = CreateControl(kCheckBoxId, DesignText(Ctl::oAutomatisch), BS_AUTOCHECKBOX);
 }
 
 HWND Win32Form::CreateControl(int id, const ControlText& text, DWORD style) {
-  HWND control = CreateWindowExW(0, L"BUTTON", text.caption,
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
-                                 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}),
-                                 instance_, nullptr);
+  HWND control =
+      CreateWindowExW(0, L"BUTTON", text.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0,
+                      0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}), instance_, nullptr);
   TTTOOLINFOW info;
   FillToolInfo(info, control);
   info.uFlags |= TTF_SUBCLASS;  // the tool tip watches the mouse over the control itself

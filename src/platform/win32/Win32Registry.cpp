@@ -16,8 +16,8 @@ RegKey FromHkey(HKEY key) { return reinterpret_cast<RegKey>(key); }
 long Win32Registry::RegOpenKeyExA(RegKey key, const char* subKey, std::uint32_t options,
                                   std::uint32_t samDesired, RegKey* result) {
   HKEY opened = nullptr;
-  const LONG rc = ::RegOpenKeyExA(ToHkey(key), subKey, options, samDesired,
-                                  result ? &opened : nullptr);
+  const LONG rc =
+      ::RegOpenKeyExA(ToHkey(key), subKey, options, samDesired, result ? &opened : nullptr);
   if (result) *result = rc == ERROR_SUCCESS ? FromHkey(opened) : 0;
   return rc;
 }
@@ -49,16 +49,14 @@ long Win32Registry::RegQueryValueExA(RegKey key, const char* valueName, std::uin
                                      std::uint32_t* size) {
   DWORD storedType = type ? *type : 0;
   DWORD count = size ? *size : 0;
-  const LONG rc =
-      ::RegQueryValueExA(ToHkey(key), valueName, reinterpret_cast<LPDWORD>(reserved),
-                         type ? &storedType : nullptr, data, size ? &count : nullptr);
+  const LONG rc = ::RegQueryValueExA(ToHkey(key), valueName, reinterpret_cast<LPDWORD>(reserved),
+                                     type ? &storedType : nullptr, data, size ? &count : nullptr);
   if (type) *type = storedType;
   if (size) *size = count;
   return rc;
 }
 
-long Win32Registry::RegQueryValueA(RegKey key, const char* subKey, char* data,
-                                   std::int32_t* size) {
+long Win32Registry::RegQueryValueA(RegKey key, const char* subKey, char* data, std::int32_t* size) {
   LONG count = size ? *size : 0;
   const LONG rc = ::RegQueryValueA(ToHkey(key), subKey, data, size ? &count : nullptr);
   if (size) *size = count;

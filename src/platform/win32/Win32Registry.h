@@ -16,8 +16,8 @@ class Win32Registry : public RegistryApi {
   long RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
                         std::uint32_t* type, unsigned char* data, std::uint32_t* size) override;
   long RegQueryValueA(RegKey key, const char* subKey, char* data, std::int32_t* size) override;
-  long RegSetValueExA(RegKey key, const char* valueName, std::uint32_t reserved,
-                      std::uint32_t type, const unsigned char* data, std::uint32_t size) override;
+  long RegSetValueExA(RegKey key, const char* valueName, std::uint32_t reserved, std::uint32_t type,
+                      const unsigned char* data, std::uint32_t size) override;
   long RegSetValueA(RegKey key, const char* subKey, std::uint32_t type, const char* data,
                     std::uint32_t size) override;
 };

@@ -30,8 +30,8 @@ Win32WindowWatch::~Win32WindowWatch() { Stop(); }
 bool Win32WindowWatch::Hook() {
   const DWORD events[2] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_PARENTCHANGE};
   for (int i = 0; i < 2; ++i)
-    hooks_[i] = reinterpret_cast<std::intptr_t>(SetWinEventHook(
-        events[i], events[i], nullptr, OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT));
+    hooks_[i] = reinterpret_cast<std::intptr_t>(
+        SetWinEventHook(events[i], events[i], nullptr, OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT));
   if (hooks_[0] == 0 || hooks_[1] == 0) {
     Unhook();
     return false;

@@ -28,8 +28,7 @@ class SimDesktopBackend : public DesktopBackend {
     const Hwnd h = desk_.Add(w);
     desk_.SetWindowPos(h, win::kHwndTop, 0, 0, 0, 0,
                        win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate);
-    if (desc.show == FakeWindow::Show::Minimized)
-      desk_.ShowWindowAsync(h, win::kSwShowMinimized);
+    if (desc.show == FakeWindow::Show::Minimized) desk_.ShowWindowAsync(h, win::kSwShowMinimized);
     return h;
   }
 
@@ -53,8 +52,8 @@ class SimDesktopBackend : public DesktopBackend {
   }
 
   Hwnd OpenOwn() override {
-    return desk_.Add(WindowDesc("WendaxContractOwn").Process(SimDesktop::kOwnProcess)
-                         .Instance(kOwnInstance));
+    return desk_.Add(
+        WindowDesc("WendaxContractOwn").Process(SimDesktop::kOwnProcess).Instance(kOwnInstance));
   }
   std::string OwnModule() override { return "C:\\Tests\\wendax_contract.exe"; }
 
@@ -73,9 +72,7 @@ class SimDesktopBackend : public DesktopBackend {
     desk_.Advance(ms);
   }
   void TakeMessages() override { desk_.DeliverReports(); }
-  bool GotClose(Hwnd h) override {
-    return desk_.CallCount("PostMessageA", h, win::kWmClose) > 0;
-  }
+  bool GotClose(Hwnd h) override { return desk_.CallCount("PostMessageA", h, win::kWmClose) > 0; }
   bool WaitUntilGone(Hwnd h) override {
     desk_.Settle();
     return !desk_.Exists(h);

@@ -65,8 +65,8 @@ class Win32DesktopBackend : public DesktopBackend {
     const char* state = desc.show == FakeWindow::Show::Minimized ? "min"
                         : desc.show == FakeWindow::Show::Hidden  ? "hidden"
                                                                  : "normal";
-    return Number(Ask("open class=" + desc.cls + " caption=\"" + desc.caption + "\" w=" +
-                      std::to_string(desc.width) + " h=" + std::to_string(desc.height) +
+    return Number(Ask("open class=" + desc.cls + " caption=\"" + desc.caption +
+                      "\" w=" + std::to_string(desc.width) + " h=" + std::to_string(desc.height) +
                       " state=" + state + (desc.messageOnly ? " parent=message" : "")));
   }
 
@@ -87,8 +87,8 @@ class Win32DesktopBackend : public DesktopBackend {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "WendaxContractOwn";
     RegisterClassA(&wc);
-    own_ = CreateWindowExA(0, wc.lpszClassName, "own", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                           nullptr, nullptr, wc.hInstance, nullptr);
+    own_ = CreateWindowExA(0, wc.lpszClassName, "own", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                           nullptr, wc.hInstance, nullptr);
     return static_cast<Hwnd>(HandleToLong(own_));
   }
   std::string OwnModule() override { return OwnPath(); }
@@ -142,8 +142,7 @@ class Win32DesktopBackend : public DesktopBackend {
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     char cmd[] = "iexplore.exe about:blank";
-    if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &browser_))
+    if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &browser_))
       return 0;
     HWND frame = nullptr;
     WaitUntil(
@@ -168,8 +167,8 @@ class Win32DesktopBackend : public DesktopBackend {
     WaitUntil(
         [&] {
           DWORD_PTR result = 0;
-          return frame && SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 250,
-                                              &result) != 0;
+          return frame &&
+                 SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 250, &result) != 0;
         },
         60000, Rest);
     return static_cast<Hwnd>(HandleToLong(frame));

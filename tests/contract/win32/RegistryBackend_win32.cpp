@@ -92,8 +92,8 @@ class Win32RegistryBackend : public RegistryBackend {
                                     &everyone)) {
       return false;
     }
-    std::vector<BYTE> buffer(sizeof(ACL) + 2 * (sizeof(ACCESS_ALLOWED_ACE) +
-                                                ::GetLengthSid(everyone)));
+    std::vector<BYTE> buffer(sizeof(ACL) +
+                             2 * (sizeof(ACCESS_ALLOWED_ACE) + ::GetLengthSid(everyone)));
     ACL* acl = reinterpret_cast<ACL*>(buffer.data());
     bool ok = ::InitializeAcl(acl, static_cast<DWORD>(buffer.size()), ACL_REVISION) &&
               ::AddAccessDeniedAce(acl, ACL_REVISION, mask, everyone) &&
