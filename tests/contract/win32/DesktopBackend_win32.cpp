@@ -93,20 +93,14 @@ class Win32DesktopBackend : public DesktopBackend {
   }
   std::string OwnModule() override { return OwnPath(); }
 
-  // Once the window's thread has carried out what it was asked before (the
-  // pass's requests do not wait for it), or has not answered for 200 ms.
-  // The maximize reaches the window's thread as a posted request: under load
-  // that thread may be slow to answer, and a sent WM_NULL is handled before
-  // the posted request. So: its answer first (bounded), then a short look.
+  // Once the window's thread has answered (the pass's requests do not wait
+  // for it), or has not for 1 s, short of the 4 s a hung window keeps still;
+  // the maximize comes as a posted request, which a sent WM_NULL overtakes,
+  // so then a short look.
   bool IsMaximized(Hwnd h) override {
     const HWND w = ToHwnd(h);
-    WaitUntil(
-        [&] {
-          DWORD_PTR ignored = 0;
-          return SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored) != 0 ||
-                 !IsWindow(w);
-        },
-        5000, Rest);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
     return WaitUntil([&] { return IsZoomed(w) && !IsIconic(w); }, 500, Rest);
   }
   void Restore(Hwnd h) override { ShowWindow(ToHwnd(h), SW_SHOWNORMAL); }
