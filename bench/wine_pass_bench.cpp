@@ -59,9 +59,9 @@
 //       one put on the desktop), then destroys it; "quit" or the end of stdin
 //       ends it.
 #include "browser/clsWendax.h"
-#include "platform/win32/Win32Registry.h"
-#include "platform/win32/Win32Text.h"
-#include "platform/win32/Win32WindowManager.h"
+#include "win32/Win32Registry.h"
+#include "win32/Win32Text.h"
+#include "win32/Win32WindowManager.h"
 #include "settings/basRegistry.h"
 
 #include <windows.h>

@@ -18,15 +18,15 @@ set(WENDAX_LOGIC_SOURCES
 
 # The real backends and the real main window.
 set(WENDAX_WIN32_SOURCES
-  platform/win32/Win32Dpi.cpp
-  platform/win32/Win32Form.cpp
-  platform/win32/Win32FormControls.cpp
-  platform/win32/Win32Process.cpp
-  platform/win32/Win32Registry.cpp
-  platform/win32/Win32Text.cpp
-  platform/win32/Win32WindowManager.cpp
-  platform/win32/Win32WindowWatch.cpp)
+  win32/Win32Dpi.cpp
+  win32/Win32Form.cpp
+  win32/Win32FormControls.cpp
+  win32/Win32Process.cpp
+  win32/Win32Registry.cpp
+  win32/Win32Text.cpp
+  win32/Win32WindowManager.cpp
+  win32/Win32WindowWatch.cpp)
 
 # What only the exe links: the composition root, and the runtime without exceptions.
 set(WENDAX_PROGRAM_SOURCES main/WinMain.cpp)
-set(WENDAX_LEAN_RUNTIME_SOURCES platform/win32/LeanRuntime.cpp)
+set(WENDAX_LEAN_RUNTIME_SOURCES win32/LeanRuntime.cpp)

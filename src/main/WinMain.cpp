@@ -3,11 +3,11 @@
 // message loop until the window is gone.
 #include "app/Texts.h"
 #include "app/frmWendax.h"
-#include "platform/win32/Win32Form.h"
-#include "platform/win32/Win32Registry.h"
-#include "platform/win32/Win32Text.h"
-#include "platform/win32/Win32WindowManager.h"
-#include "platform/win32/Win32WindowWatch.h"
+#include "win32/Win32Form.h"
+#include "win32/Win32Registry.h"
+#include "win32/Win32Text.h"
+#include "win32/Win32WindowManager.h"
+#include "win32/Win32WindowWatch.h"
 #include "settings/basRegistry.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // WM_QUIT that another program posts ends nothing, the end of a session
 // reaches the logic before its close, and the restart an installer brings
 // is asked of Windows by name at run time.
-#include "platform/win32/Win32Form.h"
+#include "win32/Win32Form.h"
 #include "app/Texts.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The real main window of the Windows tests: a form with a recorder of the
 // events it raises, and the ways other programs reach its window.
 #pragma once
-#include "platform/win32/Win32Form.h"
+#include "win32/Win32Form.h"
 #include "app/Texts.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 // stands on the desktop, whether or not the platform reports the move; one of
 // another class is not tracked. Windows of another process: the watch
 // contract.
-#include "platform/win32/Win32WindowWatch.h"
+#include "win32/Win32WindowWatch.h"
 
 #include <windows.h>
 

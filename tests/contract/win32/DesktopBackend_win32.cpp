@@ -6,9 +6,9 @@
 #include <string>
 
 #include "WaitUntil.h"
-#include "platform/win32/Win32Text.h"
-#include "platform/win32/Win32WindowManager.h"
-#include "platform/win32/Win32WindowWatch.h"
+#include "win32/Win32Text.h"
+#include "win32/Win32WindowManager.h"
+#include "win32/Win32WindowWatch.h"
 
 namespace wendax {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "WaitUntil.h"
 #include "app/Texts.h"
-#include "platform/win32/Win32Form.h"
-#include "platform/win32/Win32WindowManager.h"
+#include "win32/Win32Form.h"
+#include "win32/Win32WindowManager.h"
 
 namespace wendax {
 namespace {

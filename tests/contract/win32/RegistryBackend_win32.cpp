@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/win32/Win32Registry.h"
-#include "platform/win32/Win32Text.h"
+#include "win32/Win32Registry.h"
+#include "win32/Win32Text.h"
 
 namespace wendax {
 

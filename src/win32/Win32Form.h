@@ -12,8 +12,8 @@
 #include <commctrl.h>
 
 #include "platform/FormHost.h"
-#include "platform/win32/Win32Dpi.h"
-#include "platform/win32/Win32Process.h"
+#include "win32/Win32Dpi.h"
+#include "win32/Win32Process.h"
 // FormHost::MessageBox is a member name here, not the A/W macro.
 #undef MessageBox
 

@@ -1,9 +1,9 @@
 // The main window itself: its making, message loop and window procedure, its
 // place in twips and its show state, and the system timer the plan asks for.
 // Its controls and menu are in Win32FormControls.cpp.
-#include "platform/win32/Win32Form.h"
+#include "win32/Win32Form.h"
 
-#include "platform/win32/Win32Dpi.h"
+#include "win32/Win32Dpi.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0

@@ -1,7 +1,7 @@
 // The controls and the menu of the main window: made with the design texts,
 // their texts, tool tips and check marks read and set, and the commands they
 // send decoded.
-#include "platform/win32/Win32Form.h"
+#include "win32/Win32Form.h"
 
 #include <vector>
 

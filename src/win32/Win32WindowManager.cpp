@@ -1,4 +1,4 @@
-#include "platform/win32/Win32WindowManager.h"
+#include "win32/Win32WindowManager.h"
 
 #include <windows.h>
 

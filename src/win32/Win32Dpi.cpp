@@ -1,4 +1,4 @@
-#include "platform/win32/Win32Dpi.h"
+#include "win32/Win32Dpi.h"
 
 #include <cmath>
 

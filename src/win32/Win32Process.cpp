@@ -1,4 +1,4 @@
-#include "platform/win32/Win32Process.h"
+#include "win32/Win32Process.h"
 
 namespace wendax {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/Win32WindowWatch.h"
+#include "win32/Win32WindowWatch.h"
 
 #include <windows.h>
 
