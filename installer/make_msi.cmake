@@ -43,6 +43,7 @@ string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${VERSION} ${ar
 string(UUID guid_program NAMESPACE ${upgrade_code} NAME "component Program ${arch}" TYPE SHA1 UPPER)
 string(UUID guid_logon NAMESPACE ${upgrade_code} NAME "component StartAtLogon ${arch}" TYPE SHA1 UPPER)
 string(UUID guid_menu NAMESPACE ${upgrade_code} NAME "component StartMenu ${arch}" TYPE SHA1 UPPER)
+string(UUID guid_language NAMESPACE ${upgrade_code} NAME "component Language ${arch}" TYPE SHA1 UPPER)
 
 # wixl takes the package's files by names relative to the descriptor.
 file(REMOVE_RECURSE "${STAGE}")
@@ -58,6 +59,7 @@ execute_process(
     -D "Version=${msi_version}" -D "DisplayVersion=${VERSION}" -D "ProductCode=${product_code}" -D "Arch=${arch}"
     -D "Win64=${win64}" -D "ProgramFilesFolder=${program_files}"
     -D "GuidProgram=${guid_program}" -D "GuidStartAtLogon=${guid_logon}" -D "GuidStartMenu=${guid_menu}"
+    -D "GuidLanguage=${guid_language}"
     -D "ReleaseUrl=${URL}"
     -D "Exe=wendax.exe" -D "Readme=readme.txt" -D "Icon=wendax.ico" -D "Actions=actions.dll" wendax.wxs
   WORKING_DIRECTORY "${STAGE}"
@@ -87,7 +89,7 @@ execute_process(
     -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'wendax.exe'"
     -q "UPDATE `Registry` SET `Root` = -1 WHERE `Component_` = 'StartMenu'"
     -q "UPDATE `InstallExecuteSequence` SET `Sequence` = 1401 WHERE `Action` = 'RemoveExistingProducts'"
-    -q "UPDATE `Property` SET `Value` = 'STARTATLOGON;WENDAXRUNBEFORE;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'"
+    -q "UPDATE `Property` SET `Value` = 'LANGUAGE;STARTATLOGON;WENDAXLANGUAGEBEFORE;WENDAXRUNBEFORE;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'"
     -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
     -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${msi_version}', 513, 'WIX_UPGRADE_DETECTED')"
   RESULT_VARIABLE rc)
