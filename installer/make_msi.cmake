@@ -98,8 +98,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "msibuild failed for ${OUT}")
 endif()
 # The dialogs that wixl 0.101 cannot write, for a run with the full user
-# interface (a double-clicked package, and Apps & features' removal): the
-# progress while Windows Installer works, then how it ended. Each table is
+# interface (a double-clicked package, and Apps & features' removal): before
+# an install, what it does with Install and Cancel; the progress while
+# Windows Installer works, then how it ended. Each table is
 # imported as an .idt file: column names, column types, table name and keys,
 # then the rows ("|" stands for the tab between fields).
 function(msi_table name)
@@ -114,14 +115,19 @@ msi_table(TextStyle
 msi_table(Dialog
   "Dialog|HCentering|VCentering|Width|Height|Attributes|Title|Control_First|Control_Default|Control_Cancel"
   "s72|i2|i2|i2|i2|I4|L128|s50|S50|S50" "Dialog|Dialog"
+  "WelcomeDlg|50|50|260|85|3|[ProductName]|Install|Install|Cancel"
   "ProgressDlg|50|50|260|85|1|[ProductName]|Title||"
   "ExitDlg|50|50|260|85|3|[ProductName]|Finish|Finish|Finish"
   "UserExitDlg|50|50|260|85|3|[ProductName]|Finish|Finish|Finish"
   "FatalErrorDlg|50|50|260|85|3|[ProductName]|Finish|Finish|Finish")
-# Attributes: 1 visible, 2 enabled, 65536 a progress bar that fills.
+# Attributes: 1 visible, 2 enabled, 65536 a progress bar that fills, 8388608
+# the elevation shield (Install asks for an administrator on Windows).
 msi_table(Control
   "Dialog_|Control|Type|X|Y|Width|Height|Attributes|Property|Text|Control_Next|Help"
   "s72|s50|s20|i2|i2|i2|i2|I4|S72|L0|S50|L255" "Control|Dialog_|Control"
+  "WelcomeDlg|Text|Text|10|10|240|36|3||Wendax [WendaxVersion] is about to be installed for all users of this computer, in [INSTALLDIR].||"
+  "WelcomeDlg|Install|PushButton|135|60|56|17|8388611||Install|Cancel|"
+  "WelcomeDlg|Cancel|PushButton|195|60|56|17|3||Cancel|Install|"
   "ProgressDlg|Title|Text|10|10|240|12|3||Wendax [WendaxVersion] for all users of this computer||"
   "ProgressDlg|ActionText|Text|10|30|240|12|3||||"
   "ProgressDlg|ProgressBar|ProgressBar|10|50|240|12|65537||Progress||"
@@ -135,6 +141,8 @@ msi_table(Control
 msi_table(ControlEvent
   "Dialog_|Control_|Event|Argument|Condition|Ordering" "s72|s50|s50|s255|S255|I2"
   "ControlEvent|Dialog_|Control_|Event|Argument|Condition"
+  "WelcomeDlg|Install|EndDialog|Return|1|1"
+  "WelcomeDlg|Cancel|EndDialog|Exit|1|1"
   "ExitDlg|Finish|EndDialog|Return|1|1"
   "UserExitDlg|Finish|EndDialog|Exit|1|1"
   "FatalErrorDlg|Finish|EndDialog|Exit|1|1")
@@ -150,10 +158,12 @@ set(import)
 foreach(table TextStyle Dialog Control ControlEvent EventMapping ControlCondition)
   list(APPEND import -i "${STAGE}/${table}.idt")
 endforeach()
-# The progress shows just before the server part starts (ExecuteAction, 1300);
+# The first dialog once costing knows the folder, before an install only;
+# the progress just before the server part starts (ExecuteAction, 1300);
 # the end dialogs by their fixed numbers: -1 done, -2 stopped, -3 failed.
 execute_process(
   COMMAND "${MSIBUILD}" "${OUT}" ${import}
+    -q "INSERT INTO `InstallUISequence` (`Action`, `Condition`, `Sequence`) VALUES ('WelcomeDlg', 'NOT Installed', 1298)"
     -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('ProgressDlg', 1299)"
     -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('ExitDlg', -1)"
     -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('UserExitDlg', -2)"

@@ -452,42 +452,81 @@ TEST_F(Machine, EveryUsersFirstStartSpeaksThePackagesLanguage) {
   EXPECT_FALSE(Exists(MachineDir()));
 }
 
-// Double-clicked (the full user interface), the package shows its progress
-// and then how it ended, and so does its removal from Apps & features; the
-// reduced interfaces of deployment install as well.
-TEST_F(Machine, ADoubleClickedPackageShowsItsProgressAndHowItEnded) {
-  for (bool removing : {false, true}) {
-    SCOPED_TRACE(removing ? "removed from Apps & features" : "double-clicked");
+void Click(HWND button) {
+  PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
+
+// Double-clicked (the full user interface), the package first says what it
+// does, with Install and Cancel, and changes nothing before Install; then it
+// shows its progress and how it ended. Its removal from Apps & features
+// starts at once. The reduced interfaces of deployment install as well.
+TEST_F(Machine, ADoubleClickedPackageAsksFirstThenShowsItsProgressAndHowItEnded) {
+  enum class Run { Cancelled, Installed, Removed };
+  for (Run run : {Run::Cancelled, Run::Installed, Run::Removed}) {
+    const bool removing = run == Run::Removed;
+    SCOPED_TRACE(removing                ? "removed from Apps & features"
+                 : run == Run::Cancelled ? "double-clicked, cancelled"
+                                         : "double-clicked");
     const std::wstring command = removing ? L"msiexec.exe /x" + MachineProducts().at(0)
                                           : L"msiexec.exe /i " + Quoted(kNewMsi);
     DWORD pid = 0;
     HANDLE process = Start(command, &pid);
     ASSERT_TRUE(process);
+    bool progress = false;
+    if (!removing) {
+      HWND install = nullptr, cancel = nullptr;
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            progress = progress || ControlOf(pid, L"msctls_progress32");
+            install = ControlOf(pid, L"Button", L"Install");
+            cancel = ControlOf(pid, L"Button", L"Cancel");
+            return install && cancel;
+          },
+          60000))
+          << "no first dialog with Install and Cancel";
+      EXPECT_EQ(GetParent(install), GetParent(cancel));
+      EXPECT_FALSE(progress) << "the work began before Install";
+      const std::wstring texts = TextsOf(GetParent(install));
+      EXPECT_NE(texts.find(L"Wendax " + kNew.version + L" is about to be installed for all users"),
+                std::wstring::npos)
+          << std::string(texts.begin(), texts.end());
+      EXPECT_NE(texts.find(MachineDir()), std::wstring::npos) << "the folder is not named";
+      EXPECT_TRUE(MachineProducts().empty()) << "installed before Install";
+      EXPECT_FALSE(Exists(MachineDir()));
+      Click(run == Run::Cancelled ? cancel : install);
+    }
     // The progress shows while the work lasts (a few hundred ms at least);
     // the end stays until it is closed.
-    bool progress = false;
     HWND finish = nullptr;
+    bool asked = false;
     ASSERT_TRUE(WaitUntil(
         [&] {
           progress = progress || ControlOf(pid, L"msctls_progress32");
+          asked = asked || ControlOf(pid, L"Button", L"Install");
           return (finish = ControlOf(pid, L"Button", L"Finish")) != nullptr;
         },
         60000))
         << "no end shows";
-    EXPECT_TRUE(progress) << "no progress showed";
+    EXPECT_EQ(progress, run != Run::Cancelled) << "progress";
+    if (removing) {
+      EXPECT_FALSE(asked) << "a removal asks first";
+    }
     const std::wstring texts = TextsOf(GetParent(finish));
-    const std::wstring done =
-        L"Wendax " + kNew.version + (removing ? L" is removed" : L" is installed");
+    const std::wstring done = L"Wendax " + kNew.version +
+                              (removing                ? L" is removed"
+                               : run == Run::Cancelled ? L": stopped"
+                                                       : L" is installed");
     EXPECT_NE(texts.find(done), std::wstring::npos) << std::string(texts.begin(), texts.end());
     EXPECT_EQ(texts.find(removing ? L"is installed" : L"is removed"), std::wstring::npos);
     // The end comes once the work is done.
-    if (removing)
-      ExpectMachineGone();
-    else
+    if (run == Run::Installed)
       ExpectMachineInstalled(kNew, kNewMsiVersion);
-    PostMessageW(GetParent(finish), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(finish), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(finish));
-    EXPECT_EQ(ExitCodeOf(process, 30000), 0u);
+    else
+      ExpectMachineGone();
+    Click(finish);
+    EXPECT_EQ(ExitCodeOf(process, 30000),
+              run == Run::Cancelled ? static_cast<DWORD>(ERROR_INSTALL_USEREXIT) : 0u);
     CloseHandle(process);
   }
 
