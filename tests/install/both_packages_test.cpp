@@ -56,8 +56,9 @@ class BothPackages : public Machine {
   // ended by itself, unless it is the one that runs. (A start that gives way
   // has made its hidden window already, so it is waited for first.)
   static void ExpectAfterLogon(HANDLE machineStart, const std::wstring& exe) {
-    if (machineStart && !SamePath(exe, MachineExe()))
+    if (machineStart && !SamePath(exe, MachineExe())) {
       EXPECT_EQ(ExitCodeOf(machineStart, 10000), 0u) << "the machine's start did not give way";
+    }
     if (exe.empty()) {
       ASSERT_TRUE(machineStart);
       // Nothing shows up either.

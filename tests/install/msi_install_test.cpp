@@ -423,7 +423,9 @@ TEST_F(Machine, EveryUsersFirstStartSpeaksThePackagesLanguage) {
         L"msiexec /i" + c.properties + (c.stored ? L", the user's own stored" : L"");
     SCOPED_TRACE(std::string(trace.begin(), trace.end()));
     SetUp();
-    if (c.before) ASSERT_EQ(Msiexec(L"/i " + Quoted(kOldMsi) + L" /qn" + c.before), 0u);
+    if (c.before) {
+      ASSERT_EQ(Msiexec(L"/i " + Quoted(kOldMsi) + L" /qn" + c.before), 0u);
+    }
     ASSERT_EQ(Msiexec(L"/i " + Quoted(kNewMsi) + L" /qn" + c.properties), 0u);
     ExpectMachineInstalled(kNew, kNewMsiVersion);
     EXPECT_EQ(MachineString(kThisView, kMachineSettingsKey, L"Language"), c.english ? L"1" : L"0");
