@@ -7,9 +7,10 @@ package makes.
 TREE is the build tree after `--target package`, SIGNED the same package
 signed (scripts/check-package.sh makes it in TREE/signed-package). The
 table's column of the tree's system (win32 or win64) must give each
-unsigned file's size exactly; a signed file's size may differ by up to
-SIGNED_SLACK bytes, as each certificate and time stamp has a few bytes of
-its own and a package grows by whole sectors. --write puts the tree's
+unsigned file's size exactly, but an installer's may differ by up to
+SETUP_SLACK bytes (its packed data holds the files' times), and a signed
+file's by up to SIGNED_SLACK bytes, as each certificate and time stamp has a
+few bytes of its own and a package grows by whole sectors. --write puts the tree's
 sizes into the table instead. Prints "sizes: ok (...)" or each figure that
 drifted; exit code 0 when ok.
 """
@@ -22,6 +23,7 @@ import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DOC = os.path.join(ROOT, "docs", "installer.md")
+SETUP_SLACK = 256
 SIGNED_SLACK = 1024
 SYSTEMS = ("win32", "win64")
 
@@ -111,7 +113,7 @@ def main():
     for name, (size, is_signed) in sizes.items():
         cell = rows.get(name, [None, None])[column]
         written = figure(cell) if cell else None
-        slack = SIGNED_SLACK if is_signed else 0
+        slack = SIGNED_SLACK if is_signed else SETUP_SLACK if name.startswith("setup.exe") else 0
         if written is None or abs(written - size) > slack:
             problems.append(f"{name} ({system}): docs/installer.md says {cell or 'nothing'}, the build makes "
                             f"{size:,}" + (f" (at most {slack} bytes apart)" if slack else ""))
