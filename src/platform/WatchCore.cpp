@@ -18,7 +18,9 @@ bool WatchCore::Start(const std::vector<std::string>& classes) {
 void WatchCore::Stop() {
   if (hooked_) Unhook();
   started_ = hooked_ = false;
-  resting_ = reportsLost_ = rescan_ = notesLost_ = secondOver_ = false;
+  resting_ = settling_ = reportsLost_ = rescan_ = notesLost_ = secondOver_ = false;
+  seen_.clear();
+  heard_.clear();
   inSecond_ = secondsOver_ = 0;
   reportCount_ = 0;
   noted_.clear();
@@ -29,6 +31,7 @@ void WatchCore::Stop() {
 
 void WatchCore::OnReport(Hwnd h) {
   if (!hooked_) return;  // queued before the hooks went
+  heardAny_ = true;
   const std::uint32_t now = Clock();
   if (now - secondFrom_ >= 1000) {
     if (!secondOver_ || now - secondFrom_ >= 2000) secondsOver_ = 0;
@@ -44,6 +47,7 @@ void WatchCore::OnReport(Hwnd h) {
     Unhook();
     hooked_ = false;
     resting_ = true;
+    settling_ = false;
     restSince_ = now;
     reportsLost_ = true;
     return;
@@ -67,6 +71,7 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
   reportCount_ = 0;
   reportsLost_ = false;
   const std::uint32_t now = Clock();
+  bool look = WatchesBelow() && now - lastLook_ >= kLookMs;
   if (resting_ && now - restSince_ >= kRestMs) {
     if (Hook()) {
       hooked_ = true;
@@ -76,6 +81,15 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
       inSecond_ = 0;
       secondsOver_ = kFloodSeconds - 1;
       secondOver_ = false;
+      // What came since the last look came unreported, and the first reports
+      // after a new hook may be missing: it looks until they are seen to flow.
+      settling_ = true;
+      settleSince_ = now;
+      heardAny_ = false;
+      seen_.clear();
+      seenValid_ = false;
+      heard_.clear();
+      look = true;
     } else {
       restSince_ = now;
     }
@@ -83,9 +97,14 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
     rescan_ = false;
     ScanBelow();
   }
-  if (WatchesBelow() && now - lastLook_ >= kLookMs) {
+  if (look) {
     lastLook_ = now;
-    Look();
+    Look(now);
+  }
+  if (settling_ && now - settleSince_ >= kSettleMs && heardAny_) {
+    settling_ = false;
+    seen_.clear();
+    heard_.clear();
   }
   windows->assign(noted_.begin(), noted_.end());
   return complete && !notesLost_;
@@ -112,6 +131,7 @@ void WatchCore::Classify(Hwnd h) {
     case Place::Desktop:
       Note(h);
       Untrack(h);
+      if (settling_) heard_.insert(h);
       break;
     case Place::Below:
       Track(h);
@@ -146,22 +166,38 @@ void WatchCore::ScanBelow() {
   for (Hwnd h : found) Track(h);
 }
 
-// Resting, it hands over every window of the classes on the desktop, which
-// is what a walk would find of them. Costs a question per watched class and
+// Resting, and until its reports flow again, it hands over every window of
+// the classes on the desktop, which is what a walk would find of them. One
+// that came since the last look and was not reported shows that the reports
+// do not flow yet. Costs a question per watched class and
 // per window of it on the desktop,
 // and kPruneSlice more for tracked windows that still stand below their
 // parents: each is asked once in N / kPruneSlice looks whether it still does.
 // One that is gone costs its question once, so a whole host going is let go
 // of at once.
-void WatchCore::Look() {
+void WatchCore::Look(std::uint32_t now) {
   std::vector<Hwnd> top;
+  std::unordered_set<Hwnd> seen;
+  bool missed = false;
   for (const std::string& cls : classes_) {
     top.clear();
     OnDesktop(cls, &top);
     for (Hwnd h : top) {
       const bool tracked = belowSet_.count(h) != 0;
-      if (tracked || resting_) Note(h);
+      if (tracked || resting_ || settling_) Note(h);
       if (tracked) Untrack(h);
+      if (!settling_) continue;
+      seen.insert(h);
+      if (seenValid_ && !seen_.count(h) && !heard_.count(h)) missed = true;
+    }
+  }
+  if (settling_) {
+    seen_.swap(seen);
+    seenValid_ = true;
+    heard_.clear();
+    if (missed) {
+      settleSince_ = now;
+      heardAny_ = false;
     }
   }
   int below = 0;

@@ -17,7 +17,7 @@ class WatchCore : public WindowWatch {
   bool Start(const std::vector<std::string>& classes) override;
   void Stop() override;
   bool Take(std::vector<Hwnd>* windows) override;
-  bool WatchesBelow() override { return resting_ || !below_.empty(); }
+  bool WatchesBelow() override { return resting_ || settling_ || !below_.empty(); }
   void SetListener(Listener* listener) override { listener_ = listener; }
 
   /// A window made or given a new parent, as the hook reports it. Asks
@@ -53,7 +53,7 @@ class WatchCore : public WindowWatch {
   void Track(Hwnd h);
   void Untrack(Hwnd h);
   void ScanBelow();
-  void Look();
+  void Look(std::uint32_t now);
 
   bool started_ = false;
   bool hooked_ = false;
@@ -69,7 +69,16 @@ class WatchCore : public WindowWatch {
   int secondsOver_ = 0;      // ... and in the seconds right before
   bool resting_ = false;     // unhooked for a flood since restSince_
   std::uint32_t restSince_ = 0;
-  bool rescan_ = false;  // a lost report may have been a tracked window
+  // Hooked again after a rest, until reports are seen to flow: since
+  // settleSince_ a report came (heardAny_), and no look found a window of the
+  // classes on the desktop that had come unreported.
+  bool settling_ = false;
+  std::uint32_t settleSince_ = 0;
+  bool heardAny_ = false;
+  std::unordered_set<Hwnd> seen_;  // on the desktop at the last look
+  bool seenValid_ = false;
+  std::unordered_set<Hwnd> heard_;  // reported there since the last look
+  bool rescan_ = false;             // a lost report may have been a tracked window
 
   std::vector<Hwnd> noted_;
   bool notesLost_ = false;

@@ -63,7 +63,7 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
     at = std::find_if(siblings.begin(), siblings.end(),
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
-  if (hooked_) reports_.push_back(h);
+  if (Reports(w)) reports_.push_back(h);
   return h;
 }
 
@@ -76,7 +76,14 @@ void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
   if (parent != kDesktop) w.topmost = false;
   std::vector<Hwnd>& siblings = windows_[parent].children;
   siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
-  if (hooked_ && reportsReparenting_) reports_.push_back(h);
+  if (reportsReparenting_ && Reports(w)) reports_.push_back(h);
+}
+
+bool SimDesktop::Reports(const SimWindow& w) {
+  const std::uint64_t thread = (static_cast<std::uint64_t>(w.pid) << 32) | w.tid;
+  threadsRan_.insert(thread);
+  if (!hooked_) return false;
+  return !(staleThreads_.count(thread) && static_cast<std::int32_t>(staleUntil_ - now_) > 0);
 }
 
 void SimDesktop::DeliverReports() {
@@ -510,6 +517,11 @@ std::uint32_t SimDesktop::GetFileAttributesA(const char* fileName) {
 bool SimDesktop::Hook() {
   Record("WatchHook", 0);
   hooked_ = watchAvailable_;
+  if (hooked_ && everHooked_ && staleMs_ > 0) {
+    staleThreads_ = threadsRan_;
+    staleUntil_ = now_ + staleMs_;
+  }
+  everHooked_ = everHooked_ || hooked_;
   return hooked_;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,9 @@ class SimDesktop : public WindowManager, public WatchCore {
   /// Whether the watch notes a window given the desktop as its new parent
   /// (Windows does, Wine does not).
   void SetReportsReparenting(bool reports) { reportsReparenting_ = reports; }
+  /// As on Wine: once the hooks are set again after they were taken away, a
+  /// thread that made windows before reports none of its new ones for ms.
+  void SetStaleAfterRehook(unsigned ms) { staleMs_ = ms; }
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
   void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
@@ -261,7 +265,16 @@ class SimDesktop : public WindowManager, public WatchCore {
   bool watchAvailable_ = true;
   bool reportsReparenting_ = true;
   bool hooked_ = false;
+  bool everHooked_ = false;
   std::vector<Hwnd> reports_;  // not yet delivered
+  // Threads (process and thread id) that made windows, and those whose copy
+  // of the hooks is stale until staleUntil_.
+  std::set<std::uint64_t> threadsRan_;
+  std::set<std::uint64_t> staleThreads_;
+  unsigned staleMs_ = 0;
+  std::uint32_t staleUntil_ = 0;
+  /// Whether the thread that made w reports it now.
+  bool Reports(const SimWindow& w);
 };
 
 }  // namespace wendax

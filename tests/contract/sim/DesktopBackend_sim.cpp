@@ -14,6 +14,7 @@ class SimDesktopBackend : public DesktopBackend {
   SimDesktopBackend() {
     desk_.SetModuleName(kOwnInstance, "C:\\Tests\\wendax_contract.exe");
     desk_.SetActivationDeferred(true);  // as on Wine
+    desk_.SetStaleAfterRehook(kStaleMs);
   }
 
   WindowManager& Wm() override { return desk_; }
@@ -23,6 +24,7 @@ class SimDesktopBackend : public DesktopBackend {
   Hwnd Open(const FakeWindow& desc) override {
     WindowDesc w(desc.cls, desc.caption);
     w.Size(desc.width, desc.height);
+    w.tid = ++lastThread_;
     if (desc.show == FakeWindow::Show::Hidden) w.Hidden();
     if (desc.messageOnly) return desk_.AddChild(SimDesktop::kMessageParent, w);
     const Hwnd h = desk_.Add(w);
@@ -39,8 +41,15 @@ class SimDesktopBackend : public DesktopBackend {
   }
 
   bool OpenMany(int count, const std::string& cls) override {
-    for (int i = 0; i < count; ++i) desk_.Add(WindowDesc(cls).Hidden());
+    WindowDesc w = WindowDesc(cls).Hidden();
+    w.tid = ++lastThread_;
+    for (int i = 0; i < count; ++i) desk_.Add(w);
     return true;
+  }
+  Hwnd OpenOnOldThread(const std::string& cls) override {
+    WindowDesc w = WindowDesc(cls).Hidden();
+    w.tid = kOldThread;
+    return desk_.Add(w);
   }
   bool PutOnDesktop(Hwnd h) override {
     desk_.SetParent(h, SimDesktop::kDesktop);
@@ -72,6 +81,8 @@ class SimDesktopBackend : public DesktopBackend {
     desk_.Advance(ms);
   }
   void TakeMessages() override { desk_.DeliverReports(); }
+  void Wait(unsigned ms) override { desk_.Advance(ms); }
+  std::uint32_t Now() override { return desk_.Now(); }
   bool GotClose(Hwnd h) override { return desk_.CallCount("PostMessageA", h, win::kWmClose) > 0; }
   bool WaitUntilGone(Hwnd h) override {
     desk_.Settle();
@@ -81,6 +92,10 @@ class SimDesktopBackend : public DesktopBackend {
 
  private:
   static constexpr std::intptr_t kOwnInstance = 0x00400000;
+  // Some seconds, as Wine withholds them.
+  static constexpr unsigned kStaleMs = 3000;
+  static constexpr std::uint32_t kOldThread = 1;
+  std::uint32_t lastThread_ = kOldThread;
   SimDesktop desk_;
   SimText text_;
 };
