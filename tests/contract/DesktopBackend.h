@@ -11,7 +11,7 @@
 #include "platform/TextApi.h"
 #include "platform/Types.h"
 #include "platform/WindowManager.h"
-#include "platform/WatchCore.h"
+#include "watch/WatchCore.h"
 
 namespace wendax {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/WindowManager.h"
-#include "platform/WatchCore.h"
+#include "platform/WatchPlatform.h"
 
 namespace wendax {
 
@@ -103,7 +103,7 @@ struct SimCall {
   std::intptr_t a = 0, b = 0;
 };
 
-class SimDesktop : public WindowManager, public WatchCore {
+class SimDesktop : public WindowManager, public WatchPlatform {
  public:
   static constexpr std::uint32_t kOwnProcess = 1000;
   static constexpr Hwnd kDesktop = 0x10010;
@@ -208,22 +208,16 @@ class SimDesktop : public WindowManager, public WatchCore {
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
   std::uint32_t GetFileAttributesA(const char* fileName) override;
 
-  bool Take(std::vector<Hwnd>* windows) override {
-    Record("WatchTake", 0);
-    return WatchCore::Take(windows);
-  }
-
- protected:
-  // The watch's questions, answered from this desktop (each recorded as a
-  // "WatchAsk"); while hooked, a report is queued for each window made or
-  // given a new parent, until DeliverReports.
-  bool Hook() override;
+  // WatchPlatform: answered from this desktop (each question recorded as a
+  // "WatchAsk", the clock as "WatchClock"); while hooked, a report is queued
+  // for each window made or given a new parent, until DeliverReports.
+  bool Hook(Reports* reports) override;
   void Unhook() override;
   int ClassOf(Hwnd h, char* buffer, int size) override;
-  WatchCore::Place PlaceOf(Hwnd h) override;
+  Place PlaceOf(Hwnd h) override;
   void OnDesktop(const std::string& cls, std::vector<Hwnd>* windows) override;
   void Below(std::vector<Hwnd>* windows) override;
-  std::uint32_t Clock() override { return now_; }
+  std::uint32_t Clock() override;
 
  private:
   SimWindow* Find(Hwnd h);
@@ -266,6 +260,7 @@ class SimDesktop : public WindowManager, public WatchCore {
   bool reportsReparenting_ = true;
   bool hooked_ = false;
   bool everHooked_ = false;
+  Reports* reportsTo_ = nullptr;
   std::vector<Hwnd> reports_;  // not yet delivered
   // Threads (process and thread id) that made windows, and those whose copy
   // of the hooks is stale until staleUntil_.
@@ -274,7 +269,7 @@ class SimDesktop : public WindowManager, public WatchCore {
   unsigned staleMs_ = 0;
   std::uint32_t staleUntil_ = 0;
   /// Whether the thread that made w reports it now.
-  bool Reports(const SimWindow& w);
+  bool Reported(const SimWindow& w);
 };
 
 }  // namespace wendax

@@ -22,28 +22,28 @@ class WatchTest : public TicksTest {
   /// Runs the ticks until the watch is hooked again; false when it is not
   /// within the rest and a second.
   bool UntilHooked() {
-    for (unsigned spent = 0; spent < WindowWatch::kRestMs + 1000 && !desk.Hooked(); spent += 50)
+    for (unsigned spent = 0; spent < WindowWatch::kRestMs + 1000 && !watch.Hooked(); spent += 50)
       form.RunFor(50);
-    return desk.Hooked();
+    return watch.Hooked();
   }
 };
 
 TEST_F(WatchTest, RunsOnlyWhileAutomaticCyclesRun) {
-  EXPECT_FALSE(desk.Hooked());
+  EXPECT_FALSE(watch.Hooked());
   form.ClickButton();
-  EXPECT_FALSE(desk.Hooked()) << "a pass of the button alone";
+  EXPECT_FALSE(watch.Hooked()) << "a pass of the button alone";
   form.ClickCheckBox();
-  EXPECT_TRUE(desk.Hooked());
+  EXPECT_TRUE(watch.Hooked());
   form.ClickButton();
-  EXPECT_TRUE(desk.Hooked()) << "the button in automatic mode";
+  EXPECT_TRUE(watch.Hooked()) << "the button in automatic mode";
   form.ClickCheckBox();
-  EXPECT_FALSE(desk.Hooked());
+  EXPECT_FALSE(watch.Hooked());
   EXPECT_FALSE(TimerEnabled());
 
   // Back in automatic mode, windows made meanwhile are taken as before.
   const Hwnd made = AddBrowser();
   form.ClickCheckBox();
-  EXPECT_TRUE(desk.Hooked());
+  EXPECT_TRUE(watch.Hooked());
   EXPECT_TRUE(Maximized(made));
   const Hwnd late = AddBrowser();
   form.RunFor(1500);
@@ -73,14 +73,14 @@ TEST_F(WatchTest, AFloodRestsTheWatchAndItComesBack) {
       flood.push_back(desk.Add(WindowDesc("Tip")));
     form.RunFor(1000);
   }
-  EXPECT_TRUE(desk.Hooked()) << "half the cap a second";
+  EXPECT_TRUE(watch.Hooked()) << "half the cap a second";
   for (int round = 0; round < WindowWatch::kFloodSeconds; ++round) {
-    EXPECT_TRUE(desk.Hooked()) << "a burst of " << round + 1 << " seconds";
+    EXPECT_TRUE(watch.Hooked()) << "a burst of " << round + 1 << " seconds";
     for (int i = 0; i <= WindowWatch::kReportsMax; ++i)
       flood.push_back(desk.Add(WindowDesc("Tip")));
     form.RunFor(1000);
   }
-  EXPECT_FALSE(desk.Hooked());
+  EXPECT_FALSE(watch.Hooked());
   for (Hwnd h : flood) desk.Destroy(h);
   const Hwnd during = AddBrowser();
   const int ticks = form.RunFor(2000);
@@ -88,7 +88,7 @@ TEST_F(WatchTest, AFloodRestsTheWatchAndItComesBack) {
   EXPECT_LE(ticks, 3) << "no faster than the plain timer";
   EXPECT_TRUE(Maximized(during));
   form.RunFor(WindowWatch::kRestMs);
-  EXPECT_TRUE(desk.Hooked());
+  EXPECT_TRUE(watch.Hooked());
   form.RunFor(3000);
   EXPECT_FALSE(TickWalks()) << "quiet again";
   const Hwnd after = AddBrowser();
@@ -102,11 +102,11 @@ TEST_F(WatchTest, AFloodStillOnAfterTheRestRestsItAgainWithinASecond) {
   GoQuiet();
   std::vector<Hwnd> flood;
   Flood(&flood);
-  ASSERT_FALSE(desk.Hooked());
+  ASSERT_FALSE(watch.Hooked());
   ASSERT_TRUE(UntilHooked());
   for (int i = 0; i <= WindowWatch::kReportsMax; ++i) desk.Add(WindowDesc("Tip"));
   form.RunFor(900);
-  EXPECT_FALSE(desk.Hooked()) << "still hooked in the flood's first second after the rest";
+  EXPECT_FALSE(watch.Hooked()) << "still hooked in the flood's first second after the rest";
 }
 
 /// Where in a rest's end a browser window is made.
@@ -144,7 +144,7 @@ TEST_P(WatchRestEnd, AWindowMadeAsTheRestEndsIsTaken) {
   GoQuiet();
   std::vector<Hwnd> flood;
   Flood(&flood);
-  ASSERT_FALSE(desk.Hooked());
+  ASSERT_FALSE(watch.Hooked());
   for (Hwnd h : flood) desk.Destroy(h);
   form.RunFor(WindowWatch::kRestMs - 3000);
   std::vector<Hwnd> windows;
@@ -201,7 +201,7 @@ TEST_F(WatchTest, ManyFramesBelowAParentCostABoundedLook) {
   std::vector<Hwnd> frames;
   for (int i = 0; i < 3000; ++i) frames.push_back(desk.AddChild(host, WindowDesc("IEFrame")));
   form.ClickCheckBox();
-  ASSERT_TRUE(desk.WatchesBelow());
+  ASSERT_TRUE(watch.WatchesBelow());
   form.RunFor(5000);
   desk.ClearCalls();
   form.RunFor(1000);
@@ -211,7 +211,7 @@ TEST_F(WatchTest, ManyFramesBelowAParentCostABoundedLook) {
   EXPECT_TRUE(Maximized(frames[1234]));
   desk.Destroy(host);
   form.RunFor(2 * WindowWatch::kLookMs + 2000);
-  EXPECT_FALSE(desk.WatchesBelow());
+  EXPECT_FALSE(watch.WatchesBelow());
   EXPECT_EQ(form.NextTickIn(), -1) << "the ticks sleep";
 }
 

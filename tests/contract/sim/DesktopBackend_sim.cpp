@@ -18,7 +18,7 @@ class SimDesktopBackend : public DesktopBackend {
   }
 
   WindowManager& Wm() override { return desk_; }
-  WatchCore& Watch() override { return desk_; }
+  WatchCore& Watch() override { return watch_; }
   const TextApi& Text() override { return text_; }
 
   Hwnd Open(const FakeWindow& desc) override {
@@ -97,6 +97,7 @@ class SimDesktopBackend : public DesktopBackend {
   static constexpr std::uint32_t kOldThread = 1;
   std::uint32_t lastThread_ = kOldThread;
   SimDesktop desk_;
+  WatchCore watch_{desk_};
   SimText text_;
 };
 

@@ -218,7 +218,8 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   Win32WindowManager wm_;
-  Win32WindowWatch watch_;
+  Win32WindowWatch watchPlatform_;
+  WatchCore watch_{watchPlatform_};
   Win32Text text_;
   PROCESS_INFORMATION fake_ = {};
   PROCESS_INFORMATION browser_ = {};

@@ -1,9 +1,11 @@
-#include "platform/WatchCore.h"
+#include "watch/WatchCore.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace wendax {
+
+WatchCore::~WatchCore() { Stop(); }
 
 bool WatchCore::Start(const std::vector<std::string>& classes) {
   if (started_) return true;
@@ -11,12 +13,12 @@ bool WatchCore::Start(const std::vector<std::string>& classes) {
   if (!Hook()) return false;
   started_ = hooked_ = true;
   ScanBelow();
-  lastLook_ = Clock();
+  lastLook_ = platform_.Clock();
   return true;
 }
 
 void WatchCore::Stop() {
-  if (hooked_) Unhook();
+  if (hooked_) platform_.Unhook();
   started_ = hooked_ = false;
   resting_ = settling_ = reportsLost_ = rescan_ = notesLost_ = secondOver_ = false;
   seen_.clear();
@@ -32,7 +34,7 @@ void WatchCore::Stop() {
 void WatchCore::OnReport(Hwnd h) {
   if (!hooked_) return;  // queued before the hooks went
   heardAny_ = true;
-  const std::uint32_t now = Clock();
+  const std::uint32_t now = platform_.Clock();
   if (now - secondFrom_ >= 1000) {
     if (!secondOver_ || now - secondFrom_ >= 2000) secondsOver_ = 0;
     secondFrom_ = now;
@@ -44,7 +46,7 @@ void WatchCore::OnReport(Hwnd h) {
     ++secondsOver_;
   }
   if (secondsOver_ >= kFloodSeconds) {
-    Unhook();
+    platform_.Unhook();
     hooked_ = false;
     resting_ = true;
     settling_ = false;
@@ -70,7 +72,7 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
   if (reportsLost_ || resting_) rescan_ = true;
   reportCount_ = 0;
   reportsLost_ = false;
-  const std::uint32_t now = Clock();
+  const std::uint32_t now = platform_.Clock();
   bool look = WatchesBelow() && now - lastLook_ >= kLookMs;
   if (resting_ && now - restSince_ >= kRestMs) {
     if (Hook()) {
@@ -126,8 +128,8 @@ bool WatchCore::Watched(const char* cls) const {
 // that is gone again answers nothing.
 void WatchCore::Classify(Hwnd h) {
   char cls[64];
-  if (ClassOf(h, cls, sizeof cls) <= 0 || !Watched(cls)) return;
-  switch (PlaceOf(h)) {
+  if (platform_.ClassOf(h, cls, sizeof cls) <= 0 || !Watched(cls)) return;
+  switch (platform_.PlaceOf(h)) {
     case Place::Desktop:
       Note(h);
       Untrack(h);
@@ -162,8 +164,10 @@ void WatchCore::Untrack(Hwnd h) {
 
 void WatchCore::ScanBelow() {
   std::vector<Hwnd> found;
-  Below(&found);
-  for (Hwnd h : found) Track(h);
+  platform_.Below(&found);
+  char cls[64];
+  for (Hwnd h : found)
+    if (platform_.ClassOf(h, cls, sizeof cls) > 0 && Watched(cls)) Track(h);
 }
 
 // Resting, and until its reports flow again, it hands over every window of
@@ -181,7 +185,7 @@ void WatchCore::Look(std::uint32_t now) {
   bool missed = false;
   for (const std::string& cls : classes_) {
     top.clear();
-    OnDesktop(cls, &top);
+    platform_.OnDesktop(cls, &top);
     for (Hwnd h : top) {
       const bool tracked = belowSet_.count(h) != 0;
       if (tracked || resting_ || settling_) Note(h);
@@ -204,7 +208,7 @@ void WatchCore::Look(std::uint32_t now) {
   for (std::size_t asked = 0, n = below_.size(); asked < n && below < kPruneSlice; ++asked) {
     if (nextPrune_ >= below_.size()) nextPrune_ = 0;
     const Hwnd h = below_[nextPrune_];
-    const Place place = PlaceOf(h);
+    const Place place = platform_.PlaceOf(h);
     if (place == Place::Below) {
       ++below;
       ++nextPrune_;
