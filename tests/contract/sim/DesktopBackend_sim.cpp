@@ -13,6 +13,8 @@ class SimDesktopBackend : public DesktopBackend {
  public:
   SimDesktopBackend() {
     desk_.SetModuleName(kOwnInstance, "C:\\Tests\\wendax_contract.exe");
+    desk_.SetModuleName(0, "C:\\Tests\\wendax_contract.exe");
+    desk_.AddFile(L"C:\\Tests", win::kFileAttributeDirectory);
     desk_.SetActivationDeferred(true);  // as on Wine
     desk_.SetStaleAfterRehook(kStaleMs);
   }
@@ -66,6 +68,19 @@ class SimDesktopBackend : public DesktopBackend {
   }
   std::string OwnModule() override { return "C:\\Tests\\wendax_contract.exe"; }
 
+  std::wstring MakeFolder(const std::wstring& name) override {
+    const std::wstring path = L"C:\\Tests\\" + name;
+    desk_.AddFile(path, win::kFileAttributeDirectory);
+    return path;
+  }
+  std::intptr_t LoadModule(const std::wstring& path) override {
+    desk_.AddFile(path, win::kFileAttributeNormal);
+    const std::intptr_t module = nextModule_;
+    nextModule_ += 0x10000;
+    desk_.SetModuleName(module, path);
+    return module;
+  }
+
   bool IsMaximized(Hwnd h) override {
     return desk_.Exists(h) && desk_.Window(h).maximized && !desk_.Window(h).minimized;
   }
@@ -96,6 +111,7 @@ class SimDesktopBackend : public DesktopBackend {
   static constexpr unsigned kStaleMs = 3000;
   static constexpr std::uint32_t kOldThread = 1;
   std::uint32_t lastThread_ = kOldThread;
+  std::intptr_t nextModule_ = 0x10000000;
   SimDesktop desk_;
   WatchCore watch_{desk_};
   SimText text_;
