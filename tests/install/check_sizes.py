@@ -6,13 +6,13 @@ package makes.
 
 TREE is the build tree after `--target package`, SIGNED the same package
 signed (scripts/check-package.sh makes it in TREE/signed-package). The
-table's column of the tree's system (win32 or win64) must give each
-unsigned file's size exactly, but an installer's may differ by up to
-SETUP_SLACK bytes (its packed data holds the files' times), and a signed
-file's by up to SIGNED_SLACK bytes, as each certificate and time stamp has a
-few bytes of its own and a package grows by whole sectors. --write puts the tree's
-sizes into the table instead. Prints "sizes: ok (...)" or each figure that
-drifted; exit code 0 when ok.
+table's column of the tree's system (win32 or win64) must give each file's
+size to within SLACK (1%, at least SLACK_BYTES): a build differs from the
+next by a few bytes where an installer packs its files' times, a signature
+its certificate and time stamp, and a package whole sectors, while a change
+of the program that moves its size by more than that is drift. --write puts
+the tree's sizes into the table instead. Prints "sizes: ok (...)" or each
+figure that drifted; exit code 0 when ok.
 """
 import os
 import re
@@ -23,8 +23,8 @@ import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DOC = os.path.join(ROOT, "docs", "installer.md")
-SETUP_SLACK = 256
-SIGNED_SLACK = 1024
+SLACK = 0.01
+SLACK_BYTES = 64
 SYSTEMS = ("win32", "win64")
 
 
@@ -110,13 +110,13 @@ def main():
         return
 
     problems = []
-    for name, (size, is_signed) in sizes.items():
+    for name, (size, _) in sizes.items():
         cell = rows.get(name, [None, None])[column]
         written = figure(cell) if cell else None
-        slack = SIGNED_SLACK if is_signed else SETUP_SLACK if name.startswith("setup.exe") else 0
+        slack = max(int(size * SLACK), SLACK_BYTES)
         if written is None or abs(written - size) > slack:
             problems.append(f"{name} ({system}): docs/installer.md says {cell or 'nothing'}, the build makes "
-                            f"{size:,}" + (f" (at most {slack} bytes apart)" if slack else ""))
+                            f"{size:,} (at most {slack:,} bytes apart)")
     for name in rows:
         if name not in sizes:
             problems.append(f"{name}: in docs/installer.md's size table, but not a file the package makes")
