@@ -33,7 +33,9 @@ constexpr int kChurnMs = 5000;
 TEST_P(Churn, TheWindowAnswersWhileItRuns) {
   const ChurnCase& c = GetParam();
   ASSERT_TRUE(StartWendax(c.args));
-  if (!c.automatic) ASSERT_TRUE(probe::Click(probe::Button(wendax)));
+  if (!c.automatic) {
+    ASSERT_TRUE(probe::Click(probe::Button(wendax)));
+  }
   ASSERT_EQ(Browser("churn 1000 " + std::to_string(kChurnMs)), "ok");
   ASSERT_TRUE(probe::WaitUntil([&] { return Browser("churned").rfind("made=0", 0) != 0; }));
   int answers = 0;

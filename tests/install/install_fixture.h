@@ -125,7 +125,7 @@ class Install : public ::testing::Test {
 extern const std::wstring kNewMsi;
 extern const std::wstring kOldMsi;
 // The packages' versions: Windows Installer compares three parts.
-inline const wchar_t kNewMsiVersion[] = L"2.0.3";
+inline const wchar_t kNewMsiVersion[] = L"" NEW_MSI_VERSION;
 inline const wchar_t kOldMsiVersion[] = L"2.0.2";
 extern const std::wstring kReleaseUrl;
 
