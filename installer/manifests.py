@@ -105,17 +105,24 @@ def return_codes(source):
 
 
 def msi_codes(path):
-    """ProductCode, UpgradeCode and ProductVersion of a per-machine package."""
+    """ProductCode, UpgradeCode and ProductVersion of a per-machine package, and
+    the names its Apps & features entry may have (Names): its ProductName and
+    each one a custom action sets in its place (the machine's language)."""
+    def export(name):
+        try:
+            return subprocess.run(["msiinfo", "export", path, name], capture_output=True, text=True,
+                                  check=True).stdout.splitlines()
+        except (OSError, subprocess.CalledProcessError) as e:
+            sys.exit(f"manifests: cannot read the {name} table of {path} with msiinfo (msitools): {e}")
+    props = dict(line.split("\t", 1) for line in export("Property") if "\t" in line)
     try:
-        table = subprocess.run(["msiinfo", "export", path, "Property"], capture_output=True, text=True,
-                               check=True).stdout
-    except (OSError, subprocess.CalledProcessError) as e:
-        sys.exit(f"manifests: cannot read the properties of {path} with msiinfo (msitools): {e}")
-    props = dict(line.split("\t", 1) for line in table.splitlines() if "\t" in line)
-    try:
-        return {name: props[name].strip() for name in ("ProductCode", "UpgradeCode", "ProductVersion")}
+        codes = {name: props[name].strip() for name in ("ProductCode", "UpgradeCode", "ProductVersion", "ProductName")}
     except KeyError as e:
         sys.exit(f"manifests: {path} has no {e.args[0]}")
+    # CustomAction: Action, Type, Source, Target
+    rows = [line.split("\t") for line in export("CustomAction")[3:]]
+    codes["Names"] = [codes["ProductName"]] + [r[3].strip() for r in rows if len(r) >= 4 and r[2] == "ProductName"]
+    return codes
 
 
 def reserved(host):
@@ -219,10 +226,10 @@ def winget(out, release, url, found, codes):
                 "ProductCode": msi["ProductCode"],
                 # Windows Installer keeps three parts of the version, and
                 # Apps & features shows those.
-                "AppsAndFeaturesEntries": [{"DisplayName": "Wendax", "Publisher": PUBLISHER,
+                "AppsAndFeaturesEntries": [{"DisplayName": name, "Publisher": PUBLISHER,
                                             "DisplayVersion": msi["ProductVersion"],
                                             "ProductCode": msi["ProductCode"],
-                                            "UpgradeCode": msi["UpgradeCode"]}],
+                                            "UpgradeCode": msi["UpgradeCode"]} for name in msi["Names"]],
             })
         installers.append({
             "Architecture": arch,

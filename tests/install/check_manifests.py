@@ -63,6 +63,14 @@ def msi_version(version):
     return f"{a}.{b}.{c * 1000 + d}"
 
 
+def table_rows(path, name):
+    """The rows of one table of a package as dicts."""
+    lines = subprocess.run(["msiinfo", "export", path, name], capture_output=True, text=True,
+                           check=True).stdout.splitlines()
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
+
+
 def msi_properties(path):
     table = subprocess.run(["msiinfo", "export", path, "Property"], capture_output=True, text=True, check=True).stdout
     return dict(line.split("\t", 1) for line in table.splitlines() if "\t" in line)
@@ -263,9 +271,15 @@ def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANG
             expect(str(machine.get("InstallerSha256", "")).lower() == sha256(package),
                    f"installer: {arch} msi InstallerSha256 is not that of {os.path.basename(package)}")
             expect(machine.get("ProductCode") == product, f"installer: {arch} msi ProductCode {machine.get('ProductCode')!r}")
+            # One entry for each name the package may register (its ProductName, or
+            # the one a custom action sets), each told apart from the user's own "Wendax".
+            names = [props.get("ProductName", "")] + [
+                a["Target"] for a in table_rows(package, "CustomAction") if a.get("Source") == "ProductName"]
+            expect(all(n.startswith("Wendax (") for n in names),
+                   f"{os.path.basename(package)}: Apps & features names {names} are not told apart from Wendax")
             expect(machine.get("AppsAndFeaturesEntries") == [
-                {"DisplayName": "Wendax", "Publisher": "BELORAN", "DisplayVersion": msi_version(version),
-                 "ProductCode": product, "UpgradeCode": upgrade_code}],
+                {"DisplayName": name, "Publisher": "BELORAN", "DisplayVersion": msi_version(version),
+                 "ProductCode": product, "UpgradeCode": upgrade_code} for name in names],
                 f"installer: {arch} msi Apps & features entry {machine.get('AppsAndFeaturesEntries')}")
             location = (machine.get("InstallerSwitches") or {}).get("InstallLocation", "")
             m = re.fullmatch(r'([A-Z_]+)="<INSTALLPATH>"', location)

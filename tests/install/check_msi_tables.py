@@ -98,6 +98,26 @@ def check(msi):
     expect(sorted(int(r["Type"]) & LOCATOR_64BIT for r in locators) == [0, LOCATOR_64BIT],
            "the Run value before is not searched in both registry views")
 
+    # The public properties reach the server part of an elevated install only
+    # when they are secure.
+    secure = properties.get("SecureCustomProperties", "").split(";")
+    for public in ("STARTATLOGON", "LANGUAGE"):
+        expect(public in secure, f"{public} is not in SecureCustomProperties")
+
+    # Every user's first language: the value the program reads, settled in
+    # both sequences (the dialogs' and the server's) before anything is written.
+    language = [r for r in registry.values() if r["Name"] == "Language"]
+    expect(len(language) == 1 and language[0]["Root"] == "2" and language[0]["Key"] == "Software\\BELORAN\\Wendax",
+           "no machine-wide Language value below HKLM\\Software\\BELORAN\\Wendax")
+    ui_sequence = {r["Action"]: r for r in table(msi, "InstallUISequence")}
+    machine = actions.get("MachineLanguage")
+    expect(machine and int(machine["Type"]) & 0x3F == CA_DLL and not int(machine["Type"]) & CA_DEFERRED,
+           "MachineLanguage is not an immediate DLL action")
+    for name, seq in (("InstallExecuteSequence", sequence), ("InstallUISequence", ui_sequence)):
+        row = seq.get("MachineLanguage", {})
+        expect(row.get("Condition") == "NOT LANGUAGE" and 0 < int(row.get("Sequence", 0)) < int(seq.get("CostFinalize", {}).get("Sequence", 0)),
+               f"MachineLanguage does not settle LANGUAGE before CostFinalize in {name}")
+
     # The older version is removed first, before this one's files go in.
     expect(at("InstallValidate") < at("RemoveExistingProducts") < at("InstallInitialize"),
            "RemoveExistingProducts is not between InstallValidate and InstallInitialize")

@@ -188,8 +188,9 @@ TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsReplacesFilesAndRestartsTheCo
 std::wstring PagesLanguage() {
   const bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
   char meant[8] = "";
-  if (GetEnvironmentVariableA("INSTALL_TEST_LANGUAGE", meant, sizeof meant))
+  if (GetEnvironmentVariableA("INSTALL_TEST_LANGUAGE", meant, sizeof meant)) {
     EXPECT_STREQ(meant, german ? "de" : "en") << "the locale did not reach this test";
+  }
   return german ? L"0" : L"1";
 }
 
@@ -287,7 +288,7 @@ TEST_F(Install, Win64InstallerRefusesThirtyTwoBitWindowsWithItsOwnExitCode) {
   ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
   ASSERT_FALSE(wow64) << "the prefix is not 32-bit Windows";
   for (const wchar_t* switches : {L"/S", L"/S /STARTATLOGON"}) {
-    EXPECT_EQ(Setup(Release{FromBuild(WRONG_WINDOWS_SETUP)}, switches), kWrongWindows);
+    EXPECT_EQ(Setup(Release{FromBuild(WRONG_WINDOWS_SETUP), L"", L"", L""}, switches), kWrongWindows);
     EXPECT_FALSE(Exists(InstallDir()));
     EXPECT_FALSE(KeyExists(kUninstallKey));
     std::wstring run;
