@@ -341,7 +341,11 @@ TEST_F(Machine, StartAtLogonIsKeptAcrossBitnessAndNothingOfTheOtherStays) {
     SCOPED_TRACE(testing::Message() << (c.otherFirst ? "other bitness first" : "this bitness first")
                                     << (c.copyRuns ? ", a copy running" : ""));
     SetUp();
-    ASSERT_EQ(Msiexec(L"/i " + Quoted(first.msi) + L" /qn STARTATLOGON=1"), 0u);
+    // In the language the machine does not speak, which the second keeps.
+    const bool english = !MachineSpeaksGerman();
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(first.msi) + L" /qn STARTATLOGON=1 LANGUAGE=" +
+                      (english ? L"German" : L"English")),
+              0u);
     ASSERT_TRUE(Exists(first.dir + L"\\wendax.exe"));
     HANDLE copy = nullptr;
     if (c.copyRuns) {
@@ -365,6 +369,10 @@ TEST_F(Machine, StartAtLogonIsKeptAcrossBitnessAndNothingOfTheOtherStays) {
         << "start at logon was lost";
     EXPECT_EQ(MachineString(first.view, kRunKey, L"Wendax"), L"")
         << "the other's start at logon stayed";
+    EXPECT_EQ(MachineString(second.view, kMachineSettingsKey, L"Language"), english ? L"0" : L"1")
+        << "the language was lost";
+    EXPECT_EQ(MachineString(first.view, kMachineSettingsKey, L"Language"), L"")
+        << "the other's language stayed";
     if (c.copyRuns) {
       const DWORD code = ExitCodeOf(copy, 0);
       EXPECT_TRUE(code == STILL_ACTIVE || code == 0) << "the copy was killed";
