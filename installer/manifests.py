@@ -21,7 +21,6 @@ which no package manager can download from, they go to
 DIR/manifests-not-for-publishing/ instead, with a note saying why.
 """
 import argparse
-import hashlib
 import json
 import os
 import re
@@ -29,6 +28,8 @@ import shutil
 import subprocess
 import sys
 import zipfile
+
+from release_common import display_version, sha256
 
 PACKAGE_ID = "BELORAN.Wendax"
 PUBLISHER = "BELORAN"
@@ -146,14 +147,6 @@ def addresses(url):
     }
 
 
-def sha256(path):
-    h = hashlib.sha256()
-    with open(path, "rb") as f:
-        for block in iter(lambda: f.read(1 << 16), b""):
-            h.update(block)
-    return h.hexdigest()
-
-
 def yaml(value, indent=0):
     """YAML block style; every text in double quotes, safe for any text."""
     pad = "  " * indent
@@ -196,6 +189,9 @@ def winget(out, release, url, found, codes):
         return head + yaml({**ident, **body, **tail})
 
     folder_url = url["releases"] + version + "/"
+    # One version form for every entry, so that the range of each release's
+    # entries is one version, apart from every other release's.
+    shown = display_version(version)
     installers = []
     # Switches and modes are winget's defaults for each type: /S for nullsoft,
     # /quiet and /passive for msi, all three modes.
@@ -212,10 +208,12 @@ def winget(out, release, url, found, codes):
                                     for code, response in codes],
             "ProductCode": PRODUCT_CODE,
             "AppsAndFeaturesEntries": [{"DisplayName": "Wendax", "Publisher": PUBLISHER,
-                                        "DisplayVersion": version, "ProductCode": PRODUCT_CODE}],
+                                        "DisplayVersion": shown, "ProductCode": PRODUCT_CODE}],
         })
         if "msi" in files:
             msi = msi_codes(files["msi"])
+            if msi["ProductVersion"] != shown:
+                sys.exit(f"manifests: {files['msi']} has the version {msi['ProductVersion']}, not {shown}")
             installers.append({
                 "Architecture": arch,
                 "InstallerType": "msi",
@@ -224,8 +222,6 @@ def winget(out, release, url, found, codes):
                 "InstallerSha256": sha256(files["msi"]).upper(),
                 "InstallerSwitches": {"InstallLocation": MSI_INSTALL_LOCATION},
                 "ProductCode": msi["ProductCode"],
-                # Windows Installer keeps three parts of the version, and
-                # Apps & features shows those.
                 "AppsAndFeaturesEntries": [{"DisplayName": name, "Publisher": PUBLISHER,
                                             "DisplayVersion": msi["ProductVersion"],
                                             "ProductCode": msi["ProductCode"],
@@ -240,7 +236,7 @@ def winget(out, release, url, found, codes):
             "InstallerSha256": sha256(files["zip"]).upper(),
             # The entry winget writes for the portable copy, told apart from the installer's.
             "AppsAndFeaturesEntries": [{"DisplayName": "Wendax (portable)", "Publisher": PUBLISHER,
-                                        "DisplayVersion": version}],
+                                        "DisplayVersion": shown}],
         })
 
     folder = os.path.join(out, "winget")

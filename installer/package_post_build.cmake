@@ -64,10 +64,15 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the manifests were not made")
 endif()
 
-# The release site as it is to be published below the release address.
+# The release site as it is to be published below the release address, with
+# Scoop's manifest at its own address.
+set(scoop ${CPACK_PACKAGE_DIRECTORY}/manifests/scoop/wendax.json)
+if(NOT EXISTS ${scoop})
+  set(scoop ${CPACK_PACKAGE_DIRECTORY}/manifests-not-for-publishing/scoop/wendax.json)
+endif()
 execute_process(
   COMMAND ${CPACK_WENDAX_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/release_site.py
-    --source ${CPACK_WENDAX_SOURCE_DIR} --out ${CPACK_PACKAGE_DIRECTORY}/site
+    --source ${CPACK_WENDAX_SOURCE_DIR} --out ${CPACK_PACKAGE_DIRECTORY}/site --scoop ${scoop}
     ${OUT} ${MSI} ${CPACK_PACKAGE_FILES}
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

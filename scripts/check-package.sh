@@ -12,7 +12,8 @@
 # with a throwaway certificate made here and time stamps from a throwaway
 # authority on 127.0.0.1 (tests/install/tsa.py), and verifies the signature and time stamp of every
 # file that must carry one (program, installer, uninstaller, per-machine
-# package and the custom action DLL inside it).
+# package and the custom action DLL inside it), and holds the size table of
+# docs/installer.md to these files (tests/install/check_sizes.py).
 #
 #   scripts/check-package.sh build/mingw-x86
 #
@@ -231,4 +232,7 @@ osslsigncode remove-signature -in "$keys/zip/wendax.exe" -out "$keys/unsigned.ex
 check_sums "$signed"
 python3 tests/install/check_manifests.py "$tree" "$signed" >"$keys/manifests.log" ||
   fail "the signed package's manifests: $(head -3 "$keys/manifests.log")"
+# The sizes docs/installer.md gives, from this tree's packages.
+python3 tests/install/check_sizes.py "$tree" "$signed" >"$keys/sizes.log" ||
+  fail "$(grep -v 'ok (' "$keys/sizes.log" | head -4 | tr '\n' ' ')"
 echo "${line%)}; signed and verified: $(IFS=,; echo "${sizes[*]}" | sed 's/,/, /g') bytes)"

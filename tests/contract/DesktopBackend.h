@@ -47,6 +47,13 @@ class DesktopBackend {
   virtual Hwnd OpenOwn() = 0;
   virtual std::string OwnModule() = 0;
 
+  // Files of a scratch folder, removed with the backend.
+  /// Makes a folder of that name in the scratch folder; its full path, or "".
+  virtual std::wstring MakeFolder(const std::wstring& name) = 0;
+  /// Puts a small library at path and loads it into this process: its module
+  /// handle, 0 when that failed.
+  virtual std::intptr_t LoadModule(const std::wstring& path) = 0;
+
   /// Maximized and not minimized, as the window's owner sees it.
   virtual bool IsMaximized(Hwnd h) = 0;
   /// The user gives the window its normal size back.

@@ -31,6 +31,8 @@ import jsonschema
 import yaml
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "installer"))
+from release_common import texts_in  # noqa: E402
 SCHEMAS = os.path.join(ROOT, "tests", "install", "schemas")
 WINGET_FILES = {
     "version": "BELORAN.Wendax.yaml",
@@ -96,16 +98,35 @@ def reserved_host(host):
     return len(labels) >= 2 and labels[-2] == "example" and labels[-1] in ("com", "net", "org")
 
 
-def texts_in(value):
-    """Every text inside a parsed document."""
-    if isinstance(value, dict):
-        for item in value.values():
-            yield from texts_in(item)
-    elif isinstance(value, list):
-        for item in value:
-            yield from texts_in(item)
-    elif isinstance(value, str):
-        yield value
+def winget_version(text):
+    """A key that orders versions as winget does: parts split at dots, each
+    a number with an optional text after it (a part with a text before the
+    same part without), missing and trailing zero parts as 0."""
+    parts = []
+    for part in text.strip().split("."):
+        m = re.match(r"(\d*)(.*)", part)
+        parts.append((int(m.group(1) or 0), m.group(2) == "", m.group(2).lower()))
+    while parts and parts[-1] == (0, True, ""):
+        parts.pop()
+    return parts
+
+
+def display_version_range(installer_doc):
+    """(lowest, highest) DisplayVersion of a package version's Apps & features
+    entries, by winget's order: the range winget maps to that version."""
+    shown = [entry["DisplayVersion"] for installer in installer_doc.get("Installers") or []
+             for entry in installer.get("AppsAndFeaturesEntries") or [] if "DisplayVersion" in entry]
+    if not shown:
+        return None
+    ordered = sorted(shown, key=winget_version)
+    return ordered[0], ordered[-1]
+
+
+def ranges_overlap(one, other):
+    """Whether two DisplayVersion ranges share a version: what winget's
+    validation refuses between two versions of a package."""
+    key = winget_version
+    return key(one[0]) <= key(other[1]) and key(other[0]) <= key(one[1])
 
 
 def schema_problems(document, schema_file, name):
@@ -236,7 +257,7 @@ def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANG
             expect(code is not None and declared.get(code) == response,
                    f"installer: {arch} exit code {code} is not declared {response} ({declared})")
         entries = nsis.get("AppsAndFeaturesEntries") or []
-        expect(entries == [{"DisplayName": "Wendax", "Publisher": "BELORAN", "DisplayVersion": version,
+        expect(entries == [{"DisplayName": "Wendax", "Publisher": "BELORAN", "DisplayVersion": msi_version(version),
                             "ProductCode": "Wendax"}] and nsis.get("ProductCode") == "Wendax",
                f"installer: {arch} Apps & features entry {entries}")
 
@@ -249,7 +270,7 @@ def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANG
         with zipfile.ZipFile(portable) as z:
             inside = z.namelist()
         expect(zipped.get("AppsAndFeaturesEntries") == [{"DisplayName": "Wendax (portable)", "Publisher": "BELORAN",
-                                                         "DisplayVersion": version}],
+                                                         "DisplayVersion": msi_version(version)}],
                f"installer: {arch} zip Apps & features entry {zipped.get('AppsAndFeaturesEntries')}")
         expect(len(nested) == 1 and nested[0].get("RelativeFilePath") in inside
                and nested[0].get("RelativeFilePath", "").endswith(".exe") and nested[0].get("PortableCommandAlias") == "wendax",

@@ -101,6 +101,7 @@ std::vector<std::wstring> MenuEntries();
 
 struct Release {
   std::wstring setup, version, exe, readme;
+  std::wstring display;  // the DisplayVersion its "Apps & features" entry shows
 };
 extern const Release kOld;
 extern const Release kNew;

@@ -10,14 +10,16 @@
 namespace install {
 namespace {
 
+// Its installer showed the version as written, 2.0.0.3, in Apps & features.
 const Release kPublished{FromBuild(PUBLISHED_SETUP), Widen(PUBLISHED_VERSION),
-                         FromBuild(PUBLISHED_EXE), FromBuild(PUBLISHED_README)};
+                         FromBuild(PUBLISHED_EXE), FromBuild(PUBLISHED_README),
+                         Widen(PUBLISHED_VERSION)};
 
 TEST_F(Install, ThisReleasesInstallerReplacesThePublishedRelease) {
   ASSERT_NE(Bytes(kPublished.exe), Bytes(kNew.exe)) << "the published program is this one";
   ASSERT_EQ(Setup(kPublished, L"/S"), 0u);
   ASSERT_TRUE(Bytes(InstalledExe()) == Bytes(kPublished.exe));
-  ASSERT_EQ(StringOr(kUninstallKey, L"DisplayVersion", L"(none)"), kPublished.version);
+  ASSERT_EQ(StringOr(kUninstallKey, L"DisplayVersion", L"(none)"), kPublished.display);
   ASSERT_EQ(Setup(kNew, L"/S"), 0u);
   ExpectInstalled(kNew);
   EXPECT_EQ(Uninstall(StringOr(kUninstallKey, L"QuietUninstallString", L"")), 0u);

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "sim/SimText.h"
+
 namespace wendax {
 
 // What the simulation serves beyond the constants the logic uses (Types.h).
@@ -30,7 +32,7 @@ SimDesktop::SimDesktop() {
   messageParent.visible = false;
   messageParent.handle = kMessageParent;
   windows_[kMessageParent] = messageParent;
-  modules_[0] = "C:\\Program Files\\Wendax\\wendax.exe";
+  modules_[0] = L"C:\\Program Files\\Wendax\\wendax.exe";
   modules_[0x400000] = modules_[0];
 }
 
@@ -476,34 +478,58 @@ std::uint32_t SimDesktop::GetTickCount() {
   return now_;
 }
 
+void SimDesktop::SetModuleName(std::intptr_t module, const std::string& path) {
+  modules_[module] = SimText().FromAnsi(path);
+}
+
 std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
                                              std::uint32_t size) {
   Record("GetModuleFileNameA", 0, module);
   auto it = modules_.find(module);
   if (it == modules_.end()) return 0;
   // Like Windows: a name that does not fit is cut to size-1 bytes and a NUL.
-  return static_cast<std::uint32_t>(CopyText(it->second, buffer, static_cast<int>(size)));
+  return static_cast<std::uint32_t>(
+      CopyText(SimText().ToAnsi(it->second), buffer, static_cast<int>(size)));
+}
+
+std::uint32_t SimDesktop::GetModuleFileNameW(std::intptr_t module, wchar_t* buffer,
+                                             std::uint32_t size) {
+  Record("GetModuleFileNameW", 0, module);
+  auto it = modules_.find(module);
+  if (it == modules_.end() || !buffer || size == 0) return 0;
+  // Counted in UTF-16 units whatever the width of wchar_t here; a name that
+  // does not fit is cut to size-1 units and a NUL, and the count is size.
+  std::uint32_t units = 0;
+  std::size_t copied = 0;
+  for (const wchar_t ch : it->second) {
+    const std::uint32_t width = static_cast<std::uint32_t>(ch) > 0xFFFF ? 2 : 1;
+    if (units + width > size - 1) break;
+    buffer[copied++] = ch;
+    units += width;
+  }
+  buffer[copied] = L'\0';
+  return copied < it->second.size() ? size : static_cast<std::uint32_t>(copied);
 }
 
 namespace {
 
-std::string LowerPath(const std::string& path) {
-  std::string lower = path;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
+// Windows compares file names without regard to letter case.
+std::wstring FoldPath(const std::wstring& path) { return SimText().ToLower(path); }
 
 }  // namespace
 
-void SimDesktop::AddFile(const std::string& path, std::uint32_t attributes) {
-  files_[LowerPath(path)] = attributes;
+void SimDesktop::AddFile(const std::wstring& path, std::uint32_t attributes) {
+  files_[FoldPath(path)] = attributes;
 }
 
-std::uint32_t SimDesktop::GetFileAttributesA(const char* fileName) {
-  Record("GetFileAttributesA", 0);
+void SimDesktop::AddFile(const std::string& path, std::uint32_t attributes) {
+  AddFile(SimText().FromAnsi(path), attributes);
+}
+
+std::uint32_t SimDesktop::GetFileAttributesW(const wchar_t* fileName) {
+  Record("GetFileAttributesW", 0);
   if (!fileName) return win::kInvalidFileAttributes;
-  auto it = files_.find(LowerPath(fileName));
+  auto it = files_.find(FoldPath(fileName));
   return it == files_.end() ? win::kInvalidFileAttributes : it->second;
 }
 

@@ -157,9 +157,15 @@ class SimDesktop : public WindowManager, public WatchCore {
   void SetReportsReparenting(bool reports) { reportsReparenting_ = reports; }
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
-  void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
+  /// Names are kept in Unicode, as Windows keeps them; a narrow one is read
+  /// in the code page (Windows-1252). The A calls hand them out converted,
+  /// '?' for what the code page lacks.
+  void SetModuleName(std::intptr_t module, const std::wstring& path) { modules_[module] = path; }
+  void SetModuleName(std::intptr_t module, const std::string& path);
   /// Puts a file (or, with kFileAttributeDirectory, a folder) on the disk;
-  /// names are compared without regard to letter case, as on Windows.
+  /// names are compared without regard to letter case, as on Windows (the
+  /// letters SimText knows the case of).
+  void AddFile(const std::wstring& path, std::uint32_t attributes = win::kFileAttributeNormal);
   void AddFile(const std::string& path, std::uint32_t attributes = win::kFileAttributeNormal);
   void SetScreen(int width, int height);
 
@@ -202,7 +208,9 @@ class SimDesktop : public WindowManager, public WatchCore {
   std::uint32_t GetCurrentProcessId() override;
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
-  std::uint32_t GetFileAttributesA(const char* fileName) override;
+  std::uint32_t GetModuleFileNameW(std::intptr_t module, wchar_t* buffer,
+                                   std::uint32_t size) override;
+  std::uint32_t GetFileAttributesW(const wchar_t* fileName) override;
 
   bool Take(std::vector<Hwnd>* windows) override {
     Record("WatchTake", 0);
@@ -249,8 +257,8 @@ class SimDesktop : public WindowManager, public WatchCore {
   };
   std::vector<Queued> queued_;
   std::map<int, bool> keysDown_;
-  std::map<std::intptr_t, std::string> modules_;
-  std::map<std::string, std::uint32_t> files_;  // by the lower-case path
+  std::map<std::intptr_t, std::wstring> modules_;
+  std::map<std::wstring, std::uint32_t> files_;  // by the lower-case path
   std::vector<SimCall> calls_;
   std::function<void(const SimCall&)> onCall_;
   Hwnd nextHandle_ = kDesktop + 2;

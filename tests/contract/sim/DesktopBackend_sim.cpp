@@ -13,6 +13,8 @@ class SimDesktopBackend : public DesktopBackend {
  public:
   SimDesktopBackend() {
     desk_.SetModuleName(kOwnInstance, "C:\\Tests\\wendax_contract.exe");
+    desk_.SetModuleName(0, "C:\\Tests\\wendax_contract.exe");
+    desk_.AddFile(L"C:\\Tests", win::kFileAttributeDirectory);
     desk_.SetActivationDeferred(true);  // as on Wine
   }
 
@@ -57,6 +59,19 @@ class SimDesktopBackend : public DesktopBackend {
   }
   std::string OwnModule() override { return "C:\\Tests\\wendax_contract.exe"; }
 
+  std::wstring MakeFolder(const std::wstring& name) override {
+    const std::wstring path = L"C:\\Tests\\" + name;
+    desk_.AddFile(path, win::kFileAttributeDirectory);
+    return path;
+  }
+  std::intptr_t LoadModule(const std::wstring& path) override {
+    desk_.AddFile(path, win::kFileAttributeNormal);
+    const std::intptr_t module = nextModule_;
+    nextModule_ += 0x10000;
+    desk_.SetModuleName(module, path);
+    return module;
+  }
+
   bool IsMaximized(Hwnd h) override {
     return desk_.Exists(h) && desk_.Window(h).maximized && !desk_.Window(h).minimized;
   }
@@ -81,6 +96,7 @@ class SimDesktopBackend : public DesktopBackend {
 
  private:
   static constexpr std::intptr_t kOwnInstance = 0x00400000;
+  std::intptr_t nextModule_ = 0x10000000;
   SimDesktop desk_;
   SimText text_;
 };
