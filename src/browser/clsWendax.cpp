@@ -160,7 +160,7 @@ bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {
 }
 
 // An advert is low, names an advert word, or is shown without a visible
-// "WorkerA" child (the browser's content pane).
+// worker pane (the frame's child that holds its bars and page).
 bool clsWendax::KillIfAdvert(clsWindowList& cursor) {
   bool advert = cursor.Height() < 200.0f;
   if (!advert) {
@@ -198,11 +198,17 @@ bool clsWendax::IsHandled(Hwnd h) const {
   return std::binary_search(handledIndex_.begin(), handledIndex_.end(), h);
 }
 
+// The shell registers the pane's class as "WorkerA" in its ANSI builds and as
+// "WorkerW" in its Unicode ones, which are those of NT-based Windows.
+bool clsWendax::IsWorkerPane(const std::wstring& cls) const {
+  return EqualsNoCase(text_, cls, L"WorkerA") || EqualsNoCase(text_, cls, L"WorkerW");
+}
+
 bool clsWendax::HasVisibleWorker(Hwnd h) {
   clsWindowList cursor(wm_, text_);
   cursor.hWnd(h);
   for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
-    if (EqualsNoCase(text_, cursor.Class(), L"WorkerA") && cursor.Visible()) return true;
+    if (IsWorkerPane(cursor.Class()) && cursor.Visible()) return true;
     cursor.NextWindow();
   }
   return false;

@@ -84,8 +84,10 @@ class clsWendax {
   /// True when it asked the window to close.
   bool KillIfAdvert(clsWindowList& cursor);
   void AddHandled(Hwnd h);
-  /// Whether the siblings from h on hold a visible "WorkerA" window.
+  /// Whether the siblings from h on hold a visible worker pane.
   bool HasVisibleWorker(Hwnd h);
+  /// "WorkerA" or "WorkerW", in any letter case.
+  bool IsWorkerPane(const std::wstring& cls) const;
   /// Moves the window just maximized to the bottom of the Z-order.
   void PushToBottom(Hwnd h);
   /// Whether no visible window lies below it.

@@ -79,7 +79,7 @@ using AdvertOption = WendaxTest;
 struct Newcomer {
   const char* name;
   std::string open;  // arguments of the fake browser's open, window minimized
-  bool worker;       // gets a visible WorkerA child before it is restored
+  const char* pane;  // class of the visible child it gets before it is restored
   bool closed;
 };
 
@@ -113,17 +113,17 @@ TEST_F(AdvertOption, AutomaticCyclesCloseNewAdvertWindowsOnceTheFirstIsHandled) 
   // left to the next cycle, which judges it first (RestoredMidCycle makes
   // that moment certain).
   const Newcomer newcomers[] = {
-      {"150 px high", Window("Angebot", 20, 150), true, true},
-      {"advert word", Window("Tolle WERBUNG hier", 40), true, true},
-      {"no WorkerA child", Window("Leer", 60, 300), false, true},
-      {"300 px with WorkerA", Window("Nachrichten", 80, 300), true, false},
+      {"150 px high", Window("Angebot", 20, 150), "WorkerA", true},
+      {"advert word", Window("Tolle WERBUNG hier", 40), "WorkerA", true},
+      {"no WorkerA child", Window("Leer", 60, 300), nullptr, true},
+      {"a pane of another class", Window("Andere", 70, 300), "WorkerB", true},
+      {"300 px with WorkerA", Window("Nachrichten", 80, 300), "WorkerA", false},
+      {"300 px with WorkerW", Window("Unicode", 100, 300), "WorkerW", false},
   };
   std::vector<HWND> windows;
   for (const Newcomer& n : newcomers) {
     HWND h = Open(n.open + " state=min");
-    if (n.worker) {
-      AddChild(h, "class=WorkerA visible=1 w=200 h=100");
-    }
+    if (n.pane) AddChild(h, std::string("class=") + n.pane + " visible=1 w=200 h=100");
     windows.push_back(h);
   }
   HANDLE ui = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(wendax, nullptr));
@@ -198,8 +198,9 @@ TEST_P(RestoredMidCycle, IsJudgedBeforeItIsMaximized) {
     const probe::RequestTrace trace = probe::ReadTrace(wendax);
     ASSERT_TRUE(trace.read);
     EXPECT_EQ(trace.closes, 1);
-    if (trace.maximizes)
+    if (trace.maximizes) {
       EXPECT_GT(trace.maximizeTick, trace.closeTick) << "maximized by the tick that asked";
+    }
     EXPECT_EQ(Browser(count), "maximized=" + std::to_string(trace.maximizes));
   } else {
     EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(b); }))

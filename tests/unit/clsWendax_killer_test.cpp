@@ -41,7 +41,12 @@ enum Kids {
   kWorkerMiddle,
   kWorkerLast,
   kWorkerGrandchild,
-  kLowerCaseWorker
+  kLowerCaseWorker,
+  kWorkerW,
+  kHiddenWorkerW,
+  kMixedCaseWorkerW,
+  kWorkerWGrandchild,
+  kOtherPane
 };
 
 struct AdvertCase {
@@ -70,6 +75,13 @@ TEST_F(KillerTest, AdvertRule) {
       {"WorkerA last", 600, "Seite", kWorkerLast, true, false},
       {"workera in small letters", 600, "Seite", kLowerCaseWorker, true, false},
       {"WorkerA grandchild only", 600, "Seite", kWorkerGrandchild, true, true},
+      {"WorkerW among others", 600, "Seite", kWorkerW, true, false},
+      {"hidden WorkerW", 600, "Seite", kHiddenWorkerW, true, true},
+      {"wORKERw in mixed letters", 600, "Seite", kMixedCaseWorkerW, true, false},
+      {"WorkerW grandchild only", 600, "Seite", kWorkerWGrandchild, true, true},
+      {"WorkerB, WorkerAW and Worker", 600, "Seite", kOtherPane, true, true},
+      {"low with WorkerW", 150, "Seite", kWorkerW, true, true},
+      {"advert word with WorkerW", 600, "opodo", kWorkerW, true, true},
       {"hidden, no children", 600, "Seite", kNone, false, false},
       {"hidden but low", 150, "Seite", kWorkerFirst, false, true},
       {"hidden with advert word", 600, "Werbung", kNone, false, true},
@@ -111,6 +123,25 @@ TEST_F(KillerTest, AdvertRule) {
       case kLowerCaseWorker:
         child(h, "workera");
         break;
+      case kWorkerW:
+        child(h, "ReBarWindow32");
+        child(h, "WorkerW");
+        child(h, "msctls_statusbar32");
+        break;
+      case kHiddenWorkerW:
+        child(h, "WorkerW", false);
+        break;
+      case kMixedCaseWorkerW:
+        child(h, "wORKERw");
+        break;
+      case kWorkerWGrandchild:
+        child(child(h, "Shell DocObject View"), "WorkerW");
+        break;
+      case kOtherPane:
+        child(h, "WorkerB");
+        child(h, "WorkerAW");
+        child(h, "Worker");
+        break;
     }
     const int beeps = ui.beeps;
     wendax.Killer();
@@ -149,7 +180,7 @@ TEST_F(KillerTest, EmptyHandledListJudgesNothing) {
 }
 
 // A test that holds leaves the later ones unread; the last one reads both
-// Visible and Child, and Visible only of "WorkerA" children.
+// Visible and Child, and Visible only of worker panes.
 TEST_F(KillerTest, ReadsOnlyWhatTheRuleNeeds) {
   const Hwnd low = desk.Add(WindowDesc("IEFrame", "Seite").Size(800, 100));
   const Hwnd word = desk.Add(WindowDesc("IEFrame", "Werbung"));
@@ -157,6 +188,9 @@ TEST_F(KillerTest, ReadsOnlyWhatTheRuleNeeds) {
   const Hwnd open = desk.Add(WindowDesc("IEFrame", "Seite"));
   const Hwnd bar = desk.AddChild(open, WindowDesc("ReBarWindow32"));
   const Hwnd worker = desk.AddChild(open, WindowDesc("WorkerA"));
+  const Hwnd unicode = desk.Add(WindowDesc("IEFrame", "Seite"));
+  const Hwnd other = desk.AddChild(unicode, WindowDesc("WorkerB"));
+  const Hwnd pane = desk.AddChild(unicode, WindowDesc("WorkerW"));
   desk.ClearCalls();
   wendax.Killer();
 
@@ -168,6 +202,9 @@ TEST_F(KillerTest, ReadsOnlyWhatTheRuleNeeds) {
   EXPECT_EQ(0, desk.CallCount("IsWindowVisible", bar));
   EXPECT_EQ(1, desk.CallCount("IsWindowVisible", worker));
   EXPECT_EQ(0, Closes(open));
+  EXPECT_EQ(0, desk.CallCount("IsWindowVisible", other));
+  EXPECT_EQ(1, desk.CallCount("IsWindowVisible", pane));
+  EXPECT_EQ(0, Closes(unicode));
 }
 
 TEST_F(KillerTest, EachCloseBeepsAndLetsEventsRun) {
