@@ -65,7 +65,7 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
     at = std::find_if(siblings.begin(), siblings.end(),
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
-  if (hooked_) reports_.push_back(h);
+  if (Reported(w)) reports_.push_back(h);
   return h;
 }
 
@@ -78,13 +78,21 @@ void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
   if (parent != kDesktop) w.topmost = false;
   std::vector<Hwnd>& siblings = windows_[parent].children;
   siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
-  if (hooked_ && reportsReparenting_) reports_.push_back(h);
+  if (reportsReparenting_ && Reported(w)) reports_.push_back(h);
+}
+
+bool SimDesktop::Reported(const SimWindow& w) {
+  const std::uint64_t thread = (static_cast<std::uint64_t>(w.pid) << 32) | w.tid;
+  threadsRan_.insert(thread);
+  if (!hooked_) return false;
+  return !(staleThreads_.count(thread) && static_cast<std::int32_t>(staleUntil_ - now_) > 0);
 }
 
 void SimDesktop::DeliverReports() {
   std::vector<Hwnd> now;
   now.swap(reports_);
-  for (Hwnd h : now) OnReport(h);
+  for (Hwnd h : now)
+    if (hooked_ && reportsTo_) reportsTo_->OnReport(h);
 }
 
 void SimDesktop::Destroy(Hwnd h) {
@@ -533,15 +541,22 @@ std::uint32_t SimDesktop::GetFileAttributesW(const wchar_t* fileName) {
   return it == files_.end() ? win::kInvalidFileAttributes : it->second;
 }
 
-bool SimDesktop::Hook() {
+bool SimDesktop::Hook(Reports* reports) {
   Record("WatchHook", 0);
   hooked_ = watchAvailable_;
+  reportsTo_ = hooked_ ? reports : nullptr;
+  if (hooked_ && everHooked_ && staleMs_ > 0) {
+    staleThreads_ = threadsRan_;
+    staleUntil_ = now_ + staleMs_;
+  }
+  everHooked_ = everHooked_ || hooked_;
   return hooked_;
 }
 
 void SimDesktop::Unhook() {
   Record("WatchUnhook", 0);
   hooked_ = false;
+  reportsTo_ = nullptr;
   reports_.clear();
 }
 
@@ -560,11 +575,11 @@ int SimDesktop::ClassOf(Hwnd h, char* buffer, int size) {
   return w ? CopyText(w->cls, buffer, size) : 0;
 }
 
-WatchCore::Place SimDesktop::PlaceOf(Hwnd h) {
+WatchPlatform::Place SimDesktop::PlaceOf(Hwnd h) {
   Record("WatchAsk", h);
   const SimWindow* w = Find(h);
-  if (!w) return WatchCore::Place::Gone;
-  return w->parent == kDesktop ? WatchCore::Place::Desktop : WatchCore::Place::Below;
+  if (!w) return Place::Gone;
+  return w->parent == kDesktop ? Place::Desktop : Place::Below;
 }
 
 // One question per window found and one that finds none, as FindWindowExA.
@@ -583,8 +598,13 @@ void SimDesktop::Below(std::vector<Hwnd>* windows) {
   for (std::size_t i = 0; i < parents.size(); ++i)
     for (Hwnd c : windows_.at(parents[i]).children) {
       parents.push_back(c);
-      if (Watched(windows_.at(c).cls.c_str())) windows->push_back(c);
+      windows->push_back(c);
     }
+}
+
+std::uint32_t SimDesktop::Clock() {
+  Record("WatchClock", 0);
+  return now_;
 }
 
 }  // namespace wendax

@@ -12,6 +12,7 @@
 #include "sim/SimForm.h"
 #include "sim/SimRegistry.h"
 #include "sim/SimText.h"
+#include "watch/WatchCore.h"
 
 namespace wendax {
 
@@ -58,21 +59,23 @@ struct FormWorld {
 
   void HoldCtrl(bool down) { desk.SetKeyDown(win::kVkControl, down); }
   Hwnd Own() const { return form.WindowHandle(); }
-  /// SetWindowPos calls on the own window with that insert-after and flags 3.
+  /// SetWindowPos calls on the own window with that insert-after, neither
+  /// moving, sizing nor activating it.
   int OnTopCalls(Hwnd insertAfter) {
     int count = 0;
     for (const SimCall& c : desk.Calls())
       count += c.name == "SetWindowPos" && c.hwnd == Own() && c.a == insertAfter &&
-               c.b == (win::kSwpNoMove | win::kSwpNoSize);
+               c.b == (win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate);
     return count;
   }
 
   SimDesktop desk;
+  WatchCore watch{desk};
   SimRegistry reg;
   SimText text;
   basRegistry registry{reg, text};
   SimForm form{desk, DesignTexts()};  // the own window "Wendax" comes first in the Z-order
-  frmWendax frm{form, desk, desk, registry, text};
+  frmWendax frm{form, desk, watch, registry, text};
 };
 
 class FormTest : public ::testing::Test, public FormWorld {};

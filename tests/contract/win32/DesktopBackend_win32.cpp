@@ -84,6 +84,13 @@ class Win32DesktopBackend : public DesktopBackend {
   bool OpenMany(int count, const std::string& cls) override {
     return Ask("many " + std::to_string(count) + " " + cls) == "ok";
   }
+  // A burst of one runs on the first of fakebrowser's burst threads.
+  Hwnd OpenOnOldThread(const std::string& cls) override {
+    if (Ask("plan class=" + cls + " state=hidden") != "ok") return 0;
+    const std::string answer = Ask("burst");
+    const std::size_t space = answer.find(' ');
+    return space == std::string::npos ? 0 : Number(answer.substr(space + 1));
+  }
   bool PutOnDesktop(Hwnd h) override { return Ask("toplevel " + std::to_string(h)) == "ok"; }
   bool Close(Hwnd h) override { return Ask("close " + std::to_string(h)) == "ok"; }
 
@@ -149,6 +156,8 @@ class Win32DesktopBackend : public DesktopBackend {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
+  void Wait(unsigned ms) override { Rest(ms); }
+  std::uint32_t Now() override { return GetTickCount(); }
 
   bool GotClose(Hwnd h) override {
     Ask("sync " + std::to_string(h));
@@ -237,7 +246,8 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   Win32WindowManager wm_;
-  Win32WindowWatch watch_;
+  Win32WindowWatch watchPlatform_;
+  WatchCore watch_{watchPlatform_};
   Win32Text text_;
   PROCESS_INFORMATION fake_ = {};
   PROCESS_INFORMATION browser_ = {};
