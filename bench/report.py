@@ -77,6 +77,8 @@ def state_name(others, watched_windows):
 states = [(o, w) for o in (0, 2000) for w in (0, 1)]
 bursts = {b.get("exe"): b for b in (kv(l) for l in open("build/bench-x86.txt") if l.startswith("burst "))}
 start = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("startup ")), {})
+steps = {s.get("mode", ""): s for s in (kv(l) for l in open("build/bench-x86.txt") if l.startswith("steps "))}
+memory = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("memory ")), {})
 frozen = {(f.get("windows"), f.get("bottom")): f for f in (kv(l) for l in open("build/bench-x86.txt")
                                                          if l.startswith("frozen "))}
 errors = [l.strip() for l in open("build/bench-x86.txt") if l.startswith("error")]
@@ -154,9 +156,21 @@ target("... maximized while still hidden and held (within 1.9 s of its creation)
        burst_new.get("maximized_hidden_early", "?"), burst_old.get("maximized_hidden_early", ""), "0")
 target("long run: steady pass at 10 000 windows with 32 767 handled entries, vs the same with 1 000",
        long_run(passes)[2], long_run(old_passes)[2], "1.3")
-target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.3")
+target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.2")
 target("the same, vs a minimal window program that also loads comctl32 and makes a button and a tool tip",
-       start.get('ratio_controls', '?'), "", None)
+       start.get('ratio_controls', '?'), "", "1.1")
+step_names = (("loader", "loading the program, to its entry"), ("window", "the window: class, menu, main window"),
+              ("controls", "the controls: button, check box, tool tips, font, icons"),
+              ("settings", "the load: settings and browser title (registry)"),
+              ("pass", "the load: passes, and the own window's place in the Z-order (window manager)"),
+              ("watch", "the load: the creation watch"), ("load", "the rest of the load"),
+              ("show", "the first showing"))
+for mode, name in (("", "started plain"), ("auto", "started with auto")):
+    for key, what in step_names:
+        target(f"start-up step, {name}: {what}", steps.get(mode, {}).get(f"{key}_ms", "?"), "", None, " ms")
+for when, key in (("after start", "ratio_ws"), ("after 10 000 passes", "ratio_ws_after")):
+    target(f"resident memory (working set) {when}, vs the minimal window program", memory.get(key, "?"), "", "1.3")
+target("growth of the resident memory over 10 000 passes", memory.get("growth_ws_kb", "?"), "", "0", " KB")
 for windows, hung in (("1", "a browser window that hangs once it has answered the pass's question"),
                       ("12", "12 browser windows hung a moment before (not yet marked hung)")):
     for bottom, limit in (("0", "250"), ("1", "500")):
@@ -295,6 +309,24 @@ L.append("|---|---|")
 L.append(f"| wendax.exe | {start.get('wendax_ms','?')} ms |")
 L.append(f"| minimal window program | {start.get('minimal_ms','?')} ms |")
 L.append(f"| minimal window program with comctl32, a button and a tool tip | {start.get('controls_ms','?')} ms |")
+L.append("")
+L.append("Step by step: `bench_startup.exe` is wendax.exe's own start (the same composition, its libraries "
+         "and build) with a clock on each seam; started with 50 windows of another process open, "
+         f"{steps.get('', {}).get('reps', '?')} runs of each mode, medians, in ms. Its clocks cost a little: "
+         "its total runs somewhat above wendax.exe's.\n")
+L.append("| step | started plain | started with auto |")
+L.append("|---|---|---|")
+for key, what in step_names + (("total", "process start to window shown"),):
+    L.append(f"| {what} | {steps.get('', {}).get(key + '_ms', '?')} | {steps.get('auto', {}).get(key + '_ms', '?')} |")
+L.append("")
+L.append(f"Resident memory, wendax.exe started plain beside the minimal window program, 50 windows of another "
+         f"process open: after the start and after {memory.get('passes', '?')} clicks of the button (a pass "
+         "each). Under Wine the working set is the Linux process's resident set, Wine's own libraries "
+         "included.\n")
+L.append("| program | after start | after the passes |")
+L.append("|---|---|---|")
+L.append(f"| wendax.exe | {memory.get('wendax_ws_kb', '?')} KB | {memory.get('wendax_ws_after_kb', '?')} KB |")
+L.append(f"| minimal window program | {memory.get('minimal_ws_kb', '?')} KB | {memory.get('minimal_ws_after_kb', '?')} KB |")
 L.append("")
 
 L.append("## Size and imports (32-bit, stripped, static C++ runtime)\n")

@@ -72,7 +72,7 @@ fi
 
 echo "bench: 32-bit Windows build"
 cmake --preset bench-x86 >build/bench-x86-configure.log 2>&1 &&
-  cmake --build "$x86" --target wendax wine_pass_bench bench_minimal >build/bench-x86-build.log 2>&1 ||
+  cmake --build "$x86" --target wendax wine_pass_bench bench_minimal bench_startup >build/bench-x86-build.log 2>&1 ||
   { echo "bench: Windows build failed (build/bench-x86-build.log)"; exit 1; }
 old_exe=
 if [ -n "$old" ]; then
@@ -93,7 +93,7 @@ minimal_exe=$(winpath "$x86/bench/bench_minimal.exe")
 wine_bench() {
   echo "bench: wine $*"
   WINERUN_TIMEOUT=600 scripts/winerun "$x86" "$x86/bench/wine_pass_bench.exe" "$@" 2>>build/bench-x86-stderr.txt |
-    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|churn|restend|frozen|error)' | tee -a build/bench-x86.txt
+    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|steps|memory|churn|restend|frozen|error)' | tee -a build/bench-x86.txt
 }
 : >build/bench-x86.txt
 : >build/bench-x86-stderr.txt
@@ -155,6 +155,9 @@ done
 # program a second later; three bursts for each exe.
 wine_bench burst 200 3 "${react_exes[@]}"
 wine_bench startup 15 "$wendax_exe" "$minimal_exe"
+wine_bench steps 15 "$(winpath "$x86/bench/bench_startup.exe")"
+wine_bench steps 15 "$(winpath "$x86/bench/bench_startup.exe")" auto
+wine_bench memory 10000 "$wendax_exe" "$minimal_exe"
 wine_bench frozen 5 "$wendax_exe"
 stop_wine_trees
 
