@@ -43,6 +43,9 @@ idles = [i for i in idle_lines if i.get("watched", "0") == "0" and i.get("below"
 churns = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("churn ")]
 def churn(exe, mode):
     return next((c for c in churns if c.get("exe") == exe and c.get("mode") == mode), {})
+restends = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("restend ")]
+def restend(exe):
+    return next((r for r in restends if r.get("exe") == exe), {})
 watched = [i for i in idle_lines if i.get("watched", "0") != "0"]
 def quiet(exe, windows):
     return [i for i in idles if i.get("exe", "new") == exe and i.get("windows", "50") == str(windows)]
@@ -127,6 +130,8 @@ target("under that churn, CPU of automatic mode vs the program that walks at eac
        churn("new", "auto").get("ratio_walk", "?"), churn("old", "auto").get("ratio_walk", "?"), "1.0")
 target("... of manual mode after a click of the button, vs that program",
        churn("new", "manual").get("ratio_walk", "?"), churn("old", "manual").get("ratio_walk", "?"), None)
+target("a browser window opened at any moment of the end of the watch's rest from that churn, first visible to "
+       "maximized, max", restend("new").get("max_ms", "?"), restend("old").get("max_ms", "?"), None, " ms")
 for others, w in states:
     target(f"reaction, a new browser window first visible to maximized, p95, {state_name(others, w)}",
            react("new", others, w).get("p95_ms", "?"), react("old", others, w).get("p95_ms", "?"), "300", " ms")
@@ -286,6 +291,15 @@ for c in churns:
 L.append("\nThe watch's hook callback only queues each report; the take reads at most 256 of them. Reports "
          "beyond that at two takes in a row are a flood: the watch unhooks for 10 s and the ticks walk at the "
          "timer's pace, then it listens again. In manual mode no watch runs.\n")
+L.append("A browser window opened on a thread that ran all along, at each moment from 10.0 s to 13.5 s after "
+         "that churn began (one start of wendax.exe for each, so that no other window brings a walk); first visible "
+         "to maximized, 3 s when it was not maximized by then. The rest ends in that span: the take that hooks again "
+         "looks once more, and the watch looks each second until reports flow again.\n")
+L.append("| exe | moments | not maximized within 3 s | median | p95 | max | each (moment: ms) |")
+L.append("|---|---|---|---|---|---|---|")
+for r in restends:
+    L.append(f"| {'before' if r.get('exe') == 'old' else 'this tree'} | {r.get('trials')} | {r.get('missed')} | "
+             f"{r.get('median_ms')} ms | {r.get('p95_ms')} ms | {r.get('max_ms')} ms | {r.get('each')} |")
 
 L.append("## Start-up (Wine, 32-bit)\n")
 L.append(f"Process start to the first visible window, each of the three first in turn, {start.get('reps','?')} runs each, medians. "

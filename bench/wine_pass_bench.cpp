@@ -24,6 +24,14 @@
 //       that makes the bare walk at each tick of a 1000 ms timer. MODE auto:
 //       wendax.exe in automatic mode; manual: started plain, its button
 //       clicked once.
+//   wine_pass_bench restend FROM TO STEP LABEL=WENDAX.EXE...
+//       The end of the creation watch's rest: another program makes and
+//       destroys 1000 windows a second for 4 s (the watch rests from about
+//       its second second on, for 10 s); FROM, FROM+STEP, ... TO ms after the
+//       churn began, a browser window is opened on a thread that ran all
+//       along, one per start of wendax.exe (automatic mode), so that no other
+//       window brings a walk. From first visible to maximized (one not
+//       maximized within 3 s counts as 3 s): median, p95 and max for each.
 //   wine_pass_bench react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX.EXE...
 //       Reaction of automatic mode: from the moment a browser window of
 //       another process is first visible to it being maximized, TRIALS times
@@ -732,6 +740,48 @@ int ChurnBench(int seconds, const std::string& wendaxExe, const std::string& min
   return running ? 0 : 1;
 }
 
+// --- restend: a browser window opened as the watch's rest ends ---------------
+
+int RestEnd(int fromMs, int toMs, int stepMs,
+            const std::vector<std::pair<std::string, std::string>>& exes) {
+  const double limitMs = 3000.0;
+  Child host = StartHost(50);
+  int failed = 0;
+  for (const auto& [label, exe] : exes) {
+    std::vector<double> times;
+    std::string each;
+    int missed = 0;
+    for (int at = fromMs; at <= toMs; at += stepMs) {
+      Child wendax;
+      if (!wendax.Start("\"" + exe + "\" auto", false)) Die("start wendax");
+      Sleep(3000);  // past its start-up and first walks
+      ChurnPlan plan = {4.0, 0};
+      HANDLE churn = CreateThread(nullptr, 0, ChurnThread, &plan, 0, nullptr);
+      const double t0 = Now();
+      while ((Now() - t0) * 1000 < at) Sleep(5);
+      host.Say("open\n");
+      std::string line;
+      if (!host.Expect("zoomed", &line)) Die("host gone");
+      const double ms = std::atof(line.c_str() + line.find('=') + 1);
+      if (ms < 0) ++missed;
+      times.push_back(ms < 0 ? limitMs : ms);
+      each += (each.empty() ? "" : ",") + std::to_string(at) + ":" +
+              std::to_string(static_cast<int>(ms < 0 ? limitMs : ms));
+      WaitForSingleObject(churn, 10000);
+      CloseHandle(churn);
+      if (wendax.WaitEnd(0)) ++failed;
+      CloseProgram(wendax);
+    }
+    std::printf(
+        "restend exe=%s from_ms=%d to_ms=%d step_ms=%d trials=%zu missed=%d median_ms=%.1f "
+        "p95_ms=%.1f max_ms=%.1f each=%s\n",
+        label.c_str(), fromMs, toMs, stepMs, times.size(), missed, Median(times),
+        Percentile(times, 0.95), Percentile(times, 1.0), each.c_str());
+  }
+  EndHost(host);
+  return failed ? 1 : 0;
+}
+
 // --- react: creation of a browser window to it being maximized ----------------
 
 struct ArrivalPlan {
@@ -1225,6 +1275,18 @@ int main(int argc, char** argv) {
     }
     return Burst(std::atoi(argv[2]), std::atoi(argv[3]), exes);
   }
+  if (command == "restend" && argc >= 6) {
+    std::vector<std::pair<std::string, std::string>> exes;
+    for (int i = 5; i < argc; ++i) {
+      const std::string arg = argv[i];
+      const std::size_t eq = arg.find('=');
+      if (eq == std::string::npos) Die("restend: LABEL=WENDAX.EXE expected");
+      exes.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+    }
+    const int step = std::atoi(argv[4]);
+    if (step <= 0) Die("restend: STEP must be positive");
+    return RestEnd(std::atoi(argv[2]), std::atoi(argv[3]), step, exes);
+  }
   if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
   if (command == "frozen" && argc == 4) return Frozen(std::atoi(argv[2]), argv[3]);
   if (command == "memory" && argc == 5) return Memory(std::atoi(argv[2]), argv[3], argv[4]);
@@ -1242,6 +1304,7 @@ int main(int argc, char** argv) {
                " memory PASSES WENDAX MINIMAL |"
                " steps REPS STEPS [auto] |"
                " churn SECONDS WENDAX MINIMAL LABEL auto|manual |"
+               " restend FROM TO STEP LABEL=WENDAX... |"
                " host N [M [B]]\n");
   return 2;
 }
