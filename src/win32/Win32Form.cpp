@@ -87,6 +87,7 @@ Win32Form::~Win32Form() {
   destroying_ = true;
   if (hwnd_) DestroyWindow(hwnd_);
   if (font_) DeleteObject(font_);
+  if (buttonFont_) DeleteObject(buttonFont_);
   for (HICON icon : icons_)
     if (icon) DestroyIcon(icon);
 }
@@ -140,6 +141,7 @@ void Win32Form::Layout(const POINT* topLeft) {
                  (topLeft ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
   MoveWindow(button_, Px(60), Px(30), Px(1935), Px(375), TRUE);
   MoveWindow(checkBox_, Px(120), Px(480), Px(1455), Px(255), TRUE);
+  FitButtonFont();
 }
 
 // SetWindowPos on a minimized window moves and sizes its icon, not the window

@@ -102,7 +102,10 @@ class Win32Form final : public FormHost {
   /// places the controls; a minimized window comes back so.
   void Layout(const POINT* topLeft = nullptr);
   bool SetNormalPlace(const POINT* topLeft, int width, int height);
+  /// The window's UI font for its DPI, given to both controls.
   void UpdateFont();
+  /// Gives the button a font its caption fits in.
+  void FitButtonFont();
   /// Gives the window icons drawn for its DPI, not ones the system scales.
   void UpdateIcons();
   /// The outer rectangle in screen pixels; for a minimized window, its normal place.
@@ -122,7 +125,8 @@ class Win32Form final : public FormHost {
   HMENU menuBar_ = nullptr;
   HMENU menu_ = nullptr;
   HFONT font_ = nullptr;
-  HICON icons_[2] = {};  // ICON_SMALL, ICON_BIG
+  HFONT buttonFont_ = nullptr;  // only where font_ is too large for the caption
+  HICON icons_[2] = {};         // ICON_SMALL, ICON_BIG
   int dpi_ = 96;
   unsigned interval_ = 0;
   // Until the first showing, and whenever the window is hidden, the state

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
 namespace wendax {
 namespace formtest {
 
