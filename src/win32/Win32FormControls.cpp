@@ -46,56 +46,7 @@ void SetMenuText(HMENU menu, UINT item, BOOL byPosition, const std::wstring& tex
   SetMenuItemInfoW(menu, item, byPosition, &info);
 }
 
-// Whether the caption keeps clear of the button's border in that font: by an
-// average character (four dialog units) at either side, and by a quarter of
-// its height above and below.
-bool CaptionFits(HWND button, HFONT font, const std::wstring& caption) {
-  RECT client{};
-  GetClientRect(button, &client);
-  HDC dc = GetDC(button);
-  if (!dc) return true;
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE alphabet{};
-  GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  RECT text{};
-  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
-            DT_CALCRECT | DT_SINGLELINE);
-  SelectObject(dc, old);
-  ReleaseDC(button, dc);
-  const LONG average = (alphabet.cx / 26 + 1) / 2;  // as the dialog manager rounds it
-  return text.right + 2 * average <= client.right &&
-         text.bottom + 2 * (metrics.tmHeight / 4) <= client.bottom;
-}
-
 }  // namespace
-
-// The button's size is fixed and the system's font is not: where the caption
-// would come too near the border, the button takes the largest smaller font
-// in which it keeps clear, down to half the window's.
-void Win32Form::FitButtonFont() {
-  if (!button_) return;
-  HFONT base = font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  const std::wstring caption = Caption(Ctl::bMaximiere);
-  HFONT fitted = nullptr;
-  LOGFONTW lf;
-  if (GetObjectW(base, sizeof lf, &lf) && lf.lfHeight != 0) {
-    const LONG step = lf.lfHeight < 0 ? -1 : 1;  // the sign says cell or character height
-    const LONG smallest = lf.lfHeight / 2;
-    for (HFONT font = base; !CaptionFits(button_, font, caption) && lf.lfHeight != smallest &&
-                            lf.lfHeight - step != 0;) {
-      lf.lfHeight -= step;
-      font = CreateFontIndirectW(&lf);
-      if (!font) break;
-      if (fitted) DeleteObject(fitted);
-      fitted = font;
-    }
-  }
-  SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(fitted ? fitted : base), TRUE);
-  if (buttonFont_) DeleteObject(buttonFont_);
-  buttonFont_ = fitted;
-}
 
 const ControlText& Win32Form::DesignText(Ctl ctl) const {
   for (const ControlText& t : design_)
