@@ -23,7 +23,7 @@ from served import Served  # noqa: E402
 
 TREE = None
 VERSION = check_manifests.version_of(ROOT)
-PUBLISHED = "2.0.0.3"
+PUBLISHED = None  # the published release's version, from its folder's name
 
 
 def read(path):
@@ -53,7 +53,11 @@ class ReleaseStepTest(unittest.TestCase):
             if run.returncode != 0:
                 shutil.rmtree(cls.tmp)
                 raise AssertionError(f"{' '.join(step[:3])} failed:\n{run.stdout[-3000:]}\n{run.stderr[-3000:]}")
-        cls.published = os.path.join(TREE, "tests", "install", f"published-{PUBLISHED}")
+        global PUBLISHED
+        made = [n for n in os.listdir(os.path.join(TREE, "tests", "install")) if n.startswith("published-")]
+        assert len(made) == 1, made
+        PUBLISHED = made[0][len("published-"):]
+        cls.published = os.path.join(TREE, "tests", "install", made[0])
         cls.files = sorted(os.path.join(cls.release, n) for n in os.listdir(cls.release)
                            if re.fullmatch(rf"wendax-{re.escape(VERSION)}-win(32|64)(-setup\.exe|\.zip|\.msi)", n))
         assert len(cls.files) == 3, cls.files
