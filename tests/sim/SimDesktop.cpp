@@ -65,7 +65,7 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
     at = std::find_if(siblings.begin(), siblings.end(),
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
-  if (Reported(w)) reports_.push_back(h);
+  if (Reported(w)) reports_.push_back({h, Event::Made});
   return h;
 }
 
@@ -78,7 +78,7 @@ void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
   if (parent != kDesktop) w.topmost = false;
   std::vector<Hwnd>& siblings = windows_[parent].children;
   siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
-  if (reportsReparenting_ && Reported(w)) reports_.push_back(h);
+  if (reportsReparenting_ && Reported(w)) reports_.push_back({h, Event::Made});
 }
 
 bool SimDesktop::Reported(const SimWindow& w) {
@@ -88,11 +88,19 @@ bool SimDesktop::Reported(const SimWindow& w) {
   return !(staleThreads_.count(thread) && static_cast<std::int32_t>(staleUntil_ - now_) > 0);
 }
 
+void SimDesktop::ProgramShows(Hwnd h) { Show(Window(h), win::kSwShowNormal); }
+
+void SimDesktop::ProgramRenames(Hwnd h, const std::string& caption) {
+  SimWindow& w = Window(h);
+  w.caption = caption;
+  if (reportsShows_ && Reported(w)) reports_.push_back({h, Event::Renamed});
+}
+
 void SimDesktop::DeliverReports() {
-  std::vector<Hwnd> now;
+  std::vector<std::pair<Hwnd, Event>> now;
   now.swap(reports_);
-  for (Hwnd h : now)
-    if (hooked_ && reportsTo_) reportsTo_->OnReport(h);
+  for (const auto& report : now)
+    if (hooked_ && reportsTo_) reportsTo_->OnReport(report.first, report.second);
 }
 
 void SimDesktop::Destroy(Hwnd h) {
@@ -362,6 +370,7 @@ bool SimDesktop::Show(SimWindow& window, int cmdShow) {
       break;
   }
   w->visible = true;
+  if (!wasVisible && reportsShows_ && Reported(*w)) reports_.push_back({w->handle, Event::Shown});
   // A maximized window fills the screen; restored, it gets its normal
   // rectangle back.
   if (w->parent == kDesktop && w->maximized != wasMaximized) {
