@@ -860,6 +860,8 @@ TEST_F(Install, ThePagesFitTheirTextsAtNinetySixAndOneFortyFourDpiAndSpeakForWen
               0u);
     // The one choice the uninstaller has: the settings too, or not.
     EXPECT_EQ(options, 1);
+    // Its own file goes a moment later: the next install must not meet that.
+    EXPECT_TRUE(WaitUntil([] { return !Exists(InstallDir()); }, 20000)) << "the folder stays";
   }
   // The second run had the larger screen DPI.
   ASSERT_EQ(buttonHeights.size(), 2u);
