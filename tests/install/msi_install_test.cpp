@@ -171,6 +171,14 @@ std::wstring LanguageOfAStart(const std::wstring& exe) {
   }
   EndCopies();
   CloseHandle(process);
+  // Wine lets go of an ended process's program file a moment after the end;
+  // until then a removal leaves it for the next restart.
+  WaitUntil([&] {
+    HANDLE file = CreateFileW(exe.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_SHARING_VIOLATION;
+    CloseHandle(file);
+    return true;
+  });
   return language;
 }
 
