@@ -67,6 +67,7 @@
 #include <windows.h>
 
 #include "ChildProcess.h"
+#include "HandledListProbe.h"
 
 #include <algorithm>
 #include <cmath>

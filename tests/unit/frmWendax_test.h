@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HandledListProbe.h"
 #include "app/Texts.h"
 #include "app/frmWendax.h"
 #include "sim/SimDesktop.h"
