@@ -115,7 +115,8 @@ class FlatDesktop : public WindowManager {
   std::uint32_t GetCurrentProcessId() override { return 1000; }
   std::uint32_t GetTickCount() override { return 0; }
   std::uint32_t GetModuleFileNameA(std::intptr_t, char*, std::uint32_t) override { return 0; }
-  std::uint32_t GetFileAttributesA(const char*) override { return win::kInvalidFileAttributes; }
+  std::uint32_t GetModuleFileNameW(std::intptr_t, wchar_t*, std::uint32_t) override { return 0; }
+  std::uint32_t GetFileAttributesW(const wchar_t*) override { return win::kInvalidFileAttributes; }
 
   long long shows = 0;
 

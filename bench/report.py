@@ -74,6 +74,8 @@ def state_name(others, watched_windows):
 states = [(o, w) for o in (0, 2000) for w in (0, 1)]
 bursts = {b.get("exe"): b for b in (kv(l) for l in open("build/bench-x86.txt") if l.startswith("burst "))}
 start = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("startup ")), {})
+frozen = {(f.get("windows"), f.get("bottom")): f for f in (kv(l) for l in open("build/bench-x86.txt")
+                                                         if l.startswith("frozen "))}
 errors = [l.strip() for l in open("build/bench-x86.txt") if l.startswith("error")]
 sizes = [kv(l) | {"exe": l.split()[1].replace(",before", " (before)")} for l in open("build/bench-sizes.txt")]
 
@@ -150,6 +152,11 @@ target("long run: steady pass at 10 000 windows with 32 767 handled entries, vs 
 target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.3")
 target("the same, vs a minimal window program that also loads comctl32 and makes a button and a tool tip",
        start.get('ratio_controls', '?'), "", None)
+for windows, hung in (("1", "a browser window that hangs once it has answered the pass's question"),
+                      ("12", "12 browser windows hung a moment before (not yet marked hung)")):
+    for bottom, limit in (("0", "250"), ("1", "500")):
+        target(f"a click of the button while {hung}, {'push to bottom' if bottom == '1' else 'plain'}: "
+               "the click's time, max", frozen.get((windows, bottom), {}).get("max_ms", "?"), "", limit, " ms")
 L.append("")
 if errors: L.append("Errors: " + "; ".join(errors) + "\n")
 

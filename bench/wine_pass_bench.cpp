@@ -49,6 +49,12 @@
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
 //       Process start to window shown, wendax.exe against a minimal window
 //       program, alternating; medians and their ratio.
+//   wine_pass_bench frozen REPS WENDAX.EXE
+//       How long a click of the button takes while browser windows of another
+//       process hang: one that answers the pass's question and then hangs,
+//       and twelve hung a moment before the click (not yet marked hung by the
+//       system); each with push to bottom off and on. REPS clicks each; median
+//       and max.
 //   wine_pass_bench host N [M [B]]
 //       (used by the others) N top-level windows in one thread, M more
 //       browser windows minimized, and B browser windows below the
@@ -924,6 +930,114 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
   return failed ? 1 : 0;
 }
 
+// --- frozen: a click while windows of another process hang --------------------
+
+struct HungWindow {
+  HWND h = nullptr;
+  HANDLE ready = nullptr, hung = nullptr, wake = nullptr;
+  volatile LONG hangAfter = 0;  // hang once the next WM_NULL is answered
+  DWORD thread = 0;
+};
+
+enum : UINT { kHangNow = WM_APP + 20 };
+
+LRESULT CALLBACK HungProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* w = reinterpret_cast<HungWindow*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+  if (msg == WM_NULL && w && InterlockedExchange(&w->hangAfter, 0)) {
+    ReplyMessage(0);
+    WaitForSingleObject(w->wake, 30000);
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+DWORD WINAPI HungThread(void* param) {
+  auto* w = static_cast<HungWindow*>(param);
+  w->h = CreateWindowA("IEFrame", "Haengt - Microsoft Internet Explorer", WS_OVERLAPPEDWINDOW, 40,
+                       40, 500, 400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetWindowLongPtrA(w->h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
+  ShowWindow(w->h, SW_SHOWNORMAL);
+  SetEvent(w->ready);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (!msg.hwnd && msg.message == kHangNow) {
+      SetEvent(w->hung);
+      WaitForSingleObject(w->wake, 30000);
+      continue;
+    }
+    DispatchMessageA(&msg);
+  }
+  DestroyWindow(w->h);
+  return 0;
+}
+
+void SetBottom(bool on) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\BELORAN\\Wendax\\Window", 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    Die("settings key");
+  RegSetValueExA(key, "Bottom", 0, REG_SZ, reinterpret_cast<const BYTE*>(on ? "1" : "0"), 2);
+  RegCloseKey(key);
+}
+
+int Frozen(int reps, const std::string& wendaxExe) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = HungProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "IEFrame";
+  RegisterClassA(&wc);
+  for (const bool bottom : {false, true}) {
+    for (const int count : {1, 12}) {
+      SetBottom(bottom);
+      Child wendax;
+      if (!wendax.Start("\"" + wendaxExe + "\"", false)) Die("start wendax");
+      HWND form = WaitWindow(wendax, 20);
+      HWND button = nullptr;
+      if (form) EnumChildWindows(form, FindPushButton, reinterpret_cast<LPARAM>(&button));
+      if (!button) Die("no button");
+      std::vector<double> times;
+      for (int rep = 0; rep < reps; ++rep) {
+        std::vector<HungWindow> windows(static_cast<std::size_t>(count));
+        std::vector<HANDLE> threads;
+        for (HungWindow& w : windows) {
+          w.ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+          w.hung = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+          w.wake = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+          threads.push_back(CreateThread(nullptr, 0, HungThread, &w, 0, &w.thread));
+          WaitForSingleObject(w.ready, INFINITE);
+        }
+        for (HungWindow& w : windows) {
+          if (count == 1) {
+            InterlockedExchange(&w.hangAfter, 1);
+          } else {
+            PostThreadMessageA(w.thread, kHangNow, 0, 0);
+            WaitForSingleObject(w.hung, INFINITE);
+          }
+        }
+        DWORD_PTR ignored = 0;
+        const double t0 = Now();
+        const bool answered =
+            SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, 20000, &ignored) != 0;
+        times.push_back(answered ? (Now() - t0) * 1000 : 20000.0);
+        for (HungWindow& w : windows) {
+          SetEvent(w.wake);
+          PostThreadMessageA(w.thread, WM_QUIT, 0, 0);
+        }
+        WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+          CloseHandle(threads[i]);
+          for (HANDLE e : {windows[i].ready, windows[i].hung, windows[i].wake}) CloseHandle(e);
+        }
+      }
+      CloseProgram(wendax);
+      std::printf("frozen windows=%d bottom=%d reps=%d median_ms=%.1f max_ms=%.1f\n", count,
+                  bottom ? 1 : 0, reps, Median(times), Percentile(times, 1.0));
+    }
+  }
+  SetBottom(false);
+  return 0;
+}
+
 int Startup(int reps, const std::string& wendaxExe, const std::string& minimalExe) {
   // wendax.exe, the minimal window, the minimal window with common controls.
   const std::string lines[] = {"\"" + wendaxExe + "\"", "\"" + minimalExe + "\" window",
@@ -992,6 +1106,7 @@ int main(int argc, char** argv) {
     return Burst(std::atoi(argv[2]), std::atoi(argv[3]), exes);
   }
   if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
+  if (command == "frozen" && argc == 4) return Frozen(std::atoi(argv[2]), argv[3]);
   if (command == "churn" && argc == 7)
     return ChurnBench(std::atoi(argv[2]), argv[3], argv[4], argv[5], argv[6]);
   std::fprintf(stderr,
@@ -1000,6 +1115,7 @@ int main(int argc, char** argv) {
                " react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX... |"
                " burst WINDOWS ROUNDS LABEL=WENDAX... |"
                " startup REPS WENDAX MINIMAL |"
+               " frozen REPS WENDAX |"
                " churn SECONDS WENDAX MINIMAL LABEL auto|manual |"
                " host N [M [B]]\n");
   return 2;

@@ -15,7 +15,7 @@ set(WENDAX_LOGIC_SOURCES
   settings/basRegistry.cpp
   settings/NumberText.cpp
   platform/TextApi.cpp
-  platform/WatchCore.cpp)
+  watch/WatchCore.cpp)
 
 # The real backends and the real main window.
 set(WENDAX_WIN32_SOURCES

@@ -2,7 +2,7 @@
 # (LICENSE.txt beside this folder), then runs makensis.
 # Run as a script (cmake -D... -P) or included by the package's post-build
 # step with the same variables set.
-#   MAKENSIS  NSIS compiler        VERSION  2.0.0.3       ARCH  win32 | win64
+#   MAKENSIS  NSIS compiler        VERSION  2.0.0.4       ARCH  win32 | win64
 #   EXE       the program          README   readme.txt    ICON  the program's icon
 #   URL       the release address (WENDAX_RELEASE_ADDRESS)
 #   STAGE     scratch folder       OUT      the setup exe to make
@@ -15,6 +15,14 @@ foreach(var MAKENSIS VERSION ARCH EXE README ICON URL STAGE OUT)
     message(FATAL_ERROR "make_installer: ${var} is not set")
   endif()
 endforeach()
+
+# "Apps & features" shows every package's version in the per-machine
+# package's form, a.b.(c*1000+d) (docs/installer.md, "Versions").
+if(NOT VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+  message(FATAL_ERROR "make_installer: VERSION ${VERSION} is not a.b.c.d")
+endif()
+math(EXPR display_build "${CMAKE_MATCH_3} * 1000 + ${CMAKE_MATCH_4}")
+set(display_version ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${display_build})
 
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}")
@@ -61,7 +69,7 @@ endif()
 
 execute_process(
   COMMAND "${MAKENSIS}" -V2 -WX -INPUTCHARSET UTF8
-    "-DVERSION=${VERSION}" "-DARCH=${ARCH}" "-DPAYLOAD=${STAGE}" "-DICON=${STAGE}/setup.ico"
+    "-DVERSION=${VERSION}" "-DDISPLAY_VERSION=${display_version}" "-DARCH=${ARCH}" "-DPAYLOAD=${STAGE}" "-DICON=${STAGE}/setup.ico"
     "-DRELEASE_URL=${URL}" ${sign_args} "-DOUTFILE=${OUT}"
     "${CMAKE_CURRENT_LIST_DIR}/wendax.nsi"
   RESULT_VARIABLE rc)

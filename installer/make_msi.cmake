@@ -43,6 +43,7 @@ string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${VERSION} ${ar
 string(UUID guid_program NAMESPACE ${upgrade_code} NAME "component Program ${arch}" TYPE SHA1 UPPER)
 string(UUID guid_logon NAMESPACE ${upgrade_code} NAME "component StartAtLogon ${arch}" TYPE SHA1 UPPER)
 string(UUID guid_menu NAMESPACE ${upgrade_code} NAME "component StartMenu ${arch}" TYPE SHA1 UPPER)
+string(UUID guid_language NAMESPACE ${upgrade_code} NAME "component Language ${arch}" TYPE SHA1 UPPER)
 
 # wixl takes the package's files by names relative to the descriptor.
 file(REMOVE_RECURSE "${STAGE}")
@@ -58,6 +59,7 @@ execute_process(
     -D "Version=${msi_version}" -D "DisplayVersion=${VERSION}" -D "ProductCode=${product_code}" -D "Arch=${arch}"
     -D "Win64=${win64}" -D "ProgramFilesFolder=${program_files}"
     -D "GuidProgram=${guid_program}" -D "GuidStartAtLogon=${guid_logon}" -D "GuidStartMenu=${guid_menu}"
+    -D "GuidLanguage=${guid_language}"
     -D "ReleaseUrl=${URL}"
     -D "Exe=wendax.exe" -D "Readme=readme.txt" -D "Icon=wendax.ico" -D "Actions=actions.dll" wendax.wxs
   WORKING_DIRECTORY "${STAGE}"
@@ -87,7 +89,7 @@ execute_process(
     -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'wendax.exe'"
     -q "UPDATE `Registry` SET `Root` = -1 WHERE `Component_` = 'StartMenu'"
     -q "UPDATE `InstallExecuteSequence` SET `Sequence` = 1401 WHERE `Action` = 'RemoveExistingProducts'"
-    -q "UPDATE `Property` SET `Value` = 'STARTATLOGON;WENDAXRUNBEFORE;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'"
+    -q "UPDATE `Property` SET `Value` = 'LANGUAGE;STARTATLOGON;WENDAXLANGUAGEBEFORE;WENDAXRUNBEFORE;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'"
     -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
     -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${msi_version}', 513, 'WIX_UPGRADE_DETECTED')"
   RESULT_VARIABLE rc)
@@ -96,8 +98,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "msibuild failed for ${OUT}")
 endif()
 # The dialogs that wixl 0.101 cannot write, for a run with the full user
-# interface (a double-clicked package, and Apps & features' removal): the
-# progress while Windows Installer works, then how it ended. Each table is
+# interface (a double-clicked package, and Apps & features' removal): before
+# an install, what it does with Install and Cancel; the progress while
+# Windows Installer works, then how it ended. Each table is
 # imported as an .idt file: column names, column types, table name and keys,
 # then the rows ("|" stands for the tab between fields).
 function(msi_table name)
@@ -112,14 +115,19 @@ msi_table(TextStyle
 msi_table(Dialog
   "Dialog|HCentering|VCentering|Width|Height|Attributes|Title|Control_First|Control_Default|Control_Cancel"
   "s72|i2|i2|i2|i2|I4|L128|s50|S50|S50" "Dialog|Dialog"
+  "WelcomeDlg|50|50|260|85|3|[ProductName]|Install|Install|Cancel"
   "ProgressDlg|50|50|260|85|1|[ProductName]|Title||"
   "ExitDlg|50|50|260|85|3|[ProductName]|Finish|Finish|Finish"
   "UserExitDlg|50|50|260|85|3|[ProductName]|Finish|Finish|Finish"
   "FatalErrorDlg|50|50|260|85|3|[ProductName]|Finish|Finish|Finish")
-# Attributes: 1 visible, 2 enabled, 65536 a progress bar that fills.
+# Attributes: 1 visible, 2 enabled, 65536 a progress bar that fills, 8388608
+# the elevation shield (Install asks for an administrator on Windows).
 msi_table(Control
   "Dialog_|Control|Type|X|Y|Width|Height|Attributes|Property|Text|Control_Next|Help"
   "s72|s50|s20|i2|i2|i2|i2|I4|S72|L0|S50|L255" "Control|Dialog_|Control"
+  "WelcomeDlg|Text|Text|10|10|240|36|3||Wendax [WendaxVersion] is about to be installed for all users of this computer, in [INSTALLDIR].||"
+  "WelcomeDlg|Install|PushButton|135|60|56|17|8388611||Install|Cancel|"
+  "WelcomeDlg|Cancel|PushButton|195|60|56|17|3||Cancel|Install|"
   "ProgressDlg|Title|Text|10|10|240|12|3||Wendax [WendaxVersion] for all users of this computer||"
   "ProgressDlg|ActionText|Text|10|30|240|12|3||||"
   "ProgressDlg|ProgressBar|ProgressBar|10|50|240|12|65537||Progress||"
@@ -133,6 +141,8 @@ msi_table(Control
 msi_table(ControlEvent
   "Dialog_|Control_|Event|Argument|Condition|Ordering" "s72|s50|s50|s255|S255|I2"
   "ControlEvent|Dialog_|Control_|Event|Argument|Condition"
+  "WelcomeDlg|Install|EndDialog|Return|1|1"
+  "WelcomeDlg|Cancel|EndDialog|Exit|1|1"
   "ExitDlg|Finish|EndDialog|Return|1|1"
   "UserExitDlg|Finish|EndDialog|Exit|1|1"
   "FatalErrorDlg|Finish|EndDialog|Exit|1|1")
@@ -148,10 +158,12 @@ set(import)
 foreach(table TextStyle Dialog Control ControlEvent EventMapping ControlCondition)
   list(APPEND import -i "${STAGE}/${table}.idt")
 endforeach()
-# The progress shows just before the server part starts (ExecuteAction, 1300);
+# The first dialog once costing knows the folder, before an install only;
+# the progress just before the server part starts (ExecuteAction, 1300);
 # the end dialogs by their fixed numbers: -1 done, -2 stopped, -3 failed.
 execute_process(
   COMMAND "${MSIBUILD}" "${OUT}" ${import}
+    -q "INSERT INTO `InstallUISequence` (`Action`, `Condition`, `Sequence`) VALUES ('WelcomeDlg', 'NOT Installed', 1298)"
     -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('ProgressDlg', 1299)"
     -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('ExitDlg', -1)"
     -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('UserExitDlg', -2)"

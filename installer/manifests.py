@@ -21,7 +21,6 @@ which no package manager can download from, they go to
 DIR/manifests-not-for-publishing/ instead, with a note saying why.
 """
 import argparse
-import hashlib
 import json
 import os
 import re
@@ -29,6 +28,8 @@ import shutil
 import subprocess
 import sys
 import zipfile
+
+from release_common import display_version, sha256
 
 PACKAGE_ID = "BELORAN.Wendax"
 PUBLISHER = "BELORAN"
@@ -105,17 +106,24 @@ def return_codes(source):
 
 
 def msi_codes(path):
-    """ProductCode, UpgradeCode and ProductVersion of a per-machine package."""
+    """ProductCode, UpgradeCode and ProductVersion of a per-machine package, and
+    the names its Apps & features entry may have (Names): its ProductName and
+    each one a custom action sets in its place (the machine's language)."""
+    def export(name):
+        try:
+            return subprocess.run(["msiinfo", "export", path, name], capture_output=True, text=True,
+                                  check=True).stdout.splitlines()
+        except (OSError, subprocess.CalledProcessError) as e:
+            sys.exit(f"manifests: cannot read the {name} table of {path} with msiinfo (msitools): {e}")
+    props = dict(line.split("\t", 1) for line in export("Property") if "\t" in line)
     try:
-        table = subprocess.run(["msiinfo", "export", path, "Property"], capture_output=True, text=True,
-                               check=True).stdout
-    except (OSError, subprocess.CalledProcessError) as e:
-        sys.exit(f"manifests: cannot read the properties of {path} with msiinfo (msitools): {e}")
-    props = dict(line.split("\t", 1) for line in table.splitlines() if "\t" in line)
-    try:
-        return {name: props[name].strip() for name in ("ProductCode", "UpgradeCode", "ProductVersion")}
+        codes = {name: props[name].strip() for name in ("ProductCode", "UpgradeCode", "ProductVersion", "ProductName")}
     except KeyError as e:
         sys.exit(f"manifests: {path} has no {e.args[0]}")
+    # CustomAction: Action, Type, Source, Target
+    rows = [line.split("\t") for line in export("CustomAction")[3:]]
+    codes["Names"] = [codes["ProductName"]] + [r[3].strip() for r in rows if len(r) >= 4 and r[2] == "ProductName"]
+    return codes
 
 
 def reserved(host):
@@ -137,14 +145,6 @@ def addresses(url):
         "license": home + "LICENSE.txt",
         "releases": home + "releases/",
     }
-
-
-def sha256(path):
-    h = hashlib.sha256()
-    with open(path, "rb") as f:
-        for block in iter(lambda: f.read(1 << 16), b""):
-            h.update(block)
-    return h.hexdigest()
 
 
 def yaml(value, indent=0):
@@ -189,6 +189,9 @@ def winget(out, release, url, found, codes):
         return head + yaml({**ident, **body, **tail})
 
     folder_url = url["releases"] + version + "/"
+    # One version form for every entry, so that the range of each release's
+    # entries is one version, apart from every other release's.
+    shown = display_version(version)
     installers = []
     # Switches and modes are winget's defaults for each type: /S for nullsoft,
     # /quiet and /passive for msi, all three modes.
@@ -205,10 +208,12 @@ def winget(out, release, url, found, codes):
                                     for code, response in codes],
             "ProductCode": PRODUCT_CODE,
             "AppsAndFeaturesEntries": [{"DisplayName": "Wendax", "Publisher": PUBLISHER,
-                                        "DisplayVersion": version, "ProductCode": PRODUCT_CODE}],
+                                        "DisplayVersion": shown, "ProductCode": PRODUCT_CODE}],
         })
         if "msi" in files:
             msi = msi_codes(files["msi"])
+            if msi["ProductVersion"] != shown:
+                sys.exit(f"manifests: {files['msi']} has the version {msi['ProductVersion']}, not {shown}")
             installers.append({
                 "Architecture": arch,
                 "InstallerType": "msi",
@@ -217,12 +222,10 @@ def winget(out, release, url, found, codes):
                 "InstallerSha256": sha256(files["msi"]).upper(),
                 "InstallerSwitches": {"InstallLocation": MSI_INSTALL_LOCATION},
                 "ProductCode": msi["ProductCode"],
-                # Windows Installer keeps three parts of the version, and
-                # Apps & features shows those.
-                "AppsAndFeaturesEntries": [{"DisplayName": "Wendax", "Publisher": PUBLISHER,
+                "AppsAndFeaturesEntries": [{"DisplayName": name, "Publisher": PUBLISHER,
                                             "DisplayVersion": msi["ProductVersion"],
                                             "ProductCode": msi["ProductCode"],
-                                            "UpgradeCode": msi["UpgradeCode"]}],
+                                            "UpgradeCode": msi["UpgradeCode"]} for name in msi["Names"]],
             })
         installers.append({
             "Architecture": arch,
@@ -233,7 +236,7 @@ def winget(out, release, url, found, codes):
             "InstallerSha256": sha256(files["zip"]).upper(),
             # The entry winget writes for the portable copy, told apart from the installer's.
             "AppsAndFeaturesEntries": [{"DisplayName": "Wendax (portable)", "Publisher": PUBLISHER,
-                                        "DisplayVersion": version}],
+                                        "DisplayVersion": shown}],
         })
 
     folder = os.path.join(out, "winget")

@@ -28,3 +28,12 @@ extern "C" __declspec(dllexport) UINT __stdcall RemoveProgramAtRestart(MSIHANDLE
   MsiSetMode(install, MSIRUNMODE_REBOOTATEND, TRUE);
   return ERROR_SUCCESS;
 }
+
+// Run when neither the command line nor an installed version names the
+// language of every user's first start: the machine's interface language,
+// German or English, as the per-user installer picks its pages.
+extern "C" __declspec(dllexport) UINT __stdcall MachineLanguage(MSIHANDLE install) {
+  const bool german = PRIMARYLANGID(GetSystemDefaultUILanguage()) == LANG_GERMAN;
+  MsiSetPropertyW(install, L"LANGUAGE", german ? L"German" : L"English");
+  return ERROR_SUCCESS;
+}

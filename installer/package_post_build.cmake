@@ -27,7 +27,16 @@ endif()
 function(wendax_package_msi)
   set(WIXL ${CPACK_WENDAX_WIXL})
   set(MSIBUILD ${CPACK_WENDAX_MSIBUILD})
-  set(ACTIONS ${CPACK_WENDAX_MSI_ACTIONS})
+  # The custom action DLL ships inside the package: signed before it goes in
+  # (application control policies check every DLL that runs).
+  set(ACTIONS ${CPACK_PACKAGE_DIRECTORY}/msi-actions/msi_actions.dll)
+  file(REMOVE_RECURSE ${CPACK_PACKAGE_DIRECTORY}/msi-actions)
+  file(MAKE_DIRECTORY ${CPACK_PACKAGE_DIRECTORY}/msi-actions)
+  file(COPY_FILE ${CPACK_WENDAX_MSI_ACTIONS} ${ACTIONS})
+  execute_process(COMMAND ${CPACK_WENDAX_SOURCE_DIR}/scripts/sign.sh ${ACTIONS} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "msi_actions.dll was not signed")
+  endif()
   set(STAGE ${CPACK_PACKAGE_DIRECTORY}/msi-stage)
   set(OUT ${CPACK_PACKAGE_DIRECTORY}/${CPACK_WENDAX_MSI_NAME})
   include(${CMAKE_CURRENT_LIST_DIR}/make_msi.cmake)
@@ -55,10 +64,15 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the manifests were not made")
 endif()
 
-# The release site as it is to be published below the release address.
+# The release site as it is to be published below the release address, with
+# Scoop's manifest at its own address.
+set(scoop ${CPACK_PACKAGE_DIRECTORY}/manifests/scoop/wendax.json)
+if(NOT EXISTS ${scoop})
+  set(scoop ${CPACK_PACKAGE_DIRECTORY}/manifests-not-for-publishing/scoop/wendax.json)
+endif()
 execute_process(
   COMMAND ${CPACK_WENDAX_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/release_site.py
-    --source ${CPACK_WENDAX_SOURCE_DIR} --out ${CPACK_PACKAGE_DIRECTORY}/site
+    --source ${CPACK_WENDAX_SOURCE_DIR} --out ${CPACK_PACKAGE_DIRECTORY}/site --scoop ${scoop}
     ${OUT} ${MSI} ${CPACK_PACKAGE_FILES}
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -1,10 +1,12 @@
 ; Wendax's installer: per user, no elevation, German or English pages.
 ;
-;   makensis -INPUTCHARSET UTF8 -DVERSION=2.0.0.3 -DARCH=win32 -DPAYLOAD=<dir> \
+;   makensis -INPUTCHARSET UTF8 -DVERSION=2.0.0.4 -DDISPLAY_VERSION=2.0.4 -DARCH=win32 -DPAYLOAD=<dir> \
 ;            -DICON=res/wendax.ico -DRELEASE_URL=https://host/ -DOUTFILE=<setup.exe> \
 ;            [-DSIGN=scripts/sign.sh] installer/wendax.nsi
 ;
-; PAYLOAD holds wendax.exe and readme.txt. ARCH is win32 or win64; the win64
+; DISPLAY_VERSION is the version "Apps & features" shows, the per-machine
+; package's form a.b.(c*1000+d) (make_installer.cmake); older versions are
+; told by it. PAYLOAD holds wendax.exe and readme.txt. ARCH is win32 or win64; the win64
 ; installer refuses to run on 32-bit Windows. Both use NSIS's 32-bit stub.
 ; RELEASE_URL is the build's release address (WENDAX_RELEASE_URL, closing
 ; slash). With SIGN, makensis has that script sign the uninstaller before it
@@ -24,8 +26,8 @@
 ; 3 the wrong Windows (the win64 installer on 32-bit Windows), 4 a newer
 ; version is installed.
 
-!ifndef VERSION | ARCH | PAYLOAD | ICON | RELEASE_URL | OUTFILE
-  !error "define VERSION, ARCH, PAYLOAD, ICON, RELEASE_URL and OUTFILE"
+!ifndef VERSION | DISPLAY_VERSION | ARCH | PAYLOAD | ICON | RELEASE_URL | OUTFILE
+  !error "define VERSION, DISPLAY_VERSION, ARCH, PAYLOAD, ICON, RELEASE_URL and OUTFILE"
 !endif
 
 Unicode true
@@ -121,8 +123,8 @@ LangString NoAnswer ${LANG_ENGLISH} "Wendax is running and does not end. Close i
 LangString NoAnswer ${LANG_GERMAN} "Wendax läuft und lässt sich nicht beenden. Bitte schließen Sie es (oder beenden Sie es im Task-Manager) und starten Sie dies erneut. Es wurde nichts geändert."
 LangString Needs64 ${LANG_ENGLISH} "This is the installer for 64-bit Windows. Please use wendax-${VERSION}-win32-setup.exe."
 LangString Needs64 ${LANG_GERMAN} "Dies ist das Setup für 64-Bit-Windows. Bitte verwenden Sie wendax-${VERSION}-win32-setup.exe."
-LangString Downgrade ${LANG_ENGLISH} "Wendax $R2 is installed, which is newer than this installer's version ${VERSION}. Nothing was changed.$\n$\nTo go back to ${VERSION}, start this installer with /ALLOWDOWNGRADE."
-LangString Downgrade ${LANG_GERMAN} "Wendax $R2 ist installiert und neuer als die Version ${VERSION} dieses Setups. Es wurde nichts geändert.$\n$\nUm zu ${VERSION} zurückzukehren, starten Sie dieses Setup mit /ALLOWDOWNGRADE."
+LangString Downgrade ${LANG_ENGLISH} "Wendax $R2 is installed, which is newer than this installer's version ${DISPLAY_VERSION}. Nothing was changed.$\n$\nTo go back to ${DISPLAY_VERSION}, start this installer with /ALLOWDOWNGRADE."
+LangString Downgrade ${LANG_GERMAN} "Wendax $R2 ist installiert und neuer als die Version ${DISPLAY_VERSION} dieses Setups. Es wurde nichts geändert.$\n$\nUm zu ${DISPLAY_VERSION} zurückzukehren, starten Sie dieses Setup mit /ALLOWDOWNGRADE."
 ; NSIS's German "&Deinstallieren" fills its button to the edges.
 LangString ^UninstallBtn ${LANG_ENGLISH} "&Uninstall"
 LangString ^UninstallBtn ${LANG_GERMAN} "&Entfernen"
@@ -315,7 +317,7 @@ Section "$(ProgramSection)" SecProgram
   ${EndIf}
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${DISPLAY_VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${URL_ABOUT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "HelpLink" "${URL_HELP}"
@@ -400,7 +402,7 @@ Function .onInit
   ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" "DisplayVersion"
   ${IfNot} ${Errors}
   ${AndIf} $R2 != ""
-    ${VersionCompare} "${VERSION}" "$R2" $R1
+    ${VersionCompare} "${DISPLAY_VERSION}" "$R2" $R1
     ClearErrors
     ${GetOptions} $R0 "/ALLOWDOWNGRADE" $R3
     ${If} $R1 = 2

@@ -93,7 +93,7 @@ minimal_exe=$(winpath "$x86/bench/bench_minimal.exe")
 wine_bench() {
   echo "bench: wine $*"
   WINERUN_TIMEOUT=600 scripts/winerun "$x86" "$x86/bench/wine_pass_bench.exe" "$@" 2>>build/bench-x86-stderr.txt |
-    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|churn|error)' | tee -a build/bench-x86.txt
+    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|churn|frozen|error)' | tee -a build/bench-x86.txt
 }
 : >build/bench-x86.txt
 : >build/bench-x86-stderr.txt
@@ -151,6 +151,7 @@ done
 # program a second later; three bursts for each exe.
 wine_bench burst 200 3 "${react_exes[@]}"
 wine_bench startup 15 "$wendax_exe" "$minimal_exe"
+wine_bench frozen 5 "$wendax_exe"
 stop_wine_trees
 
 for exe in "$x86/wendax.exe" "$x86/bench/bench_minimal.exe" ${old_exe:+"$old_exe"}; do

@@ -4,7 +4,7 @@
 # tests/install/ (install_test) in a prefix and on a desktop of its own
 # (<tree>/install-test/wine; a 32-bit tree's also in a 64-bit one,
 # <tree>/install-test-wow64/wine), then the manifests' check and the
-# per-machine packages' tables (tests/install/check_msi_tables.py).
+# per-machine packages' tables and codes (tests/install/check_msi_tables.py).
 #
 #   scripts/check-install.sh build/mingw-x86
 #
@@ -88,11 +88,13 @@ if python3 tests/install/check_manifests.py "$tree" >>"$log" 2>&1; then
 else
   failed=$((failed + 1))
 fi
-# The per-machine packages' tables, read back with msitools.
+# The per-machine packages' tables, read back with msitools, and their codes
+# beside the published release's.
 msis=$(ls "$tree"/wendax-*.msi "$tree"/tests/install/wendax-*.msi "$tree"/tests/install/other/wendax-*.msi 2>/dev/null)
+published=$(ls "$tree"/tests/install/published-*/release/wendax-*.msi 2>/dev/null)
 if [ -n "$msis" ]; then
   # shellcheck disable=SC2086
-  if python3 tests/install/check_msi_tables.py $msis >>"$log" 2>&1; then
+  if python3 tests/install/check_msi_tables.py $msis ${published:+--published $published} >>"$log" 2>&1; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))

@@ -12,7 +12,8 @@
 # with a throwaway certificate made here and time stamps from a throwaway
 # authority on 127.0.0.1 (tests/install/tsa.py), and verifies the signature and time stamp of every
 # file that must carry one (program, installer, uninstaller, per-machine
-# package).
+# package and the custom action DLL inside it), and holds the size table of
+# docs/installer.md to these files (tests/install/check_sizes.py).
 #
 #   scripts/check-package.sh build/mingw-x86
 #
@@ -210,6 +211,10 @@ python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extract("wendax.ex
   "$signed/$name" "$keys/zip" 2>/dev/null || fail "no wendax.exe in the signed zip"
 to_check=("$keys/zip/wendax.exe" "$signed/$base-setup.exe" "$signed/installer-stage/uninstall.exe")
 to_check+=("$signed/$base.msi")
+# The package's custom action DLL, as it ships: its Binary stream.
+msiinfo extract "$signed/$base.msi" Binary.Actions >"$keys/msi_actions.dll" 2>/dev/null ||
+  fail "no custom action DLL in the signed $base.msi"
+to_check+=("$keys/msi_actions.dll")
 sizes=()
 for f in "${to_check[@]}"; do
   [ -f "$f" ] || fail "no $(basename "$f") in the signed package"
@@ -227,4 +232,7 @@ osslsigncode remove-signature -in "$keys/zip/wendax.exe" -out "$keys/unsigned.ex
 check_sums "$signed"
 python3 tests/install/check_manifests.py "$tree" "$signed" >"$keys/manifests.log" ||
   fail "the signed package's manifests: $(head -3 "$keys/manifests.log")"
+# The sizes docs/installer.md gives, from this tree's packages.
+python3 tests/install/check_sizes.py "$tree" "$signed" >"$keys/sizes.log" ||
+  fail "$(grep -v 'ok (' "$keys/sizes.log" | head -4 | tr '\n' ' ')"
 echo "${line%)}; signed and verified: $(IFS=,; echo "${sizes[*]}" | sed 's/,/, /g') bytes)"

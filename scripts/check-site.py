@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the release site answers every address the release names.
 
-    scripts/check-site.py RELEASE_FOLDER [SITE_ROOT]
+    scripts/check-site.py [--earlier] RELEASE_FOLDER [SITE_ROOT]
 
 RELEASE_FOLDER is where the package went (a Windows build tree, or the
 folder of `cpack -B` or of a release of both bitnesses): its manifests
@@ -11,15 +11,20 @@ packages. The addresses are those of
     this release's version;
   - the info box: the addresses inside each zip's wendax.exe;
   - the Apps & features entries: the per-machine packages' ARP properties,
-    and the links the per-user installer writes (installer/wendax.nsi).
-All of them lie below the release address (the manifests' PackageUrl).
+    and the links the per-user installer writes (installer/wendax.nsi);
+  - Scoop's manifest at its own address, scoop/wendax.json below the release
+    address, which must be this release's manifest byte for byte.
+All of them lie below the release address (the manifests' PackageUrl): the
+same scheme, host and port, and a path inside its path (no "..").
 SITE_ROOT stands for the release address, so that a copy of the site
 (e.g. served on this machine) is checked before it is published; without
-it the release address itself is asked.
+it the release address itself is asked. --earlier checks an earlier
+release's folder against a later site: its addresses must still answer,
+but the Scoop manifest's own address holds the later release's.
 
 Prints each address with its answer, then "site: N addresses ok" or what is
 missing; exit code 0 only when every address answers 200 (a redirect does
-not count).
+not count: it is not the file, and may lead anywhere).
 """
 import json
 import os
@@ -28,12 +33,15 @@ import re
 import subprocess
 import sys
 import urllib.error
+import urllib.parse
 import urllib.request
 import zipfile
 
 import yaml
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "installer"))
+from release_common import texts_in  # noqa: E402
 
 
 def manifests_of(folder):
@@ -44,19 +52,9 @@ def manifests_of(folder):
     sys.exit(f"site: no manifests in {folder}")
 
 
-def texts_in(value):
-    if isinstance(value, dict):
-        for item in value.values():
-            yield from texts_in(item)
-    elif isinstance(value, list):
-        for item in value:
-            yield from texts_in(item)
-    elif isinstance(value, str):
-        yield value
-
-
-def addresses(folder):
-    """{address: [where it is named]}, and the release address."""
+def addresses(folder, earlier=False):
+    """{address: [where it is named]}, the release address and the bytes of
+    the Scoop manifest."""
     where = manifests_of(folder)
     named = {}
 
@@ -77,8 +75,11 @@ def addresses(folder):
             if re.match(r"https?://", text):
                 add(text, f"winget {name}")
 
-    with open(os.path.join(where, "scoop", "wendax.json"), encoding="utf-8") as f:
+    scoop_file = os.path.join(where, "scoop", "wendax.json")
+    with open(scoop_file, encoding="utf-8") as f:
         scoop = json.load(f)
+    if not earlier:
+        add(home + SCOOP_ADDRESS, "Scoop's manifest")
     for text in texts_in({k: v for k, v in scoop.items() if k != "autoupdate"}):
         if re.match(r"https?://", text):
             add(text, "scoop")
@@ -110,7 +111,24 @@ def addresses(folder):
     nsis = open(os.path.join(ROOT, "installer", "wendax.nsi"), encoding="utf-8").read()
     for key, value in re.findall(r'^!define\s+(URL_\w+)\s+"([^"]*)"', nsis, re.M):
         add(value.replace("${RELEASE_URL}", home), f"Apps & features of the installer ({key})")
-    return named, home
+    with open(scoop_file, "rb") as f:
+        return named, home, f.read()
+
+
+SCOOP_ADDRESS = "scoop/wendax.json"
+
+
+def below(url, home):
+    """The part of `url` below the release address `home`, or None when it
+    lies elsewhere."""
+    u, h = urllib.parse.urlsplit(url), urllib.parse.urlsplit(home)
+    if (u.scheme.lower(), u.netloc.lower()) != (h.scheme.lower(), h.netloc.lower()) or u.query or u.fragment:
+        return None
+    if not u.path.startswith(h.path) or any(seg in ("..", ".") for seg in u.path.split("/")):
+        return None
+    if "%" in u.path or "\\" in u.path:
+        return None
+    return u.path[len(h.path):]
 
 
 class NoRedirect(urllib.request.HTTPRedirectHandler):
@@ -119,36 +137,44 @@ class NoRedirect(urllib.request.HTTPRedirectHandler):
 
 
 def answer(url):
+    """The status of a GET, and the body when it is 200."""
     opener = urllib.request.build_opener(NoRedirect)
     try:
         with opener.open(urllib.request.Request(url, method="GET"), timeout=30) as r:
-            r.read()
-            return r.status
+            return r.status, r.read()
     except urllib.error.HTTPError as e:
-        return e.code
+        return e.code, None
     except (urllib.error.URLError, OSError) as e:
-        return f"no answer ({getattr(e, 'reason', e)})"
+        return f"no answer ({getattr(e, 'reason', e)})", None
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    args = sys.argv[1:]
+    earlier = args[:1] == ["--earlier"]
+    if earlier:
+        args = args[1:]
+    if len(args) not in (1, 2):
         sys.exit(__doc__)
-    folder = sys.argv[1]
-    named, home = addresses(folder)
-    root = sys.argv[2] if len(sys.argv) == 3 else home
+    folder = args[0]
+    named, home, scoop = addresses(folder, earlier)
+    root = args[1] if len(args) == 2 else home
     if not re.match(r"https?://[^/?#]+(/[^?#]*)?$", root):
         sys.exit(f"site: {root!r} is not an http or https address")
     root = root.rstrip("/") + "/"
     bad = 0
     for url in sorted(named):
-        if not url.startswith(home):
+        relative = below(url, home)
+        if relative is None:
             print(f"site: {url} ({'; '.join(named[url])}): not below the release address {home}")
             bad += 1
             continue
-        asked = root + url[len(home):]
-        status = answer(asked)
+        asked = root + relative
+        status, body = answer(asked)
         print(f"site: {status} {asked} ({'; '.join(named[url])})")
         if status != 200:
+            bad += 1
+        elif relative == SCOOP_ADDRESS and body != scoop:
+            print(f"site: {asked} is not this release's Scoop manifest")
             bad += 1
     if bad:
         print(f"site: {bad} of {len(named)} addresses do not answer 200")

@@ -15,6 +15,10 @@
 #
 # Without WENDAX_SIGN_PFX it signs nothing, says so and succeeds: an unsigned
 # build is a normal build. With it, every file is signed or the script fails.
+# Exit codes: 0 every file signed, or no certificate named; 1 refused or
+# failed (a certificate that is named but not there or not readable, its
+# password, the time-stamp server, the publisher, a file), nothing left
+# half-signed; 2 no file given.
 # It refuses to sign without a time-stamp server unless told so, and with a
 # certificate whose subject's organisation (O) is not the publisher, BELORAN.
 # The password is read by osslsigncode from its file (-readpass), never passed
@@ -31,7 +35,8 @@ if [ -z "${WENDAX_SIGN_PFX:-}" ]; then
 fi
 
 command -v osslsigncode >/dev/null || { echo "sign: osslsigncode not found (apt-get install osslsigncode)" >&2; exit 1; }
-[ -r "$WENDAX_SIGN_PFX" ] || { echo "sign: cannot read the certificate WENDAX_SIGN_PFX" >&2; exit 1; }
+[ -f "$WENDAX_SIGN_PFX" ] && [ -r "$WENDAX_SIGN_PFX" ] ||
+  { echo "sign: no certificate: WENDAX_SIGN_PFX names $WENDAX_SIGN_PFX, which is not a readable file; nothing signed" >&2; exit 1; }
 pass=()
 if [ -n "${WENDAX_SIGN_PASSWORD_FILE:-}" ]; then
   [ -r "$WENDAX_SIGN_PASSWORD_FILE" ] || { echo "sign: cannot read WENDAX_SIGN_PASSWORD_FILE" >&2; exit 1; }

@@ -314,7 +314,10 @@ void frmWendax::RestoreWindowSettings() {
   host_.SetChecked(Ctl::oOnTop, ReadWindowSetting(L"onTop", L"0") == 1);
   ApplyOnTop(host_.WindowHandle(), host_.Checked(Ctl::oOnTop));
   host_.SetChecked(Ctl::oBottom, ReadWindowSetting(L"Bottom", L"0") == 1);
-  const std::int16_t language = LanguageNumbered(ReadWindowSetting(L"Language", L"0"));
+  // A user with no language of their own takes the machine's, set by its administrator.
+  registry_.RootKey(win::kHkeyLocalMachine);
+  const std::wstring machineLanguage = registry_.QueryString(MachineSettingsKey, L"Language", L"0");
+  const std::int16_t language = LanguageNumbered(ReadWindowSetting(L"Language", machineLanguage));
   while (m_Language != language) SwitchLanguage();  // English: once
 }
 

@@ -8,6 +8,7 @@
 #include "win32/Win32Text.h"
 #include "win32/Win32WindowManager.h"
 #include "win32/Win32WindowWatch.h"
+#include "watch/WatchCore.h"
 #include "settings/basRegistry.h"
 
 #include <cstdlib>
@@ -24,7 +25,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int cmdShow) {
   wendax::Win32Text text;
   wendax::Win32Registry registryApi;
   wendax::Win32WindowManager windows;
-  wendax::Win32WindowWatch watch;
+  wendax::Win32WindowWatch watchPlatform;
+  wendax::WatchCore watch(watchPlatform);
   wendax::basRegistry registry(registryApi, text);
   wendax::Win32Form form(instance, wendax::DesignTexts());
   wendax::frmWendax main(form, windows, watch, registry, text);

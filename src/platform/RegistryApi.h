@@ -1,5 +1,6 @@
 // Seam over the seven advapi32 registry calls (ANSI forms) the registry module
-// uses. Results are Win32 error codes: 0 is success, anything else a failure.
+// uses, and the Unicode read of a value that holds a path. Results are
+// Win32 error codes: 0 is success, anything else a failure.
 #pragma once
 #include <cstdint>
 
@@ -36,6 +37,11 @@ class RegistryApi {
                               std::uint32_t size) = 0;
   virtual long RegSetValueA(RegKey key, const char* subKey, std::uint32_t type, const char* data,
                             std::uint32_t size) = 0;
+
+  /// The data of a text comes as UTF-16LE bytes, as stored, and a NUL after
+  /// one stored without when the buffer has room. Sizes in bytes.
+  virtual long RegQueryValueExW(RegKey key, const wchar_t* valueName, std::uint32_t* reserved,
+                                std::uint32_t* type, unsigned char* data, std::uint32_t* size) = 0;
 };
 
 }  // namespace wendax

@@ -1,5 +1,6 @@
 // Seam over the window manager (user32, ANSI forms) and the kernel32 calls
-// the logic needs. Each member is one platform call with the
+// the logic needs; paths cross in Unicode, since a profile or folder name may
+// lie outside the ANSI code page. Each member is one platform call with the
 // platform's argument shapes; buffer limits and NUL handling stay with the
 // caller, as on Windows.
 #pragma once
@@ -54,9 +55,15 @@ class WindowManager {
   /// Copies at most size-1 bytes and a NUL; returns the count copied, 0 on failure.
   virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer,
                                            std::uint32_t size) = 0;
+
+  /// size counts UTF-16 units, as on Windows: a character outside the BMP
+  /// takes two. Copies a name that fits with a NUL and returns the count of
+  /// wchar_t copied; one that does not fit returns size.
+  virtual std::uint32_t GetModuleFileNameW(std::intptr_t module, wchar_t* buffer,
+                                           std::uint32_t size) = 0;
   /// The file's attributes; kInvalidFileAttributes when there is no such file
   /// or folder.
-  virtual std::uint32_t GetFileAttributesA(const char* fileName) = 0;
+  virtual std::uint32_t GetFileAttributesW(const wchar_t* fileName) = 0;
 };
 
 }  // namespace wendax

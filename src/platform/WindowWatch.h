@@ -40,6 +40,11 @@ class WindowWatch {
   static constexpr int kReportsMax = 256;
   static constexpr int kFloodSeconds = 2;
   static constexpr std::uint32_t kRestMs = 10000;
+  /// Hooked again after a rest, it goes on looking as while resting for at
+  /// least kSettleMs, and until a report has come and no look has found a
+  /// window its reports missed for that long (a platform may withhold the
+  /// reports of a thread that ran through the rest for some seconds).
+  static constexpr std::uint32_t kSettleMs = 10000;
   /// How often a Take looks on the desktop for the windows it tracks below
   /// other parents (or, resting, for any), and how many still there it asks
   /// about at each look.
@@ -60,8 +65,8 @@ class WindowWatch {
   /// it keeps, or unhooked for a flood. Any window may then be new.
   virtual bool Take(std::vector<Hwnd>* windows) = 0;
   /// True while it tracks windows below other parents, or rests from a
-  /// flood: only a Take can tell when one of them comes onto the desktop, or
-  /// of a new window.
+  /// flood or settles after one (kSettleMs): only a Take can tell when one of
+  /// them comes onto the desktop, or of a new window.
   virtual bool WatchesBelow() = 0;
   /// Who is told of reports from now on; nullptr: nobody.
   virtual void SetListener(Listener* listener) = 0;

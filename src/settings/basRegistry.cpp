@@ -32,6 +32,25 @@ class ScopedKey {
   RegKey key_;
 };
 
+// UTF-16LE bytes up to the first NUL; an odd last byte is no character.
+std::wstring FromUtf16(const unsigned char* data, std::size_t bytes) {
+  std::wstring text;
+  for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+    const std::uint32_t unit = data[i] | (data[i + 1] << 8);
+    if (unit == 0) break;
+    // Where wchar_t holds a whole character, a surrogate pair becomes one.
+    if (sizeof(wchar_t) > 2 && unit >= 0xDC00 && unit <= 0xDFFF && !text.empty()) {
+      const auto high = static_cast<std::uint32_t>(text.back());
+      if (high >= 0xD800 && high <= 0xDBFF) {
+        text.back() = static_cast<wchar_t>(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+        continue;
+      }
+    }
+    text += static_cast<wchar_t>(unit);
+  }
+  return text;
+}
+
 }  // namespace
 
 void basRegistry::RootKey(std::int32_t root) {
@@ -134,6 +153,20 @@ bool basRegistry::SetString(const std::wstring& keyPath, const std::wstring& val
                              reinterpret_cast<const unsigned char*>(data.data()), size);
   }
   return rc == win::kErrorSuccess;
+}
+
+std::wstring basRegistry::QueryUnicode(const std::wstring& keyPath, const std::wstring& valueName) {
+  if (!CheckArgs(keyPath, valueName)) return std::wstring();
+  ScopedKey key(api_, OpenKey(keyPath, win::kKeyQueryValue));
+  if (!key) return std::wstring();
+  unsigned char buffer[kWideBufferUnits * 2] = {};
+  std::uint32_t type = win::kRegSz;
+  std::uint32_t size = sizeof buffer;
+  if (api_.RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, buffer, &size) !=
+      win::kErrorSuccess) {
+    return std::wstring();
+  }
+  return FromUtf16(buffer, std::min<std::size_t>(size, sizeof buffer));
 }
 
 }  // namespace wendax

@@ -35,6 +35,13 @@ class basRegistry {
   bool SetString(const std::wstring& keyPath, const std::wstring& valueName,
                  const std::wstring& value);
 
+  /// The stored text of a named value in Unicode, for values that hold a path
+  /// or a command line, whose names may lie outside the ANSI code page (the
+  /// key path and the name still cross in it); "" when the key or the value
+  /// cannot be read or the text is longer than kWideBufferUnits.
+  std::wstring QueryUnicode(const std::wstring& keyPath, const std::wstring& valueName);
+  static constexpr std::uint32_t kWideBufferUnits = 1024;
+
  private:
   RegistryApi& api_;
   const TextApi& text_;

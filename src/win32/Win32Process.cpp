@@ -47,9 +47,11 @@ namespace {
 
 // Vista's calls are looked up when needed, so that the program still loads on
 // Windows 2000 and XP.
-FARPROC Kernel32(const char* name) {
+template <typename Fn>
+Fn Kernel32(const char* name) {
   HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  return kernel ? GetProcAddress(kernel, name) : nullptr;
+  FARPROC p = kernel ? GetProcAddress(kernel, name) : nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(p));
 }
 
 // Not after a crash or a hang (Windows would ask the user), nor after the
@@ -62,13 +64,13 @@ const DWORD kRestartFlags = kRestartNoCrash | kRestartNoHang | kRestartNoReboot;
 
 void Win32Process::RegisterRestart(const std::wstring& arguments) {
   using Register = HRESULT(WINAPI*)(PCWSTR, DWORD);
-  if (auto call = reinterpret_cast<Register>(Kernel32("RegisterApplicationRestart")))
+  if (auto call = Kernel32<Register>("RegisterApplicationRestart"))
     call(arguments.empty() ? nullptr : arguments.c_str(), kRestartFlags);
 }
 
 void Win32Process::UnregisterRestart() {
   using Unregister = HRESULT(WINAPI*)();
-  if (auto call = reinterpret_cast<Unregister>(Kernel32("UnregisterApplicationRestart"))) call();
+  if (auto call = Kernel32<Unregister>("UnregisterApplicationRestart")) call();
 }
 
 }  // namespace wendax

@@ -11,6 +11,11 @@ namespace {
 HKEY ToHkey(RegKey key) { return reinterpret_cast<HKEY>(key); }
 RegKey FromHkey(HKEY key) { return reinterpret_cast<RegKey>(key); }
 
+// DWORD and LONG are the same 32 bits as the seam's integers: the pointers
+// pass as they are.
+static_assert(sizeof(DWORD) == sizeof(std::uint32_t) && sizeof(LONG) == sizeof(std::int32_t),
+              "32-bit DWORD and LONG");
+
 }  // namespace
 
 long Win32Registry::RegOpenKeyExA(RegKey key, const char* subKey, std::uint32_t options,
@@ -47,20 +52,12 @@ long Win32Registry::RegCloseKey(RegKey key) { return ::RegCloseKey(ToHkey(key));
 long Win32Registry::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
                                      std::uint32_t* type, unsigned char* data,
                                      std::uint32_t* size) {
-  DWORD storedType = type ? *type : 0;
-  DWORD count = size ? *size : 0;
-  const LONG rc = ::RegQueryValueExA(ToHkey(key), valueName, reinterpret_cast<LPDWORD>(reserved),
-                                     type ? &storedType : nullptr, data, size ? &count : nullptr);
-  if (type) *type = storedType;
-  if (size) *size = count;
-  return rc;
+  return ::RegQueryValueExA(ToHkey(key), valueName, reinterpret_cast<LPDWORD>(reserved),
+                            reinterpret_cast<LPDWORD>(type), data, reinterpret_cast<LPDWORD>(size));
 }
 
 long Win32Registry::RegQueryValueA(RegKey key, const char* subKey, char* data, std::int32_t* size) {
-  LONG count = size ? *size : 0;
-  const LONG rc = ::RegQueryValueA(ToHkey(key), subKey, data, size ? &count : nullptr);
-  if (size) *size = count;
-  return rc;
+  return ::RegQueryValueA(ToHkey(key), subKey, data, reinterpret_cast<PLONG>(size));
 }
 
 long Win32Registry::RegSetValueExA(RegKey key, const char* valueName, std::uint32_t reserved,
@@ -72,6 +69,13 @@ long Win32Registry::RegSetValueExA(RegKey key, const char* valueName, std::uint3
 long Win32Registry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t type,
                                  const char* data, std::uint32_t size) {
   return ::RegSetValueA(ToHkey(key), subKey, type, data, size);
+}
+
+long Win32Registry::RegQueryValueExW(RegKey key, const wchar_t* valueName, std::uint32_t* reserved,
+                                     std::uint32_t* type, unsigned char* data,
+                                     std::uint32_t* size) {
+  return ::RegQueryValueExW(ToHkey(key), valueName, reinterpret_cast<LPDWORD>(reserved),
+                            reinterpret_cast<LPDWORD>(type), data, reinterpret_cast<LPDWORD>(size));
 }
 
 }  // namespace wendax

@@ -1,4 +1,4 @@
-// The registry seam on advapi32: each member is the one ANSI call of its name.
+// The registry seam on advapi32: each member is the one call of its name.
 #pragma once
 #include "platform/RegistryApi.h"
 
@@ -20,6 +20,8 @@ class Win32Registry : public RegistryApi {
                       const unsigned char* data, std::uint32_t size) override;
   long RegSetValueA(RegKey key, const char* subKey, std::uint32_t type, const char* data,
                     std::uint32_t size) override;
+  long RegQueryValueExW(RegKey key, const wchar_t* valueName, std::uint32_t* reserved,
+                        std::uint32_t* type, unsigned char* data, std::uint32_t* size) override;
 };
 
 }  // namespace wendax

@@ -84,8 +84,13 @@ std::uint32_t Win32WindowManager::GetModuleFileNameA(std::intptr_t module, char*
   return ::GetModuleFileNameA(reinterpret_cast<HMODULE>(module), buffer, size);
 }
 
-std::uint32_t Win32WindowManager::GetFileAttributesA(const char* fileName) {
-  return ::GetFileAttributesA(fileName);
+std::uint32_t Win32WindowManager::GetModuleFileNameW(std::intptr_t module, wchar_t* buffer,
+                                                     std::uint32_t size) {
+  return ::GetModuleFileNameW(reinterpret_cast<HMODULE>(module), buffer, size);
+}
+
+std::uint32_t Win32WindowManager::GetFileAttributesW(const wchar_t* fileName) {
+  return ::GetFileAttributesW(fileName);
 }
 
 }  // namespace wendax

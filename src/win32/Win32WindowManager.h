@@ -1,5 +1,5 @@
 // The WindowManager seam on the real window manager: each member is one
-// user32 or kernel32 call in its ANSI form.
+// user32 or kernel32 call in its ANSI form, the path calls in their Unicode form.
 #pragma once
 #include "platform/WindowManager.h"
 
@@ -26,7 +26,9 @@ class Win32WindowManager : public WindowManager {
   std::uint32_t GetCurrentProcessId() override;
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
-  std::uint32_t GetFileAttributesA(const char* fileName) override;
+  std::uint32_t GetModuleFileNameW(std::intptr_t module, wchar_t* buffer,
+                                   std::uint32_t size) override;
+  std::uint32_t GetFileAttributesW(const wchar_t* fileName) override;
 };
 
 }  // namespace wendax

@@ -8,12 +8,12 @@ namespace {
 // A WinEvent callback takes no context. It runs on the thread that set the
 // hook, inside that thread's message handling, so the one watch of the
 // process is reached through this pointer, set while its hooks are in place.
-Win32WindowWatch* g_watch = nullptr;
+WatchPlatform::Reports* g_reports = nullptr;
 
 void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG idChild, DWORD,
                             DWORD) {
-  if (!hwnd || idObject != OBJID_WINDOW || idChild != CHILDID_SELF || !g_watch) return;
-  g_watch->OnReport(static_cast<Hwnd>(HandleToLong(hwnd)));
+  if (!hwnd || idObject != OBJID_WINDOW || idChild != CHILDID_SELF || !g_reports) return;
+  g_reports->OnReport(static_cast<Hwnd>(HandleToLong(hwnd)));
 }
 
 HWND ToHwnd(Hwnd h) { return static_cast<HWND>(LongToHandle(h)); }
@@ -25,9 +25,9 @@ BOOL CALLBACK AddWindow(HWND w, LPARAM list) {
 }
 }  // namespace
 
-Win32WindowWatch::~Win32WindowWatch() { Stop(); }
+Win32WindowWatch::~Win32WindowWatch() { Unhook(); }
 
-bool Win32WindowWatch::Hook() {
+bool Win32WindowWatch::Hook(Reports* reports) {
   const DWORD events[2] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_PARENTCHANGE};
   for (int i = 0; i < 2; ++i)
     hooks_[i] = reinterpret_cast<std::intptr_t>(
@@ -36,24 +36,26 @@ bool Win32WindowWatch::Hook() {
     Unhook();
     return false;
   }
-  g_watch = this;
+  g_reports = reports;
   return true;
 }
 
 // Events already queued may still reach the callback, which drops them.
 void Win32WindowWatch::Unhook() {
+  bool hooked = false;
   for (std::intptr_t& hook : hooks_) {
     if (hook) UnhookWinEvent(reinterpret_cast<HWINEVENTHOOK>(hook));
+    hooked = hooked || hook != 0;
     hook = 0;
   }
-  if (g_watch == this) g_watch = nullptr;
+  if (hooked) g_reports = nullptr;
 }
 
 int Win32WindowWatch::ClassOf(Hwnd h, char* buffer, int size) {
   return GetClassNameA(ToHwnd(h), buffer, size);
 }
 
-WatchCore::Place Win32WindowWatch::PlaceOf(Hwnd h) {
+WatchPlatform::Place Win32WindowWatch::PlaceOf(Hwnd h) {
   const HWND parent = GetAncestor(ToHwnd(h), GA_PARENT);
   if (!parent) return Place::Gone;
   return parent == GetDesktopWindow() ? Place::Desktop : Place::Below;
@@ -74,9 +76,7 @@ void Win32WindowWatch::Below(std::vector<Hwnd>* windows) {
     if (HWND messageParent = GetAncestor(any, GA_PARENT)) parents.push_back(messageParent);
   std::vector<HWND> below;
   for (HWND parent : parents) EnumChildWindows(parent, AddWindow, reinterpret_cast<LPARAM>(&below));
-  char cls[64];
-  for (HWND w : below)
-    if (GetClassNameA(w, cls, sizeof cls) > 0 && Watched(cls)) windows->push_back(ToH(w));
+  for (HWND w : below) windows->push_back(ToH(w));
 }
 
 std::uint32_t Win32WindowWatch::Clock() { return GetTickCount(); }

@@ -1,24 +1,24 @@
-// The creation watch on Windows: out-of-context WinEvent hooks for windows
-// created or given a new parent. No DLL goes into other programs; the events
-// arrive while the own thread handles its messages.
+// The creation watch's platform on Windows: out-of-context WinEvent hooks for
+// windows created or given a new parent, and the questions about a window.
+// No DLL goes into other programs; the events arrive while the own thread
+// handles its messages.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/WatchCore.h"
+#include "platform/WatchPlatform.h"
 
 namespace wendax {
 
-class Win32WindowWatch : public WatchCore {
+class Win32WindowWatch : public WatchPlatform {
  public:
   Win32WindowWatch() = default;
   Win32WindowWatch(const Win32WindowWatch&) = delete;
   Win32WindowWatch& operator=(const Win32WindowWatch&) = delete;
   ~Win32WindowWatch() override;
 
- protected:
-  bool Hook() override;
+  bool Hook(Reports* reports) override;
   void Unhook() override;
   int ClassOf(Hwnd h, char* buffer, int size) override;
   Place PlaceOf(Hwnd h) override;

@@ -4,13 +4,14 @@
 // windows of fakebrowser.exe. Every window a backend made is gone when the
 // backend is destroyed.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/TextApi.h"
 #include "platform/Types.h"
 #include "platform/WindowManager.h"
-#include "platform/WatchCore.h"
+#include "watch/WatchCore.h"
 
 namespace wendax {
 
@@ -39,6 +40,11 @@ class DesktopBackend {
   /// Opens `count` hidden top-level windows of a class at once, as a
   /// starting program or a session restore does.
   virtual bool OpenMany(int count, const std::string& cls) = 0;
+  /// Opens a hidden top-level window of cls on a thread of the other program
+  /// that has made windows before (the same thread each time), as a browser
+  /// opens a window on a thread that ran all along. Each Open uses a new
+  /// thread.
+  virtual Hwnd OpenOnOldThread(const std::string& cls) = 0;
   /// Its program gives a window it opened the desktop as its parent.
   virtual bool PutOnDesktop(Hwnd h) = 0;
   /// Its program destroys a window it opened.
@@ -46,6 +52,13 @@ class DesktopBackend {
   /// A window of this process, and the module file name it carries.
   virtual Hwnd OpenOwn() = 0;
   virtual std::string OwnModule() = 0;
+
+  // Files of a scratch folder, removed with the backend.
+  /// Makes a folder of that name in the scratch folder; its full path, or "".
+  virtual std::wstring MakeFolder(const std::wstring& name) = 0;
+  /// Puts a small library at path and loads it into this process: its module
+  /// handle, 0 when that failed.
+  virtual std::intptr_t LoadModule(const std::wstring& path) = 0;
 
   /// Maximized and not minimized, as the window's owner sees it.
   virtual bool IsMaximized(Hwnd h) = 0;
@@ -65,6 +78,10 @@ class DesktopBackend {
   virtual void Pump(unsigned ms) = 0;
   /// Handles the messages waiting for this thread now, and returns.
   virtual void TakeMessages() = 0;
+  /// Lets ms pass and leaves this thread's messages waiting.
+  virtual void Wait(unsigned ms) = 0;
+  /// The clock the creation watch reads (GetTickCount).
+  virtual std::uint32_t Now() = 0;
 
   /// Starts the platform's own browser and returns its frame window, or 0
   /// when the backend has none.

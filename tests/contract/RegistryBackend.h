@@ -31,6 +31,10 @@ class RegistryBackend {
   /// Stores the bytes exactly as given, creating the key first.
   virtual bool SeedRaw(const std::string& path, const std::string& name, std::uint32_t type,
                        const std::string& bytes) = 0;
+  /// Stores a text as the Unicode call does, its UTF-16 units exactly as
+  /// given (a NUL only when text ends with one).
+  virtual bool SeedWide(const std::string& path, const std::string& name, std::uint32_t type,
+                        const std::wstring& text) = 0;
   virtual std::optional<Stored> ReadRaw(const std::string& path, const std::string& name) = 0;
   virtual bool KeyExists(const std::string& path) = 0;
   /// Refuses the access rights in mask on an existing key to this process.

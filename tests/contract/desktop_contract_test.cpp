@@ -40,6 +40,10 @@ class NoRegistry : public RegistryApi {
   long RegSetValueA(RegKey, const char*, std::uint32_t, const char*, std::uint32_t) override {
     return 5;
   }
+  long RegQueryValueExW(RegKey, const wchar_t*, std::uint32_t*, std::uint32_t*, unsigned char*,
+                        std::uint32_t*) override {
+    return 2;
+  }
 };
 
 struct CountingUi : UiServices {
@@ -151,6 +155,65 @@ TEST_F(DesktopContract, ModuleOfAnOwnWindowIsTheOwnProgram) {
   clsWindowList cursor(backend->Wm(), backend->Text());
   cursor.hWnd(own);
   EXPECT_EQ(backend->Text().FromAnsi(backend->OwnModule()), cursor.Module());
+}
+
+TEST_F(DesktopContract, OwnProgramInUnicode) {
+  wchar_t name[260] = {};
+  const std::uint32_t n = backend->Wm().GetModuleFileNameW(0, name, 260);
+  EXPECT_EQ(std::wstring(name, n), backend->Text().FromAnsi(backend->OwnModule()));
+}
+
+// UTF-16 units, as the platform counts them, whatever the width of wchar_t.
+std::uint32_t Units(const std::wstring& text) {
+  std::uint32_t units = 0;
+  for (const std::uint32_t c : text) units += c > 0xFFFF ? 2 : 1;
+  return units;
+}
+
+// A profile or folder named outside the code page: the Unicode calls name and
+// find its files; the ANSI form of their names, question marks, finds none.
+TEST_F(DesktopContract, ModuleAndFileNamesOutsideTheCodePage) {
+  WindowManager& wm = backend->Wm();
+  const TextApi& text = backend->Text();
+  struct Case {
+    const wchar_t* folder;
+    bool inCodePage;
+  } const cases[] = {
+      {L"J\u00FCrgen", true},
+      {L"\u042E\u0440\u0438\u0439", false},
+      {L"Noten \U0001D11E", false},
+  };
+  for (const Case& c : cases) {
+    const std::wstring folder = backend->MakeFolder(c.folder);
+    SCOPED_TRACE(text.ToAnsi(folder));
+    ASSERT_FALSE(folder.empty());
+    const std::wstring path = folder + L"\\pfad.dll";
+    const std::intptr_t module = backend->LoadModule(path);
+    ASSERT_NE(module, 0);
+
+    wchar_t name[260] = {};
+    const std::uint32_t units = Units(path);
+    EXPECT_EQ(wm.GetModuleFileNameW(module, name, 260), path.size());
+    EXPECT_EQ(std::wstring(name), path);
+    EXPECT_EQ(wm.GetModuleFileNameW(module, name, units + 1), path.size()) << "fits with its NUL";
+    EXPECT_EQ(wm.GetModuleFileNameW(module, name, units), units) << "cut: the size";
+    char ansi[260] = {};
+    const std::uint32_t bytes = wm.GetModuleFileNameA(module, ansi, sizeof ansi);
+    EXPECT_EQ(text.FromAnsi(std::string(ansi, bytes)) == path, c.inCodePage);
+
+    const std::uint32_t folderAttributes = wm.GetFileAttributesW(folder.c_str());
+    EXPECT_NE(folderAttributes, win::kInvalidFileAttributes);
+    EXPECT_TRUE(folderAttributes & win::kFileAttributeDirectory);
+    const std::uint32_t fileAttributes = wm.GetFileAttributesW(path.c_str());
+    EXPECT_NE(fileAttributes, win::kInvalidFileAttributes);
+    EXPECT_FALSE(fileAttributes & win::kFileAttributeDirectory);
+    EXPECT_NE(wm.GetFileAttributesW(text.ToLower(path).c_str()), win::kInvalidFileAttributes)
+        << "without regard to letter case";
+    EXPECT_EQ(wm.GetFileAttributesW((folder + L"\\none.exe").c_str()), win::kInvalidFileAttributes);
+    const std::wstring throughAnsi = text.FromAnsi(text.ToAnsi(path));
+    EXPECT_EQ(wm.GetFileAttributesW(throughAnsi.c_str()) != win::kInvalidFileAttributes,
+              c.inCodePage);
+  }
 }
 
 TEST_F(DesktopContract, MaximizeTakesBrowserWindowsOnce) {

@@ -19,6 +19,31 @@ constexpr long kMoreData = 234;
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
+// A text's UTF-16LE bytes, as the Unicode calls store it.
+std::string Utf16(const std::wstring& text) {
+  std::string bytes;
+  const auto unit = [&bytes](std::uint32_t u) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  };
+  for (const wchar_t c : text) {
+    const auto ch = static_cast<std::uint32_t>(c);
+    if (ch > 0xFFFF) {
+      unit(0xD800 + ((ch - 0x10000) >> 10));
+      unit(0xDC00 + ((ch - 0x10000) & 0x3FF));
+    } else {
+      unit(ch);
+    }
+  }
+  return bytes;
+}
+
+// Paths of a profile or folder named inside and outside the code page.
+const wchar_t kLatinPath[] = L"C:\\Users\\J\u00FCrgen\\wendax.exe";
+const wchar_t kCyrillicPath[] =
+    L"C:\\Users\\\u042E\u0440\u0438\u0439\\AppData\\Local\\Programs\\Wendax\\wendax.exe";
+const wchar_t kBeyondBmpPath[] = L"D:\\Noten \U0001D11E\\wendax.exe";
+
 class RegistryContract : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -296,6 +321,108 @@ TEST_F(RegistryContract, RefusedAccessMakesTheWriteFail) {
   EXPECT_EQ(module.QueryString(Wide(readOnly), L"v"), L"old");
 }
 
+// --- values that hold a path, read in Unicode --------------------------------
+
+TEST_F(RegistryContract, UnicodeQueryGivesTheUnitsAsStoredWhereTheAnsiQueryLosesThem) {
+  struct Case {
+    const wchar_t* text;
+    bool inCodePage;
+  } const cases[] = {{kLatinPath, true}, {kCyrillicPath, false}, {kBeyondBmpPath, false}};
+  for (const Case& c : cases) {
+    const std::string ansi = text.ToAnsi(c.text);
+    SCOPED_TRACE(ansi);
+    const std::wstring stored = std::wstring(c.text) + L'\0';
+    ASSERT_TRUE(backend->SeedWide(scratch, "v", win::kRegSz, stored));
+    const RegKey key = Open(scratch, win::kKeyQueryValue);
+    unsigned char data[512];
+    std::memset(data, 0xAB, sizeof data);
+    std::uint32_t type = 0;
+    std::uint32_t size = sizeof data;
+    ASSERT_EQ(api.RegQueryValueExW(key, L"V", nullptr, &type, data, &size), 0);
+    EXPECT_EQ(type, win::kRegSz);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), Utf16(stored));
+
+    size = sizeof data;
+    ASSERT_EQ(api.RegQueryValueExA(key, "v", nullptr, &type, data, &size), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), ansi + '\0');
+    EXPECT_EQ(api.RegCloseKey(key), 0);
+
+    EXPECT_EQ(module.QueryUnicode(scratchW, L"v"), c.text);
+    EXPECT_EQ(module.QueryString(scratchW, L"v") == c.text, c.inCodePage);
+  }
+  EXPECT_EQ(text.ToAnsi(kCyrillicPath),
+            "C:\\Users\\????\\AppData\\Local\\Programs\\Wendax\\wendax.exe");
+}
+
+TEST_F(RegistryContract, UnicodeQueryOfATextTheAnsiCallStored) {
+  ASSERT_TRUE(backend->SeedRaw(scratch, "v", win::kRegSz,
+                               std::string("Gr\xFC\xDF"
+                                           "e\0",
+                                           6)));
+  const RegKey key = Open(scratch, win::kKeyQueryValue);
+  unsigned char data[64] = {};
+  std::uint32_t type = 0;
+  std::uint32_t size = sizeof data;
+  ASSERT_EQ(api.RegQueryValueExW(key, L"v", nullptr, &type, data, &size), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size),
+            Utf16(std::wstring(L"Gr\u00FC\u00DFe") + L'\0'));
+  EXPECT_EQ(api.RegCloseKey(key), 0);
+}
+
+TEST_F(RegistryContract, UnicodeQueryFitsTheDataOrRefusesAndEndsAnUnterminatedText) {
+  const std::wstring stored = std::wstring(kCyrillicPath) + L'\0';
+  ASSERT_TRUE(backend->SeedWide(scratch, "v", win::kRegSz, stored));
+  ASSERT_TRUE(backend->SeedWide(scratch, "bare", win::kRegSz, kCyrillicPath));
+  const RegKey key = Open(scratch, win::kKeyQueryValue);
+  unsigned char data[512];
+  std::uint32_t type = 0;
+  std::uint32_t size = 8;
+  EXPECT_EQ(api.RegQueryValueExW(key, L"v", nullptr, &type, data, &size), kMoreData);
+  EXPECT_EQ(size, Utf16(stored).size());
+
+  std::memset(data, 0xAB, sizeof data);
+  size = sizeof data;
+  ASSERT_EQ(api.RegQueryValueExW(key, L"bare", nullptr, &type, data, &size), 0);
+  const std::string bare = Utf16(kCyrillicPath);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), bare);
+  EXPECT_EQ(data[bare.size()], 0) << "a NUL where there is room";
+  EXPECT_EQ(data[bare.size() + 1], 0);
+
+  std::memset(data, 0xAB, sizeof data);
+  size = static_cast<std::uint32_t>(bare.size());
+  ASSERT_EQ(api.RegQueryValueExW(key, L"bare", nullptr, &type, data, &size), 0);
+  EXPECT_EQ(size, bare.size());
+  EXPECT_EQ(data[bare.size()], 0xAB) << "none where there is not";
+
+  size = sizeof data;
+  EXPECT_EQ(api.RegQueryValueExW(key, L"missing", nullptr, &type, data, &size), kFileNotFound);
+  EXPECT_EQ(api.RegCloseKey(key), 0);
+}
+
+TEST_F(RegistryContract, UnicodeReadOfTheModuleHoldsUpTo1024Units) {
+  const std::wstring full(basRegistry::kWideBufferUnits, L'\u0439');
+  struct Case {
+    const char* label;
+    std::wstring stored;
+    std::wstring expected;
+  } const cases[] = {
+      {"1023 and a NUL", full.substr(1) + L'\0', full.substr(1)},
+      {"1024 without NUL", full, full},
+      {"1024 and a NUL", full + L'\0', L""},
+      {"without NUL", kBeyondBmpPath, kBeyondBmpPath},
+      {"cut at its first NUL", std::wstring(L"C:\\a.exe\0junk", 13), L"C:\\a.exe"},
+      {"empty", L"", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(backend->SeedWide(scratch, "v", win::kRegSz, c.stored));
+    EXPECT_EQ(module.QueryUnicode(scratchW, L"v"), c.expected);
+  }
+  EXPECT_EQ(module.QueryUnicode(scratchW, L"missing"), L"");
+  EXPECT_EQ(module.QueryUnicode(scratchW + L"\\Missing", L"v"), L"");
+  EXPECT_EQ(module.QueryUnicode(scratchW, L""), L"");
+}
+
 // --- the ANSI code page ------------------------------------------------------
 
 // Windows-1252 0x80..0x9F; the five bytes it leaves undefined stand for the
@@ -319,7 +446,7 @@ TEST_F(RegistryContract, AnsiCodePageIsWindows1252) {
   EXPECT_EQ(text.FromAnsi(""), L"");
 }
 
-TEST_F(RegistryContract, LowerCaseOfTheCodePageLetters) {
+TEST_F(RegistryContract, LowerCaseOfLatinGreekAndCyrillicLetters) {
   struct Case {
     std::wstring text, lower;
   } const cases[] = {
@@ -327,6 +454,10 @@ TEST_F(RegistryContract, LowerCaseOfTheCodePageLetters) {
       {L"\u00C4\u00D6\u00DC\u00C0\u00DE\u00C9", L"\u00E4\u00F6\u00FC\u00E0\u00FE\u00E9"},
       {L"\u0160\u0152\u017D\u0178", L"\u0161\u0153\u017E\u00FF"},
       {L"\u00DF\u00D7\u00E4 09@[`{", L"\u00DF\u00D7\u00E4 09@[`{"},
+      // Outside the code page: the letters of a path such as a profile's.
+      {L"\u042E\u0420\u0418\u0419 \u0400\u0401\u040F \u0391\u03A9",
+       L"\u044E\u0440\u0438\u0439 \u0450\u0451\u045F \u03B1\u03C9"},
+      {L"\u044E\u03C2\u0452", L"\u044E\u03C2\u0452"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text.ToAnsi(c.text));

@@ -4,6 +4,7 @@
 // watched classes below other parents at any depth and their move onto the
 // desktop, and Stop.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,83 @@ class WatchContract : public ::testing::Test {
 
   std::unique_ptr<DesktopBackend> backend;
 };
+
+/// Where in a rest's end a frame is made.
+enum class Phase {
+  LastMomentOfTheRest,  // after its last look, before the take that hooks again
+  AfterTheNewHookOnAnOldThread,
+  AfterTheNewHookOnANewThread,
+};
+
+struct RestEnd {
+  const char* name;
+  Phase phase;
+};
+
+void PrintTo(const RestEnd& c, std::ostream* os) { *os << c.name; }
+
+class WatchRestEndContract : public WatchContract, public ::testing::WithParamInterface<RestEnd> {
+ protected:
+  /// Lets the clock reach `at`, taking this thread's messages meanwhile or
+  /// leaving them waiting.
+  void UntilClock(std::uint32_t at, bool takeMessages) {
+    while (static_cast<std::int32_t>(at - backend->Now()) > 0)
+      takeMessages ? backend->Pump(50) : backend->Wait(50);
+  }
+};
+
+// Reports beyond the cap in two seconds in a row rest the watch. When the
+// rest ends the take that hooks again looks once more, and the watch goes on
+// looking until its reports flow again: a frame made in the rest's last
+// moment or right after the new hook (on a thread whose reports may be
+// withheld for some seconds) is noted all the same.
+TEST_P(WatchRestEndContract, AFrameMadeAsTheRestEndsIsNoted) {
+  const RestEnd& c = GetParam();
+  ASSERT_TRUE(backend->OpenOnOldThread("FakeOther"));  // that thread runs from now on
+  StartQuiet();
+  const int batch = WindowWatch::kReportsMax + 24;
+  ASSERT_TRUE(backend->OpenMany(batch, "FakeOther"));
+  backend->TakeMessages();
+  const std::uint32_t firstSecond = backend->Now();
+  ASSERT_TRUE(backend->OpenMany(batch, "FakeOther"));
+  UntilClock(firstSecond + 1000, false);
+  backend->TakeMessages();
+  ASSERT_FALSE(Watch().Hooked()) << "no rest: the second batch came more than 2 s after the first";
+  const std::uint32_t restFrom = backend->Now();
+  std::vector<Hwnd> noted;
+  Watch().Take(&noted);
+  UntilClock(restFrom + WindowWatch::kRestMs - 1000, true);
+  Watch().Take(&noted);
+  ASSERT_FALSE(Watch().Hooked());
+
+  const bool beforeTheHook = c.phase == Phase::LastMomentOfTheRest;
+  const Hwnd early = beforeTheHook ? OpenFrame() : 0;
+  UntilClock(restFrom + WindowWatch::kRestMs, false);
+  backend->TakeMessages();
+  Watch().Take(&noted);
+  ASSERT_TRUE(Watch().Hooked()) << "the take after the rest hooks again";
+  if (beforeTheHook) {
+    ASSERT_TRUE(early);
+    EXPECT_TRUE(Has(noted, early)) << "by the take that hooks again";
+    return;
+  }
+  const Hwnd frame = c.phase == Phase::AfterTheNewHookOnAnOldThread
+                         ? backend->OpenOnOldThread("IEFrame")
+                         : OpenFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(NotedWithin(frame, 3000));
+}
+
+const RestEnd kRestEnds[] = {
+    {"LastMomentOfTheRest", Phase::LastMomentOfTheRest},
+    {"AfterTheNewHookOnAnOldThread", Phase::AfterTheNewHookOnAnOldThread},
+    {"AfterTheNewHookOnANewThread", Phase::AfterTheNewHookOnANewThread},
+};
+
+INSTANTIATE_TEST_SUITE_P(Phases, WatchRestEndContract, ::testing::ValuesIn(kRestEnds),
+                         [](const ::testing::TestParamInfo<RestEnd>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Made while this thread does not take its messages: unknown to a take until
 // it does.

@@ -198,8 +198,9 @@ TEST_P(RestoredMidCycle, IsJudgedBeforeItIsMaximized) {
     const probe::RequestTrace trace = probe::ReadTrace(wendax);
     ASSERT_TRUE(trace.read);
     EXPECT_EQ(trace.closes, 1);
-    if (trace.maximizes)
+    if (trace.maximizes) {
       EXPECT_GT(trace.maximizeTick, trace.closeTick) << "maximized by the tick that asked";
+    }
     EXPECT_EQ(Browser(count), "maximized=" + std::to_string(trace.maximizes));
   } else {
     EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(b); }))

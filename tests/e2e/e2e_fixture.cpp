@@ -143,9 +143,9 @@ bool WendaxTest::ClosedByRequest(HWND h) {
   return Browser("closed " + std::to_string(HandleToLong(h))) == "wmclose=1 destroyed=1";
 }
 
-HWND WendaxTest::StartWendax(const std::wstring& args) {
+HWND WendaxTest::StartWendax(const std::wstring& args, const std::wstring& exe) {
   auto p = std::make_unique<probe::Process>();
-  if (!p->Start(WendaxExe(), args)) {
+  if (!p->Start(exe.empty() ? WendaxExe() : exe, args)) {
     ADD_FAILURE() << "cannot start wendax.exe";
     return nullptr;
   }
@@ -162,9 +162,9 @@ HWND WendaxTest::StartWendax(const std::wstring& args) {
   return h;
 }
 
-bool WendaxTest::RunCopyToEnd(const std::wstring& args, DWORD timeoutMs) {
+bool WendaxTest::RunCopyToEnd(const std::wstring& args, DWORD timeoutMs, const std::wstring& exe) {
   auto p = std::make_unique<probe::Process>();
-  if (!p->Start(WendaxExe(), args)) return false;
+  if (!p->Start(exe.empty() ? WendaxExe() : exe, args)) return false;
   bool ended = p->WaitExit(timeoutMs);
   wendax_.push_back(std::move(p));
   return ended;

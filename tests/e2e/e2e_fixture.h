@@ -45,15 +45,16 @@ class WendaxTest : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  /// Starts wendax.exe with `args` and waits until its window has loaded and
-  /// the program waits for input. Returns its window (which may be hidden or
-  /// minimized), null when it did not come up.
-  HWND StartWendax(const std::wstring& args = L"");
+  /// Starts wendax.exe (or the copy at `exe`) with `args` and waits until its
+  /// window has loaded and the program waits for input. Returns its window
+  /// (which may be hidden or minimized), null when it did not come up.
+  HWND StartWendax(const std::wstring& args = L"", const std::wstring& exe = std::wstring());
   /// The process of the n-th wendax.exe started by this test.
   probe::Process& WendaxProcess(size_t n = 0) { return *wendax_.at(n); }
   /// Starts one more wendax.exe that is expected to end by itself; true when it
   /// ended within the deadline.
-  bool RunCopyToEnd(const std::wstring& args = L"", DWORD timeoutMs = 10000);
+  bool RunCopyToEnd(const std::wstring& args = L"", DWORD timeoutMs = 10000,
+                    const std::wstring& exe = std::wstring());
 
   /// Opens a window of the fake browser process (started on first use); `args`
   /// as its `open` command takes it, e.g. `class=IEFrame caption="x" w=500 h=400`.

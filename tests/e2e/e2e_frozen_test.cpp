@@ -20,29 +20,36 @@ class NeverFrozen : public WendaxTest, public testing::WithParamInterface<bool> 
     return StartWendax();
   }
 
-  /// Clicks the button from another thread and returns how long the click
-  /// took; meanwhile this thread checks every 50 ms that Wendax answers at
-  /// once. `silent` counts the checks it did not answer within 500 ms.
-  ULONGLONG ClickWatched(int* silent) {
-    std::atomic<bool> done{false};
-    ULONGLONG took = 0;
+  /// Clicks the button from another thread while `hung` hang (far longer
+  /// than any test waits; one that hangs once asked may never be). Then,
+  /// while they still hang, Wendax must have finished the click and must
+  /// answer; `why` says what it did not do. Wakes the windows in the end.
+  bool ClickWhileHung(const std::vector<HWND>& hung, std::string* why) {
+    std::atomic<bool> done{false}, answered{false};
     HWND button = probe::Button(wendax);
     std::thread clicker([&] {
-      const ULONGLONG start = GetTickCount64();
-      probe::Click(button);
-      took = GetTickCount64() - start;
+      answered = probe::Click(button);
       done = true;
     });
-    *silent = 0;
-    const ULONGLONG until = GetTickCount64() + 1500;
-    while (!done || GetTickCount64() < until) {
-      DWORD_PTR ignored = 0;
-      if (!SendMessageTimeoutW(wendax, WM_NULL, 0, 0, SMTO_NORMAL, 500, &ignored)) ++*silent;
-      Sleep(50);
-      if (GetTickCount64() > until + 15000) break;
-    }
+    *why = "";
+    // The click itself gives up after its own bound.
+    if (!probe::WaitUntil([&] { return done.load(); }, 60000) || !answered)
+      *why = "the click waits for a hung window";
+    const auto stillHung = [&] {
+      for (HWND h : hung) {
+        const std::string state = Browser("hung " + std::to_string(HandleToLong(h)));
+        if (state.rfind("hung=1", 0) != 0 && state != "hung=0 hangs=0") return false;
+      }
+      return true;
+    };
+    if (why->empty() && !stillHung()) *why = "the click returned only once the windows ran again";
+    DWORD_PTR ignored = 0;
+    if (why->empty() && !SendMessageTimeoutW(wendax, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored))
+      *why = "Wendax stopped answering";
+    if (why->empty() && !stillHung()) *why = "Wendax answered only once the windows ran again";
+    for (HWND h : hung) Browser("wake " + std::to_string(HandleToLong(h)));
     clicker.join();
-    return took;
+    return why->empty();
   }
 
   int MaximizedCount(HWND h) {
@@ -59,12 +66,10 @@ std::string Name(const testing::TestParamInfo<bool>& info) {
 // does afterwards may wait for it.
 TEST_P(NeverFrozen, AWindowThatHangsAfterAnsweringDoesNotHoldTheClick) {
   HWND w = Open("class=IEFrame caption=\"Haengt gleich\" x=20 y=40 w=500 h=400");
-  ASSERT_EQ(Browser("hangafter " + std::to_string(HandleToLong(w)) + " 3000"), "ok");
+  ASSERT_EQ(Browser("hangafter " + std::to_string(HandleToLong(w)) + " 60000"), "ok");
   ASSERT_TRUE(StartWithOption());
-  int silent = 0;
-  const ULONGLONG took = ClickWatched(&silent);
-  EXPECT_LT(took, 1000u) << "the click waited on the hung window";
-  EXPECT_EQ(silent, 0) << "Wendax stopped answering";
+  std::string why;
+  EXPECT_TRUE(ClickWhileHung({w}, &why)) << why;
   EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(w); }, 10000))
       << probe::Describe(probe::Inspect(w));
 }
@@ -78,11 +83,10 @@ TEST_P(NeverFrozen, ManyFreshlyHungWindowsCostOneShortWaitAtMost) {
                         "\" x=" + std::to_string(20 + 10 * i) + " y=40 w=500 h=400"));
   }
   ASSERT_TRUE(StartWithOption());
-  for (HWND h : hung) ASSERT_EQ(Browser("hang " + std::to_string(HandleToLong(h)) + " 3000"), "ok");
-  int silent = 0;
-  const ULONGLONG took = ClickWatched(&silent);
-  EXPECT_LT(took, 1000u);
-  EXPECT_EQ(silent, 0);
+  for (HWND h : hung)
+    ASSERT_EQ(Browser("hang " + std::to_string(HandleToLong(h)) + " 60000"), "ok");
+  std::string why;
+  EXPECT_TRUE(ClickWhileHung(hung, &why)) << why;
   // Once they run again, they carry out what the pass asked of them.
   const size_t expected = Bottom() ? 1 : hung.size();
   size_t zoomed = 0;
@@ -106,19 +110,25 @@ TEST_P(NeverFrozen, ASlowButLiveWindowIsMaximized) {
   EXPECT_EQ(MaximizedCount(w), 1);
 }
 
-// The second click is handled while the first may still wait on the window:
-// the window is maximized once. It gives itself its normal size back as
-// soon as it is maximized, as a quick user would, and that restore sticks.
+// A second click handled while the first pass waits on the window (only a
+// push to the bottom waits: the window itself clicks, asked whether it runs,
+// once it has carried out the maximize) leaves it alone: the window is
+// maximized once. It gives itself its normal size back as soon as it is
+// maximized, as a quick user would, and that restore sticks.
 TEST_P(NeverFrozen, TwoClicksCloseTogetherMaximizeOnce) {
   HWND w = Open("class=IEFrame caption=\"Zweimal\" x=20 y=40 w=500 h=400 unzoom=1");
-  ASSERT_EQ(Browser("slow " + std::to_string(HandleToLong(w)) + " 60"), "ok");
   ASSERT_TRUE(StartWithOption());
   HWND button = probe::Button(wendax);
-  std::thread first([&] { probe::Click(button); });
-  Sleep(20);
-  std::thread second([&] { probe::Click(button); });
-  first.join();
-  second.join();
+  const std::string window = std::to_string(HandleToLong(w));
+  if (Bottom()) {
+    ASSERT_EQ(Browser("clickon " + window + " " + std::to_string(HandleToLong(button))), "ok");
+  }
+  ASSERT_TRUE(probe::Click(button));
+  if (Bottom()) {
+    EXPECT_TRUE(probe::WaitUntil([&] { return Browser("clicked " + window) == "clicked=1"; }));
+  } else {
+    ASSERT_TRUE(probe::Click(button));
+  }
   ASSERT_TRUE(probe::Click(button));
   ASSERT_TRUE(probe::Settled(w));
   EXPECT_EQ(MaximizedCount(w), 1);

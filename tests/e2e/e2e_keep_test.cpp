@@ -82,6 +82,10 @@ struct UserCopy {
   bool runValue;  // the user's own Run value, else their installation
   bool there;     // its program file is there
   bool givesWay;
+  // Names in the user's folder's name; the machine's copy, when not null,
+  // is a copy started from a folder of this name, which its Run value names.
+  const wchar_t* userFolder = L"";
+  const wchar_t* machineFolder = nullptr;
 };
 
 void PrintTo(const UserCopy& u, std::ostream* os) { *os << u.name; }
@@ -94,50 +98,80 @@ class MachineStart : public WendaxTest, public testing::WithParamInterface<UserC
     RegDeleteTreeW(HKEY_CURRENT_USER, kUserInstallKey);
     RegDeleteKeyW(HKEY_CURRENT_USER, kUserInstallKey);
     WendaxTest::TearDown();
-    if (!folder_.empty()) {
-      DeleteFileW((folder_ + L"\\wendax.exe").c_str());
-      RemoveDirectoryW(folder_.c_str());
+    for (const std::wstring& folder : folders_) {
+      DeleteFileW((folder + L"\\wendax.exe").c_str());
+      RemoveDirectoryW(folder.c_str());
     }
   }
-  std::wstring folder_;
+  static std::wstring Folder(const wchar_t* prefix, const wchar_t* name) {
+    return TempFolder((std::wstring(prefix) + name + (*name ? L"-" : L"")).c_str());
+  }
+  /// A folder with a copy of wendax.exe in it; the copy's path.
+  std::wstring CopyInto(const std::wstring& folder) {
+    folders_.push_back(folder);
+    EXPECT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::wstring exe = folder + L"\\wendax.exe";
+    EXPECT_TRUE(CopyFileW(WendaxExe().c_str(), exe.c_str(), FALSE));
+    return exe;
+  }
+  std::vector<std::wstring> folders_;
 };
 
 TEST_P(MachineStart, GivesWayOnlyToAUsersOwnCopyWhoseProgramIsThere) {
   const UserCopy& c = GetParam();
   // This program is the machine's: its Run value names it, with "ac".
-  SetString(HKEY_LOCAL_MACHINE, kRunKey, L"Wendax", L"\"" + WendaxExe() + L"\" ac");
-  folder_ = TempFolder(L"wendax-own-");
-  const std::wstring userExe = folder_ + L"\\wendax.exe";
+  const std::wstring machineExe =
+      c.machineFolder ? CopyInto(Folder(L"wendax-machine-", c.machineFolder)) : WendaxExe();
+  SetString(HKEY_LOCAL_MACHINE, kRunKey, L"Wendax", L"\"" + machineExe + L"\" ac");
+  const std::wstring folder = Folder(L"wendax-own-", c.userFolder);
+  const std::wstring userExe = folder + L"\\wendax.exe";
   if (c.there) {
-    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr) ||
-                GetLastError() == ERROR_ALREADY_EXISTS);
-    ASSERT_TRUE(CopyFileW(WendaxExe().c_str(), userExe.c_str(), FALSE));
+    CopyInto(folder);
+  } else {
+    folders_.push_back(folder);
   }
   if (c.runValue)
     SetString(HKEY_CURRENT_USER, kRunKey, L"Wendax", L"\"" + userExe + L"\" ac");
   else
-    SetString(HKEY_CURRENT_USER, kUserInstallKey, L"InstallLocation", folder_);
+    SetString(HKEY_CURRENT_USER, kUserInstallKey, L"InstallLocation", folder);
   SeedSetting(L"Left", L"100");
 
   if (c.givesWay) {
-    ASSERT_TRUE(RunCopyToEnd(L"ac")) << "the machine's start did not give way";
+    ASSERT_TRUE(RunCopyToEnd(L"ac", 10000, machineExe)) << "the machine's start did not give way";
     DWORD code = 1;
     GetExitCodeProcess(WendaxProcess().handle(), &code);
     EXPECT_EQ(code, 0u);
   } else {
-    ASSERT_TRUE(StartWendax(L"ac")) << "the machine's copy does not run";
+    ASSERT_TRUE(StartWendax(L"ac", machineExe)) << "the machine's copy does not run";
     EXPECT_TRUE(WendaxProcess().Running());
     EXPECT_FALSE(IsWindowVisible(wendax)) << "it runs in the background";
   }
   EXPECT_EQ(Number(L"Left"), 100);
 }
 
+// Profiles and folders named outside the ANSI code page, where their names
+// are question marks: "Юрий", "Юлия" (the same question marks) and a
+// character outside the BMP.
+#define YURIY L"\u042E\u0440\u0438\u0439"
+#define YULIYA L"\u042E\u043B\u0438\u044F"
+#define CLEF L" \U0001D11E"
+
 INSTANTIATE_TEST_SUITE_P(
     UserCopy, MachineStart,
     testing::Values(UserCopy{"RunValueOfAProgramThatIsThere", true, true, true},
                     UserCopy{"StaleRunValue", true, false, false},
                     UserCopy{"InstallationThatIsThere", false, true, true},
-                    UserCopy{"StaleInstallLocation", false, false, false}),
+                    UserCopy{"StaleInstallLocation", false, false, false},
+                    UserCopy{"RunValueInAFolderOutsideTheCodePage", true, true, true, YURIY},
+                    UserCopy{"StaleRunValueInAFolderOutsideTheCodePage", true, false, false, YURIY},
+                    UserCopy{"InstallationOutsideTheCodePage", false, true, true, YURIY CLEF},
+                    UserCopy{"StaleInstallationOutsideTheCodePage", false, false, false,
+                             YURIY CLEF},
+                    UserCopy{"MachineCopyOutsideTheCodePageBesideAUsersOfTheSameQuestionMarks",
+                             true, true, true, YULIYA, YURIY},
+                    UserCopy{"MachineCopyOutsideTheCodePageBesideAStaleOne", true, false, false,
+                             YULIYA, YURIY}),
     [](const testing::TestParamInfo<UserCopy>& info) { return std::string(info.param.name); });
 
 // ---- the restart after an installer's end

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "e2e_fixture.h"
+#include "res/version.h"
 
 namespace e2e {
 namespace {
@@ -208,10 +209,12 @@ TEST_F(MainWindow, ProgramFileCarriesItsVersionInformation) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT len = 0;
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &len));
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00020000u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 0x00000003u);
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00020000u);
-  EXPECT_EQ(fixed->dwProductVersionLS, 0x00000003u);
+  const DWORD parts[] = {WENDAX_VERSION_BINARY};
+  const DWORD ms = parts[0] << 16 | parts[1], ls = parts[2] << 16 | parts[3];
+  EXPECT_EQ(fixed->dwFileVersionMS, ms);
+  EXPECT_EQ(fixed->dwFileVersionLS, ls);
+  EXPECT_EQ(fixed->dwProductVersionMS, ms);
+  EXPECT_EQ(fixed->dwProductVersionLS, ls);
 
   WORD* translation = nullptr;
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
@@ -221,8 +224,8 @@ TEST_F(MainWindow, ProgramFileCarriesItsVersionInformation) {
   EXPECT_EQ(translation[1], 0x04B0);
 
   const std::pair<const wchar_t*, const wchar_t*> strings[] = {
-      {L"FileVersion", L"2.00.0003"},
-      {L"ProductVersion", L"2.00.0003"},
+      {L"FileVersion", L"" WENDAX_VERSION_TEXT},
+      {L"ProductVersion", L"" WENDAX_VERSION_TEXT},
       {L"FileDescription", L"IEFrame und CabinetWClass Fenster maximieren"},
       {L"ProductName", L"Wendax"},
       {L"InternalName", L"Wendax"},

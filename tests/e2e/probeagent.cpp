@@ -197,14 +197,14 @@ HRESULT WINAPI RegisterRestartHook(PCWSTR commandLine, DWORD flags) {
   Log(L"register " + std::wstring(commandLine ? commandLine : L"<null>") + L" flags " +
       std::to_wstring(flags));
   auto real = reinterpret_cast<RegisterFn>(
-      g_realGetProcAddress(g_lookedUpIn, "RegisterApplicationRestart"));
+      reinterpret_cast<void*>(g_realGetProcAddress(g_lookedUpIn, "RegisterApplicationRestart")));
   return real ? real(commandLine, flags) : E_FAIL;
 }
 
 HRESULT WINAPI UnregisterRestartHook() {
   Log(L"unregister");
   auto real = reinterpret_cast<UnregisterFn>(
-      g_realGetProcAddress(g_lookedUpIn, "UnregisterApplicationRestart"));
+      reinterpret_cast<void*>(g_realGetProcAddress(g_lookedUpIn, "UnregisterApplicationRestart")));
   return real ? real() : E_FAIL;
 }
 
@@ -212,11 +212,11 @@ FARPROC WINAPI GetProcAddressHook(HMODULE module, LPCSTR name) {
   if (HIWORD(reinterpret_cast<ULONG_PTR>(name))) {
     if (lstrcmpA(name, "RegisterApplicationRestart") == 0) {
       g_lookedUpIn = module;
-      return reinterpret_cast<FARPROC>(RegisterRestartHook);
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(RegisterRestartHook));
     }
     if (lstrcmpA(name, "UnregisterApplicationRestart") == 0) {
       g_lookedUpIn = module;
-      return reinterpret_cast<FARPROC>(UnregisterRestartHook);
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(UnregisterRestartHook));
     }
   }
   return g_realGetProcAddress(module, name);

@@ -34,9 +34,20 @@
 //                         -> handle of a new child of HWND (a child of a
 //                            child gives a grandchild)
 //   hang HWND MS          -> "ok" once the thread of HWND has stopped answering
-//                            messages; it answers again after MS milliseconds
+//                            messages; it answers again after MS milliseconds,
+//                            or when woken
 //   hangafter HWND MS     -> "ok"; the window answers the next WM_NULL, and then
-//                            its thread stops answering for MS milliseconds
+//                            its thread stops answering for MS milliseconds, or
+//                            until woken
+//   hung HWND             -> "hung=0|1 hangs=N": whether the thread of HWND is in a
+//                            hang (of hang or hangafter) now, and how many hangs
+//                            it began
+//   wake HWND             -> "ok" once the thread of HWND has left its hang
+//   clickon HWND BUTTON   -> "ok"; at the next WM_NULL the window first carries
+//                            out what was posted to it, then clicks BUTTON (a
+//                            window of another program) and waits for that
+//                            click, and only then answers
+//   clicked HWND          -> "clicked=0|1": whether that click was made
 //   slow HWND MS          -> "ok"; from now on the window answers each WM_NULL
 //                            only after MS milliseconds
 //   count HWND            -> "maximized=N": how often the window became maximized
@@ -135,6 +146,11 @@ struct Info {
   int maximizedCount = 0;
   DWORD slowMs = 0;       // every WM_NULL
   DWORD hangAfterMs = 0;  // once, after answering a WM_NULL
+  bool hanging = false;
+  int hangs = 0;
+  HANDLE wake = nullptr;   // ends a hang early
+  HWND clickOn = nullptr;  // clicked at the next WM_NULL
+  bool clicked = false;
   DWORD closeDelayMs = 0;
   bool closing = false;
   int showCmd = SW_SHOWNORMAL;  // of a late show
@@ -170,6 +186,24 @@ Info Get(HWND h) {
 }
 
 LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// On the window's thread, which answers nothing meanwhile; marked hanging by
+// the caller before anyone may see it answer.
+void Hang(HWND h, DWORD ms) {
+  WaitForSingleObject(Get(h).wake, ms);
+  Update(h, [](Info& i) { i.hanging = false; });
+}
+
+// Before the click: what was posted, such as a restore after a maximize.
+void ClickFromWindow(HWND button) {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &ignored);
+}
 
 // Shown by its own program: the moment is taken before the call, which makes
 // the window visible inside it.
@@ -293,10 +327,19 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (info.slowMs) Sleep(info.slowMs);
+      if (info.clickOn) {
+        Update(h, [](Info& i) { i.clickOn = nullptr; });
+        ClickFromWindow(info.clickOn);
+        Update(h, [](Info& i) { i.clicked = true; });
+      }
       if (info.hangAfterMs) {
-        Update(h, [](Info& i) { i.hangAfterMs = 0; });
+        Update(h, [](Info& i) {
+          i.hangAfterMs = 0;
+          i.hanging = true;
+          ++i.hangs;
+        });
         ReplyMessage(0);
-        Sleep(info.hangAfterMs);
+        Hang(h, info.hangAfterMs);
       }
       return 0;
     }
@@ -343,8 +386,12 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case kHang:
+      Update(h, [](Info& i) {
+        i.hanging = true;
+        ++i.hangs;
+      });
       SetEvent(g_hangStarted);
-      Sleep(static_cast<DWORD>(wParam));
+      Hang(h, static_cast<DWORD>(wParam));
       return 0;
     case kDestroy:
       DestroyWindow(h);
@@ -697,12 +744,24 @@ std::string Run(const std::string& line) {
   if (cmd == "quit") return "bye";
   if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close" &&
       cmd != "sync" && cmd != "hangafter" && cmd != "slow" && cmd != "count" && cmd != "toplevel" &&
-      cmd != "times" && cmd != "closes")
+      cmd != "times" && cmd != "closes" && cmd != "hung" && cmd != "wake" && cmd != "clickon" &&
+      cmd != "clicked")
     return "error unknown command";
   HWND h = ToHwnd(rest);
   if (cmd == "state") return State(h);
   if (cmd == "count") return "maximized=" + std::to_string(Get(h).maximizedCount);
   if (cmd == "closes") return "wmclose=" + std::to_string(Get(h).closeCount);
+  if (cmd == "hung") {
+    const Info i = Get(h);
+    return std::string(i.hanging ? "hung=1" : "hung=0") + " hangs=" + std::to_string(i.hangs);
+  }
+  if (cmd == "clicked") return Get(h).clicked ? "clicked=1" : "clicked=0";
+  if (cmd == "wake") {
+    const HANDLE wake = Get(h).wake;
+    if (wake) SetEvent(wake);
+    for (int i = 0; i < 200 && Get(h).hanging; ++i) Sleep(50);
+    return Get(h).hanging ? "error busy" : "ok";
+  }
   if (cmd == "times") {
     const Info i = Get(h);
     char line[128];
@@ -724,6 +783,21 @@ std::string Run(const std::string& line) {
                              &ignored))
       return "error busy";
     return Handle(req.result);
+  }
+  if (cmd == "clickon") {
+    const HWND button = after ? ToHwnd(after) : nullptr;
+    if (!IsWindow(button)) return "error button";
+    Update(h, [&](Info& i) {
+      i.clickOn = button;
+      i.clicked = false;
+    });
+    return "ok";
+  }
+  if (cmd == "hang" || cmd == "hangafter") {
+    Update(h, [](Info& i) {
+      if (!i.wake) i.wake = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+      ResetEvent(i.wake);
+    });
   }
   if (cmd == "hangafter" || cmd == "slow") {
     const DWORD ms = after ? std::strtoul(after, nullptr, 10) : 1000;

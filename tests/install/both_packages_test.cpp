@@ -22,14 +22,43 @@ HANDLE Logon(bool machineFirst) {
   return machineStart;
 }
 
+// The names Apps & features lists for Wendax: the user's own entry's, then
+// the per-machine package's (in whichever registry view it was written).
+std::vector<std::wstring> EntryNames() {
+  std::vector<std::wstring> names;
+  std::wstring name;
+  if (ReadString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayName", &name)) names.push_back(name);
+  for (const std::wstring& product : MachineProducts()) {
+    const std::wstring key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product;
+    for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+      HKEY opened;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) !=
+          ERROR_SUCCESS)
+        continue;
+      wchar_t text[256] = L"";
+      DWORD size = sizeof text - sizeof(wchar_t), type = 0;
+      const bool found = RegQueryValueExW(opened, L"DisplayName", nullptr, &type,
+                                          reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS &&
+                         type == REG_SZ;
+      RegCloseKey(opened);
+      if (found) {
+        names.push_back(text);
+        break;
+      }
+    }
+  }
+  return names;
+}
+
 class BothPackages : public Machine {
  protected:
   // After a logon: one copy, hidden, of `exe`; or none. The machine's start
   // ended by itself, unless it is the one that runs. (A start that gives way
   // has made its hidden window already, so it is waited for first.)
   static void ExpectAfterLogon(HANDLE machineStart, const std::wstring& exe) {
-    if (machineStart && !SamePath(exe, MachineExe()))
+    if (machineStart && !SamePath(exe, MachineExe())) {
       EXPECT_EQ(ExitCodeOf(machineStart, 10000), 0u) << "the machine's start did not give way";
+    }
     if (exe.empty()) {
       ASSERT_TRUE(machineStart);
       // Nothing shows up either.
@@ -61,6 +90,12 @@ TEST_F(BothPackages, TheUsersOwnInstallationDecidesAboutStartAtLogonAndTheMenuHa
     EndCopies();
     ExpectAfterLogon(Logon(machineFirst), InstalledExe());
     EXPECT_EQ(MenuEntries(), std::vector<std::wstring>{MachineExe()}) << "one entry, the machine's";
+    // Two entries in Apps & features that a user tells apart.
+    const std::vector<std::wstring> names = EntryNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], L"Wendax");
+    EXPECT_EQ(names[1].rfind(L"Wendax (", 0), 0u) << "the package's entry is not Wendax's";
+    EXPECT_NE(names[0], names[1]);
 
     // The user's own, without: none runs.
     ASSERT_EQ(Setup(kNew, L"/S /STARTATLOGON=0"), 0u);

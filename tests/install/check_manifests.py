@@ -31,6 +31,8 @@ import jsonschema
 import yaml
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "installer"))
+from release_common import texts_in  # noqa: E402
 SCHEMAS = os.path.join(ROOT, "tests", "install", "schemas")
 WINGET_FILES = {
     "version": "BELORAN.Wendax.yaml",
@@ -63,6 +65,14 @@ def msi_version(version):
     return f"{a}.{b}.{c * 1000 + d}"
 
 
+def table_rows(path, name):
+    """The rows of one table of a package as dicts."""
+    lines = subprocess.run(["msiinfo", "export", path, name], capture_output=True, text=True,
+                           check=True).stdout.splitlines()
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
+
+
 def msi_properties(path):
     table = subprocess.run(["msiinfo", "export", path, "Property"], capture_output=True, text=True, check=True).stdout
     return dict(line.split("\t", 1) for line in table.splitlines() if "\t" in line)
@@ -88,16 +98,35 @@ def reserved_host(host):
     return len(labels) >= 2 and labels[-2] == "example" and labels[-1] in ("com", "net", "org")
 
 
-def texts_in(value):
-    """Every text inside a parsed document."""
-    if isinstance(value, dict):
-        for item in value.values():
-            yield from texts_in(item)
-    elif isinstance(value, list):
-        for item in value:
-            yield from texts_in(item)
-    elif isinstance(value, str):
-        yield value
+def winget_version(text):
+    """A key that orders versions as winget does: parts split at dots, each
+    a number with an optional text after it (a part with a text before the
+    same part without), missing and trailing zero parts as 0."""
+    parts = []
+    for part in text.strip().split("."):
+        m = re.match(r"(\d*)(.*)", part)
+        parts.append((int(m.group(1) or 0), m.group(2) == "", m.group(2).lower()))
+    while parts and parts[-1] == (0, True, ""):
+        parts.pop()
+    return parts
+
+
+def display_version_range(installer_doc):
+    """(lowest, highest) DisplayVersion of a package version's Apps & features
+    entries, by winget's order: the range winget maps to that version."""
+    shown = [entry["DisplayVersion"] for installer in installer_doc.get("Installers") or []
+             for entry in installer.get("AppsAndFeaturesEntries") or [] if "DisplayVersion" in entry]
+    if not shown:
+        return None
+    ordered = sorted(shown, key=winget_version)
+    return ordered[0], ordered[-1]
+
+
+def ranges_overlap(one, other):
+    """Whether two DisplayVersion ranges share a version: what winget's
+    validation refuses between two versions of a package."""
+    key = winget_version
+    return key(one[0]) <= key(other[1]) and key(other[0]) <= key(one[1])
 
 
 def schema_problems(document, schema_file, name):
@@ -228,7 +257,7 @@ def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANG
             expect(code is not None and declared.get(code) == response,
                    f"installer: {arch} exit code {code} is not declared {response} ({declared})")
         entries = nsis.get("AppsAndFeaturesEntries") or []
-        expect(entries == [{"DisplayName": "Wendax", "Publisher": "BELORAN", "DisplayVersion": version,
+        expect(entries == [{"DisplayName": "Wendax", "Publisher": "BELORAN", "DisplayVersion": msi_version(version),
                             "ProductCode": "Wendax"}] and nsis.get("ProductCode") == "Wendax",
                f"installer: {arch} Apps & features entry {entries}")
 
@@ -241,7 +270,7 @@ def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANG
         with zipfile.ZipFile(portable) as z:
             inside = z.namelist()
         expect(zipped.get("AppsAndFeaturesEntries") == [{"DisplayName": "Wendax (portable)", "Publisher": "BELORAN",
-                                                         "DisplayVersion": version}],
+                                                         "DisplayVersion": msi_version(version)}],
                f"installer: {arch} zip Apps & features entry {zipped.get('AppsAndFeaturesEntries')}")
         expect(len(nested) == 1 and nested[0].get("RelativeFilePath") in inside
                and nested[0].get("RelativeFilePath", "").endswith(".exe") and nested[0].get("PortableCommandAlias") == "wendax",
@@ -263,9 +292,15 @@ def check(folder, address, version, release, changelog=os.path.join(ROOT, "CHANG
             expect(str(machine.get("InstallerSha256", "")).lower() == sha256(package),
                    f"installer: {arch} msi InstallerSha256 is not that of {os.path.basename(package)}")
             expect(machine.get("ProductCode") == product, f"installer: {arch} msi ProductCode {machine.get('ProductCode')!r}")
+            # One entry for each name the package may register (its ProductName, or
+            # the one a custom action sets), each told apart from the user's own "Wendax".
+            names = [props.get("ProductName", "")] + [
+                a["Target"] for a in table_rows(package, "CustomAction") if a.get("Source") == "ProductName"]
+            expect(all(n.startswith("Wendax (") for n in names),
+                   f"{os.path.basename(package)}: Apps & features names {names} are not told apart from Wendax")
             expect(machine.get("AppsAndFeaturesEntries") == [
-                {"DisplayName": "Wendax", "Publisher": "BELORAN", "DisplayVersion": msi_version(version),
-                 "ProductCode": product, "UpgradeCode": upgrade_code}],
+                {"DisplayName": name, "Publisher": "BELORAN", "DisplayVersion": msi_version(version),
+                 "ProductCode": product, "UpgradeCode": upgrade_code} for name in names],
                 f"installer: {arch} msi Apps & features entry {machine.get('AppsAndFeaturesEntries')}")
             location = (machine.get("InstallerSwitches") or {}).get("InstallLocation", "")
             m = re.fullmatch(r'([A-Z_]+)="<INSTALLPATH>"', location)

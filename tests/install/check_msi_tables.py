@@ -3,7 +3,7 @@
 and checks what Windows Installer and its validation (ICE) rules expect of
 it. Exit code 0 when every package passes.
 
-    tests/install/check_msi_tables.py wendax-2.0.0.3-win64.msi ...
+    tests/install/check_msi_tables.py wendax-2.0.0.4-win64.msi ... [--published wendax-2.0.0.3-win64.msi ...]
 """
 import os
 import subprocess
@@ -98,6 +98,26 @@ def check(msi):
     expect(sorted(int(r["Type"]) & LOCATOR_64BIT for r in locators) == [0, LOCATOR_64BIT],
            "the Run value before is not searched in both registry views")
 
+    # The public properties reach the server part of an elevated install only
+    # when they are secure.
+    secure = properties.get("SecureCustomProperties", "").split(";")
+    for public in ("STARTATLOGON", "LANGUAGE"):
+        expect(public in secure, f"{public} is not in SecureCustomProperties")
+
+    # Every user's first language: the value the program reads, settled in
+    # both sequences (the dialogs' and the server's) before anything is written.
+    language = [r for r in registry.values() if r["Name"] == "Language"]
+    expect(len(language) == 1 and language[0]["Root"] == "2" and language[0]["Key"] == "Software\\BELORAN\\Wendax",
+           "no machine-wide Language value below HKLM\\Software\\BELORAN\\Wendax")
+    ui_sequence = {r["Action"]: r for r in table(msi, "InstallUISequence")}
+    machine = actions.get("MachineLanguage")
+    expect(machine and int(machine["Type"]) & 0x3F == CA_DLL and not int(machine["Type"]) & CA_DEFERRED,
+           "MachineLanguage is not an immediate DLL action")
+    for name, seq in (("InstallExecuteSequence", sequence), ("InstallUISequence", ui_sequence)):
+        row = seq.get("MachineLanguage", {})
+        expect(row.get("Condition") == "NOT LANGUAGE" and 0 < int(row.get("Sequence", 0)) < int(seq.get("CostFinalize", {}).get("Sequence", 0)),
+               f"MachineLanguage does not settle LANGUAGE before CostFinalize in {name}")
+
     # The older version is removed first, before this one's files go in.
     expect(at("InstallValidate") < at("RemoveExistingProducts") < at("InstallInitialize"),
            "RemoveExistingProducts is not between InstallValidate and InstallInitialize")
@@ -120,20 +140,65 @@ def check(msi):
     progress = [r["Dialog_"] for r in table(msi, "EventMapping") if r["Event"] == "SetProgress"]
     expect(len(progress) == 1 and 0 < ui.get(progress[0], 0) < ui.get("ExecuteAction", 0),
            "no dialog with a progress bar shows before ExecuteAction")
+    # Before an install it asks first: a dialog whose one button goes on and
+    # another stops (EndDialog Return and Exit), before the progress.
+    events = table(msi, "ControlEvent")
+    asking = [d for d in dialogs
+              if {(e["Event"], e["Argument"]) for e in events if e["Dialog_"] == d} >= {("EndDialog", "Return"), ("EndDialog", "Exit")}
+              and d not in ("ExitDlg", "UserExitDlg", "FatalErrorDlg")]
+    first = [r for r in table(msi, "InstallUISequence") if r["Action"] in asking]
+    expect(len(first) == 1 and first[0]["Condition"] == "NOT Installed" and progress
+           and int(first[0]["Sequence"]) < ui.get(progress[0], 0),
+           "no first dialog with Install and Cancel before the progress of an install")
     expect(properties.get("DefaultUIFont") in {r["TextStyle"] for r in table(msi, "TextStyle")},
            "DefaultUIFont names no text style")
     return faults
 
 
+def codes(msi):
+    """Version, platform, product code and package code of a package."""
+    properties = {r["Property"]: r["Value"] for r in table(msi, "Property")}
+    info = subprocess.run(["msiinfo", "suminfo", os.path.abspath(msi)], capture_output=True, text=True).stdout
+    field = dict(line.split(": ", 1) for line in info.splitlines() if ": " in line)
+    return (properties.get("ProductVersion"), field.get("Template", "").split(";")[0],
+            properties.get("ProductCode"), field.get("Revision number (UUID)"))
+
+
+def across(packages):
+    """Windows refuses, and Wine's msiexec runs the installed package again, when
+    a product code comes with another package: each version and platform has
+    its own product code, and every build its own package code."""
+    faults = []
+    seen = {}
+    for msi in packages:
+        version, platform, product, package = codes(msi)
+        for other, (v, p, prod, pack) in seen.items():
+            if prod == product and (v, p) != (version, platform):
+                faults.append(f"{msi}: product code {product} also names {other} ({v}, {p})")
+            if pack == package:
+                faults.append(f"{msi}: package code {package} also names {other}")
+        seen[msi] = (version, platform, product, package)
+    return faults
+
+
 def main():
+    """Packages to check; after --published, packages released before, whose
+    codes this release's must not take."""
+    args = sys.argv[1:]
+    published = args[args.index("--published") + 1:] if "--published" in args else []
+    packages = args[:len(args) - len(published) - (1 if "--published" in args else 0)]
     bad = 0
-    for msi in sys.argv[1:]:
+    for msi in packages:
         faults = check(msi)
         for f in faults:
             print(f"msi tables: {msi}: {f}")
         bad += bool(faults)
-    print(f"msi tables: {len(sys.argv) - 1 - bad} of {len(sys.argv) - 1} packages pass")
-    return 1 if bad or len(sys.argv) < 2 else 0
+    shared = across(packages + published)
+    for f in shared:
+        print(f"msi tables: {f}")
+    print(f"msi tables: {len(packages) - bad} of {len(packages)} packages pass"
+          + (f", {len(shared)} codes shared" if shared else ""))
+    return 1 if bad or shared or not packages else 0
 
 
 if __name__ == "__main__":

@@ -267,9 +267,9 @@ std::vector<std::wstring> MenuEntries() {
 }
 
 const Release kOld{FromBuild(OLD_SETUP), Widen(OLD_VERSION), FromBuild(OLD_EXE),
-                   FromBuild(OLD_README)};
+                   FromBuild(OLD_README), Widen(OLD_DISPLAY_VERSION)};
 const Release kNew{FromBuild(NEW_SETUP), Widen(NEW_VERSION), FromBuild(NEW_EXE),
-                   FromBuild(NEW_README)};
+                   FromBuild(NEW_README), Widen(NEW_DISPLAY_VERSION)};
 const std::wstring kLicense = FromBuild(LICENSE_FILE);
 
 const char* Name(Mode mode) {
@@ -337,7 +337,7 @@ void Install::ExpectInstalled(const Release& release) {
   EXPECT_TRUE(Bytes(InstallDir() + L"\\readme.txt") == Bytes(release.readme))
       << "readme.txt is not that of " << version;
   EXPECT_TRUE(Bytes(InstallDir() + L"\\LICENSE.txt") == Bytes(kLicense)) << "LICENSE.txt";
-  EXPECT_EQ(StringOr(kUninstallKey, L"DisplayVersion", L"(none)"), release.version);
+  EXPECT_EQ(StringOr(kUninstallKey, L"DisplayVersion", L"(none)"), release.display);
 }
 
 std::wstring Install::Settings() {

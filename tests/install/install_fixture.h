@@ -101,6 +101,7 @@ std::vector<std::wstring> MenuEntries();
 
 struct Release {
   std::wstring setup, version, exe, readme;
+  std::wstring display;  // the DisplayVersion its "Apps & features" entry shows
 };
 extern const Release kOld;
 extern const Release kNew;
@@ -125,7 +126,7 @@ class Install : public ::testing::Test {
 extern const std::wstring kNewMsi;
 extern const std::wstring kOldMsi;
 // The packages' versions: Windows Installer compares three parts.
-inline const wchar_t kNewMsiVersion[] = L"2.0.3";
+inline const wchar_t kNewMsiVersion[] = L"" NEW_MSI_VERSION;
 inline const wchar_t kOldMsiVersion[] = L"2.0.2";
 extern const std::wstring kReleaseUrl;
 

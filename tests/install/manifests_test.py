@@ -16,18 +16,21 @@ import tempfile
 import unittest
 import zipfile
 
+import yaml
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 import check_manifests  # noqa: E402
+from served import Served  # noqa: E402
 
 VERSION = check_manifests.version_of(ROOT)
 
 
 @functools.lru_cache(maxsize=None)
-def stand_in_msis():
+def stand_in_msis(version=VERSION):
     """Per-machine packages of both bitnesses made as the release makes them,
-    around a stand-in program, once for all tests."""
+    around a stand-in program, once for all tests of a version."""
     tmp = tempfile.mkdtemp(prefix="wendax-msi-")
     atexit.register(shutil.rmtree, tmp, True)
     exe, readme = os.path.join(tmp, "wendax.exe"), os.path.join(tmp, "readme.txt")
@@ -40,8 +43,8 @@ def stand_in_msis():
         f.write(b"MZ stand-in custom action")
     made = {}
     for system in ("win32", "win64"):
-        out = os.path.join(tmp, f"wendax-{VERSION}-{system}.msi")
-        subprocess.run(["cmake", "-DWIXL=wixl", "-DMSIBUILD=msibuild", f"-DVERSION={VERSION}", f"-DARCH={system}",
+        out = os.path.join(tmp, f"wendax-{version}-{system}.msi")
+        subprocess.run(["cmake", "-DWIXL=wixl", "-DMSIBUILD=msibuild", f"-DVERSION={version}", f"-DARCH={system}",
                         f"-DEXE={exe}", f"-DREADME={readme}", f"-DICON={os.path.join(ROOT, 'res', 'wendax.ico')}",
                         f"-DACTIONS={actions}",
                         "-DURL=https://downloads.wendax-tool.net/wendax/", f"-DSTAGE={tmp}/stage-{system}",
@@ -55,16 +58,17 @@ class Release:
     """A release folder with stand-ins for both bitnesses' installer and zip,
     and per-machine packages."""
 
-    def __init__(self, test, msi=True, homepage="https://wendax.example/"):
+    def __init__(self, test, msi=True, homepage="https://wendax.example/", version=VERSION):
         tmp = tempfile.TemporaryDirectory()
         test.addCleanup(tmp.cleanup)
         self.dir = tmp.name
+        self.version = version
         self.files = {}
         for system in ("win32", "win64"):
-            setup = os.path.join(self.dir, f"wendax-{VERSION}-{system}-setup.exe")
+            setup = os.path.join(self.dir, f"wendax-{version}-{system}-setup.exe")
             with open(setup, "wb") as f:
                 f.write(b"MZ stand-in installer " + system.encode())
-            portable = os.path.join(self.dir, f"wendax-{VERSION}-{system}.zip")
+            portable = os.path.join(self.dir, f"wendax-{version}-{system}.zip")
             with zipfile.ZipFile(portable, "w") as z:
                 # The info box's address, in UTF-16 as the program holds it.
                 z.writestr("wendax.exe", b"MZ stand-in program " + system.encode() + b"\0\0"
@@ -72,10 +76,10 @@ class Release:
                 z.writestr("readme.txt", "readme")
             self.files[system] = {"setup": setup, "zip": portable}
             if msi:
-                package = os.path.join(self.dir, os.path.basename(stand_in_msis()[system]))
-                shutil.copyfile(stand_in_msis()[system], package)
+                package = os.path.join(self.dir, os.path.basename(stand_in_msis(version)[system]))
+                shutil.copyfile(stand_in_msis(version)[system], package)
                 self.files[system]["msi"] = package
-        subprocess.run(["cmake", f"-DDIR={self.dir}", f"-DVERSION={VERSION}", "-P",
+        subprocess.run(["cmake", f"-DDIR={self.dir}", f"-DVERSION={version}", "-P",
                         os.path.join(ROOT, "installer", "sha256sums.cmake")],
                        check=True, capture_output=True)
 
@@ -87,7 +91,18 @@ class Release:
                               capture_output=True, text=True)
 
     def check(self, address):
-        return check_manifests.check(self.dir, address, VERSION, self.files)
+        return check_manifests.check(self.dir, address, self.version, self.files)
+
+    def stage_site(self, *extra):
+        """The release site of these files, as the release step makes it."""
+        names = [f for files in self.files.values() for f in files.values()]
+        manifests = next(os.path.join(self.dir, d) for d in ("manifests", "manifests-not-for-publishing")
+                         if os.path.isdir(os.path.join(self.dir, d)))
+        site = self.path("site")
+        subprocess.run([os.path.join(ROOT, "installer", "release_site.py"), "--source", ROOT, "--out", site,
+                        "--scoop", os.path.join(manifests, "scoop", "wendax.json"), *extra, *names],
+                       check=True, capture_output=True)
+        return site
 
     def path(self, *parts):
         return os.path.join(self.dir, *parts)
@@ -144,7 +159,6 @@ class AddressTest(unittest.TestCase):
     def test_per_machine_packages_are_listed_for_the_machine_scope(self):
         r = Release(self)
         self.assertEqual(r.generate(PUBLIC[0]).returncode, 0)
-        import yaml
         with open(r.path("manifests", "winget", "BELORAN.Wendax.installer.yaml"), encoding="utf-8") as f:
             doc = yaml.safe_load(f)
         scopes = sorted((i["Architecture"], i["InstallerType"], i.get("Scope")) for i in doc["Installers"])
@@ -154,7 +168,6 @@ class AddressTest(unittest.TestCase):
         self.assertEqual(len(codes), 2, "each bitness has a product code of its own")
 
     def test_installer_exit_codes_are_those_its_script_defines(self):
-        import yaml
         with open(os.path.join(ROOT, "installer", "wendax.nsi"), encoding="utf-8") as f:
             script = f.read()
         for downgrade in ("4", "17", None):
@@ -199,6 +212,62 @@ class AddressTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(r.path("manifests")))
 
 
+def source_of(test, version, date):
+    """A source tree for the manifests of `version`: a change log whose newest
+    heading is that version, and the installer script."""
+    source = tempfile.mkdtemp(prefix="wendax-source-")
+    test.addCleanup(shutil.rmtree, source)
+    with open(os.path.join(ROOT, "CHANGELOG.md"), encoding="utf-8") as f:
+        text = f.read()
+    at = text.index("\n## ") + 1
+    with open(os.path.join(source, "CHANGELOG.md"), "w", encoding="utf-8") as f:
+        f.write(text[:at] + f"## {version} ({date})\n\n- A release.\n\n" + text[at:])
+    os.mkdir(os.path.join(source, "installer"))
+    shutil.copyfile(os.path.join(ROOT, "installer", "wendax.nsi"), os.path.join(source, "installer", "wendax.nsi"))
+    return source
+
+
+class VersionRangeTest(unittest.TestCase):
+    """winget maps each package version to the range of the DisplayVersions
+    its installers declare, and refuses a version whose range overlaps
+    another version's."""
+    URL = "https://downloads.wendax-tool.net/wendax/"
+
+    def range_of(self, version):
+        r = Release(self, version=version)
+        run = r.generate(self.URL, source_of(self, version, "2027-01-03"))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(r.path("manifests", "winget", "BELORAN.Wendax.installer.yaml"), encoding="utf-8") as f:
+            return check_manifests.display_version_range(yaml.safe_load(f))
+
+    def test_consecutive_releases_declare_ranges_apart(self):
+        for earlier, later in [("2.0.0.3", "2.0.0.4"), ("2.0.0.999", "2.0.1.0"), ("2.0.9.9", "2.1.0.0"),
+                               ("2.9.0.0", "3.0.0.0")]:
+            with self.subTest(earlier=earlier, later=later):
+                one, other = self.range_of(earlier), self.range_of(later)
+                self.assertFalse(check_manifests.ranges_overlap(one, other), f"{earlier} {one}, {later} {other}")
+                self.assertEqual(one[0], one[1], f"{earlier} declares more than one version: {one}")
+                self.assertLess(check_manifests.winget_version(one[1]), check_manifests.winget_version(other[0]))
+
+    def test_this_release_stays_apart_from_the_published_one(self):
+        # The published 2.0.0.3 declared its per-user installer and zip as
+        # 2.0.0.3 and its per-machine package as 2.0.3.
+        this = self.range_of(VERSION)
+        self.assertFalse(check_manifests.ranges_overlap(("2.0.0.3", "2.0.3"), this), this)
+
+    def test_ranges_compare_as_winget_compares_versions(self):
+        key = check_manifests.winget_version
+        self.assertLess(key("2.0.0.3"), key("2.0.0.4"))
+        self.assertLess(key("2.0.0.4"), key("2.0.3"))
+        self.assertLess(key("2.0.9"), key("2.0.10"))
+        self.assertEqual(key("2.0.4"), key("2.0.4.0"))
+        self.assertLess(key("2.0.4-beta"), key("2.0.4"))
+        # Both version forms in one release: its range holds the next release's.
+        self.assertTrue(check_manifests.ranges_overlap(("2.0.0.3", "2.0.3"), ("2.0.0.4", "2.0.4")))
+        self.assertTrue(check_manifests.ranges_overlap(("2.0.3", "2.0.3"), ("2.0.3.0", "2.0.3.0")))
+        self.assertFalse(check_manifests.ranges_overlap(("2.0.3", "2.0.3"), ("2.0.4", "2.0.4")))
+
+
 class CheckTest(unittest.TestCase):
     """Each fault written into good publishable manifests is found."""
     URL = "https://downloads.wendax-tool.net/wendax/"
@@ -230,8 +299,16 @@ class CheckTest(unittest.TestCase):
         (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"ProductCode: \"\{[0-9A-F]",
          'ProductCode: "{0', "msi ProductCode"),
         (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"INSTALLDIR=", "TARGETDIR_=", "InstallLocation"),
-        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"DisplayVersion: \"\d+\.\d+\.\d+\"",
+        # Each Apps & features entry in the per-machine package's version form.
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"),
+         r"DisplayVersion: \"\d+\.\d+\.\d+\"(?=\n *ProductCode: \"\{)",
          f'DisplayVersion: "{VERSION}"', "msi Apps & features entry"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"),
+         r"DisplayVersion: \"\d+\.\d+\.\d+\"(?=\n *ProductCode: \"Wendax)",
+         f'DisplayVersion: "{VERSION}"', "x86 Apps & features entry"),
+        (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"),
+         r"DisplayVersion: \"\d+\.\d+\.\d+\"(?=\n *- Architecture|\n *InstallerUrl|\n[A-Z])",
+         f'DisplayVersion: "{VERSION}"', "zip Apps & features entry"),
         (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"UpgradeCode: \"\{0", 'UpgradeCode: "{1',
          "msi Apps & features entry"),
         (os.path.join(WINGET, "BELORAN.Wendax.installer.yaml"), r"ReleaseDate: \"\d{4}", 'ReleaseDate: "1999',
@@ -267,34 +344,13 @@ class SiteTest(unittest.TestCase):
     make it: its site, served on 127.0.0.1, answers every address."""
     URL = "https://downloads.wendax-tool.net/wendax/"
 
-    def serve(self, folder):
-        import functools
-        import http.server
-        import threading
-
-        class Files(http.server.SimpleHTTPRequestHandler):
-            def list_directory(self, path):
-                self.send_error(404)
-
-            def log_message(self, *args):
-                pass
-
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Files, directory=folder))
-        thread = threading.Thread(target=server.serve_forever, daemon=True)
-        thread.start()
-        self.addCleanup(thread.join)
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        return f"http://127.0.0.1:{server.server_address[1]}/"
+    def serve(self, folder, redirects=None):
+        return Served(self, folder, redirects).root
 
     def test_site_of_both_bitnesses_answers_every_address(self):
         r = Release(self, homepage=self.URL)
         self.assertEqual(r.generate(self.URL).returncode, 0)
-        names = [f for files in r.files.values() for f in files.values()]
-        site = r.path("site")
-        run = subprocess.run([os.path.join(ROOT, "installer", "release_site.py"), "--source", ROOT, "--out", site,
-                              *names], capture_output=True, text=True)
-        self.assertEqual(run.returncode, 0, run.stderr)
+        site = r.stage_site()
         check = [os.path.join(ROOT, "scripts", "check-site.py"), r.dir]
         run = subprocess.run(check + [self.serve(site)], capture_output=True, text=True, timeout=120)
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
@@ -314,15 +370,73 @@ class SiteTest(unittest.TestCase):
     def test_address_outside_the_release_address_is_reported(self):
         r = Release(self, homepage="https://elsewhere.wendax-tool.net/")
         self.assertEqual(r.generate(self.URL).returncode, 0)
-        names = [f for files in r.files.values() for f in files.values()]
-        site = r.path("site")
-        subprocess.run([os.path.join(ROOT, "installer", "release_site.py"), "--source", ROOT, "--out", site, *names],
-                       check=True, capture_output=True)
+        site = r.stage_site()
         run = subprocess.run([os.path.join(ROOT, "scripts", "check-site.py"), r.dir, self.serve(site)],
                              capture_output=True, text=True, timeout=120)
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("site: https://elsewhere.wendax-tool.net/ (info box of", run.stdout)
         self.assertIn("not below the release address", run.stdout)
+
+    def test_redirect_is_not_found(self):
+        r = Release(self, homepage=self.URL)
+        self.assertEqual(r.generate(self.URL).returncode, 0)
+        site = r.stage_site()
+        name = f"releases/{VERSION}/wendax-{VERSION}-win64.zip"
+        # The file is there, but its address sends elsewhere: on the site
+        # itself, and to another host.
+        for status in (301, 302, 303, 307, 308):
+            for location in ("/" + name, "https://mirror.wendax-tool.net/" + name):
+                with self.subTest(status=status, location=location):
+                    root = self.serve(site, {"/" + name: (status, location)})
+                    run = subprocess.run([os.path.join(ROOT, "scripts", "check-site.py"), r.dir, root],
+                                         capture_output=True, text=True, timeout=120)
+                    self.assertNotEqual(run.returncode, 0, run.stdout)
+                    answers = re.findall(r"(?m)^site: (\S+) (\S+) \(", run.stdout)
+                    self.assertEqual([a for a in answers if a[0] != "200"], [(str(status), root + name)], run.stdout)
+
+    def test_addresses_outside_the_release_address_are_reported(self):
+        for outside in ["https://downloads.wendax-tool.net/wendax/../support/",
+                        "https://downloads.wendax-tool.net/wendax/./../wendax-old/",
+                        "https://downloads.wendax-tool.net/wendax/%2e%2e/support/",
+                        "https://downloads.wendax-tool.net/wendax-old/support/",
+                        "https://downloads.wendax-tool.net:8443/wendax/support/",
+                        "http://downloads.wendax-tool.net/wendax/support/",
+                        "https://mirror.wendax-tool.net/wendax/support/"]:
+            with self.subTest(outside=outside):
+                r = Release(self, homepage=self.URL)
+                self.assertEqual(r.generate(self.URL).returncode, 0)
+                site = r.stage_site()
+                os.makedirs(os.path.join(site, "wendax-old"))
+                with open(os.path.join(site, "wendax-old", "index.html"), "w") as f:
+                    f.write("elsewhere")
+                r.edit(os.path.join("manifests", "winget", "BELORAN.Wendax.locale.en-US.yaml"),
+                       r'PublisherSupportUrl: "[^"]+"', f'PublisherSupportUrl: "{outside}"')
+                run = subprocess.run([os.path.join(ROOT, "scripts", "check-site.py"), r.dir, self.serve(site)],
+                                     capture_output=True, text=True, timeout=120)
+                self.assertNotEqual(run.returncode, 0, run.stdout)
+                self.assertIn(f"site: {outside} (winget BELORAN.Wendax.locale.en-US.yaml): "
+                              f"not below the release address {self.URL}", run.stdout)
+                self.assertRegex(run.stdout, r"(?m)^site: 1 of \d+ addresses do not answer 200$")
+
+    def test_scoop_manifest_at_its_own_address_is_this_release_s(self):
+        r = Release(self, homepage=self.URL)
+        self.assertEqual(r.generate(self.URL).returncode, 0)
+        site = r.stage_site()
+        check = [os.path.join(ROOT, "scripts", "check-site.py"), r.dir]
+        run = subprocess.run(check + [self.serve(site)], capture_output=True, text=True, timeout=120)
+        self.assertRegex(run.stdout, r"(?m)^site: 200 \S+/scoop/wendax\.json \(Scoop's manifest\)$")
+        stale = os.path.join(site, "scoop", "wendax.json")
+        with open(stale, encoding="utf-8") as f:
+            text = f.read()
+        with open(stale, "w", encoding="utf-8") as f:
+            f.write(text.replace(f'"version": "{VERSION}"', '"version": "2.0.0.3"'))
+        root = self.serve(site)
+        run = subprocess.run(check + [root], capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(run.returncode, 0, run.stdout)
+        self.assertIn(f"site: {root}scoop/wendax.json is not this release's Scoop manifest", run.stdout)
+        os.remove(stale)
+        run = subprocess.run(check + [root], capture_output=True, text=True, timeout=120)
+        self.assertRegex(run.stdout, rf"(?m)^site: 404 {re.escape(root)}scoop/wendax\.json ")
 
 
 if __name__ == "__main__":

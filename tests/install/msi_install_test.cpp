@@ -136,6 +136,44 @@ std::wstring TextsOf(HWND dialog) {
   return texts;
 }
 
+// Whether the machine's interface speaks German, as the package reads it when
+// nothing names a language. INSTALL_TEST_LANGUAGE (de or en) says which one
+// the run is meant to have.
+bool MachineSpeaksGerman() {
+  const bool german = PRIMARYLANGID(GetSystemDefaultUILanguage()) == LANG_GERMAN;
+  char meant[8] = "";
+  if (GetEnvironmentVariableA("INSTALL_TEST_LANGUAGE", meant, sizeof meant)) {
+    EXPECT_STREQ(meant, german ? "de" : "en") << "the locale did not reach this test";
+  }
+  return german;
+}
+
+// The "Apps & features" name, in the language the package was given.
+std::wstring EntryName(bool german) {
+  return german ? L"Wendax (alle Benutzer)" : L"Wendax (all users)";
+}
+
+const wchar_t kMachineSettingsKey[] = L"Software\\BELORAN\\Wendax";
+
+// The language a copy of `exe` started by this user shows, by its check box's
+// caption: "de", "en", or what it says.
+std::wstring LanguageOfAStart(const std::wstring& exe) {
+  HANDLE process = Start(Quoted(exe));
+  if (!process) return L"(not started)";
+  HWND copy = WaitForCopy();
+  std::wstring language = L"(no window)";
+  if (copy && Started(copy)) {
+    wchar_t text[64] = L"";
+    GetWindowTextW(GetDlgItem(copy, kAutomaticBox), text, 64);
+    language = wcscmp(text, L"&automatisch") == 0 ? L"de"
+               : wcscmp(text, L"&automatic") == 0 ? L"en"
+                                                  : text;
+  }
+  EndCopies();
+  CloseHandle(process);
+  return language;
+}
+
 // The product's "Apps & features" entry: InstallLocation, and an icon that
 // Wine's list shows (DisplayIcon: Wine's list reads that value only).
 void ExpectAppsEntry(const std::wstring& product) {
@@ -144,7 +182,9 @@ void ExpectAppsEntry(const std::wstring& product) {
   // The entry is where its DisplayName is.
   const REGSAM view =
       MachineString(kThisView, EntryKey(product), L"DisplayName").empty() ? kOtherView : kThisView;
-  ASSERT_EQ(MachineString(view, EntryKey(product), L"DisplayName"), L"Wendax");
+  // Told apart from a user's own "Wendax", in the machine's language.
+  ASSERT_EQ(MachineString(view, EntryKey(product), L"DisplayName"),
+            EntryName(MachineSpeaksGerman()));
   const std::wstring icon = MachineString(view, EntryKey(product), L"DisplayIcon");
   EXPECT_TRUE(SamePath(icon, MachineExe() + L",0")) << "DisplayIcon";
   HICON small = nullptr;
@@ -301,7 +341,11 @@ TEST_F(Machine, StartAtLogonIsKeptAcrossBitnessAndNothingOfTheOtherStays) {
     SCOPED_TRACE(testing::Message() << (c.otherFirst ? "other bitness first" : "this bitness first")
                                     << (c.copyRuns ? ", a copy running" : ""));
     SetUp();
-    ASSERT_EQ(Msiexec(L"/i " + Quoted(first.msi) + L" /qn STARTATLOGON=1"), 0u);
+    // In the language the machine does not speak, which the second keeps.
+    const bool english = !MachineSpeaksGerman();
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(first.msi) + L" /qn STARTATLOGON=1 LANGUAGE=" +
+                      (english ? L"German" : L"English")),
+              0u);
     ASSERT_TRUE(Exists(first.dir + L"\\wendax.exe"));
     HANDLE copy = nullptr;
     if (c.copyRuns) {
@@ -325,6 +369,10 @@ TEST_F(Machine, StartAtLogonIsKeptAcrossBitnessAndNothingOfTheOtherStays) {
         << "start at logon was lost";
     EXPECT_EQ(MachineString(first.view, kRunKey, L"Wendax"), L"")
         << "the other's start at logon stayed";
+    EXPECT_EQ(MachineString(second.view, kMachineSettingsKey, L"Language"), english ? L"0" : L"1")
+        << "the language was lost";
+    EXPECT_EQ(MachineString(first.view, kMachineSettingsKey, L"Language"), L"")
+        << "the other's language stayed";
     if (c.copyRuns) {
       const DWORD code = ExitCodeOf(copy, 0);
       EXPECT_TRUE(code == STILL_ACTIVE || code == 0) << "the copy was killed";
@@ -354,42 +402,141 @@ TEST_F(Machine, StartAtLogonIsKeptAcrossBitnessAndNothingOfTheOtherStays) {
   }
 }
 
-// Double-clicked (the full user interface), the package shows its progress
-// and then how it ended, and so does its removal from Apps & features; the
-// reduced interfaces of deployment install as well.
-TEST_F(Machine, ADoubleClickedPackageShowsItsProgressAndHowItEnded) {
-  for (bool removing : {false, true}) {
-    SCOPED_TRACE(removing ? "removed from Apps & features" : "double-clicked");
+// Every user's first start speaks the package's LANGUAGE, by default the
+// machine's interface language, and keeps it as the user's own; a language
+// the user stored wins; an upgrade keeps the language unless told otherwise.
+// Without the package a first start is German.
+TEST_F(Machine, EveryUsersFirstStartSpeaksThePackagesLanguage) {
+  const bool german = MachineSpeaksGerman();
+  const wchar_t* const other = german ? L" LANGUAGE=English" : L" LANGUAGE=German";
+  struct Case {
+    const wchar_t* before;  // an older version installed first with these properties
+    const wchar_t* properties;
+    bool english;           // the machine's language the package sets
+    const wchar_t* stored;  // the user's own language before the first start
+  };
+  const Case cases[] = {
+      {nullptr, L"", !german, nullptr},
+      {nullptr, L" LANGUAGE=English", true, nullptr},
+      {nullptr, L" LANGUAGE=German", false, nullptr},
+      {nullptr, L" LANGUAGE=english", true, nullptr},
+      {nullptr, L" LANGUAGE=English", true, L"0"},
+      {nullptr, L" LANGUAGE=German", false, L"1"},
+      {other, L"", german, nullptr},
+      {other, german ? L" LANGUAGE=German" : L" LANGUAGE=English", !german, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::wstring trace =
+        (c.before ? L"over an older version with" + std::wstring(c.before) + L", " : L"") +
+        L"msiexec /i" + c.properties + (c.stored ? L", the user's own stored" : L"");
+    SCOPED_TRACE(std::string(trace.begin(), trace.end()));
+    SetUp();
+    if (c.before) {
+      ASSERT_EQ(Msiexec(L"/i " + Quoted(kOldMsi) + L" /qn" + c.before), 0u);
+    }
+    ASSERT_EQ(Msiexec(L"/i " + Quoted(kNewMsi) + L" /qn" + c.properties), 0u);
+    ExpectMachineInstalled(kNew, kNewMsiVersion);
+    EXPECT_EQ(MachineString(kThisView, kMachineSettingsKey, L"Language"), c.english ? L"1" : L"0");
+    const std::vector<std::wstring> products = MachineProducts();
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_INSTALLEDPRODUCTNAME),
+              EntryName(!c.english));
+    if (c.stored) WriteSetting(L"Language", c.stored);
+    const bool english = c.stored ? wcscmp(c.stored, L"1") == 0 : c.english;
+    EXPECT_EQ(LanguageOfAStart(MachineExe()), english ? L"en" : L"de");
+    EXPECT_EQ(StringOr(kSettingsKey, L"Language", L"(none)"), english ? L"1" : L"0")
+        << "the first start's language is not the user's own";
+    ASSERT_EQ(Msiexec(L"/x " + products[0] + L" /qn"), 0u);
+    ExpectMachineGone();
+    EXPECT_EQ(MachineString(kThisView, kMachineSettingsKey, L"Language"), L"");
+  }
+
+  // Nothing known: no package, nothing stored.
+  SetUp();
+  EXPECT_EQ(LanguageOfAStart(kNew.exe), L"de");
+
+  // Neither German nor English.
+  EXPECT_EQ(Msiexec(L"/i " + Quoted(kNewMsi) + L" /qn LANGUAGE=French"),
+            static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+  EXPECT_TRUE(MachineProducts().empty());
+  EXPECT_FALSE(Exists(MachineDir()));
+}
+
+void Click(HWND button) {
+  PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
+
+// Double-clicked (the full user interface), the package first says what it
+// does, with Install and Cancel, and changes nothing before Install; then it
+// shows its progress and how it ended. Its removal from Apps & features
+// starts at once. The reduced interfaces of deployment install as well.
+TEST_F(Machine, ADoubleClickedPackageAsksFirstThenShowsItsProgressAndHowItEnded) {
+  enum class Run { Cancelled, Installed, Removed };
+  for (Run run : {Run::Cancelled, Run::Installed, Run::Removed}) {
+    const bool removing = run == Run::Removed;
+    SCOPED_TRACE(removing                ? "removed from Apps & features"
+                 : run == Run::Cancelled ? "double-clicked, cancelled"
+                                         : "double-clicked");
     const std::wstring command = removing ? L"msiexec.exe /x" + MachineProducts().at(0)
                                           : L"msiexec.exe /i " + Quoted(kNewMsi);
     DWORD pid = 0;
     HANDLE process = Start(command, &pid);
     ASSERT_TRUE(process);
+    bool progress = false;
+    if (!removing) {
+      HWND install = nullptr, cancel = nullptr;
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            progress = progress || ControlOf(pid, L"msctls_progress32");
+            install = ControlOf(pid, L"Button", L"Install");
+            cancel = ControlOf(pid, L"Button", L"Cancel");
+            return install && cancel;
+          },
+          60000))
+          << "no first dialog with Install and Cancel";
+      EXPECT_EQ(GetParent(install), GetParent(cancel));
+      EXPECT_FALSE(progress) << "the work began before Install";
+      const std::wstring texts = TextsOf(GetParent(install));
+      EXPECT_NE(texts.find(L"Wendax " + kNew.version + L" is about to be installed for all users"),
+                std::wstring::npos)
+          << std::string(texts.begin(), texts.end());
+      EXPECT_NE(texts.find(MachineDir()), std::wstring::npos) << "the folder is not named";
+      EXPECT_TRUE(MachineProducts().empty()) << "installed before Install";
+      EXPECT_FALSE(Exists(MachineDir()));
+      Click(run == Run::Cancelled ? cancel : install);
+    }
     // The progress shows while the work lasts (a few hundred ms at least);
     // the end stays until it is closed.
-    bool progress = false;
     HWND finish = nullptr;
+    bool asked = false;
     ASSERT_TRUE(WaitUntil(
         [&] {
           progress = progress || ControlOf(pid, L"msctls_progress32");
+          asked = asked || ControlOf(pid, L"Button", L"Install");
           return (finish = ControlOf(pid, L"Button", L"Finish")) != nullptr;
         },
         60000))
         << "no end shows";
-    EXPECT_TRUE(progress) << "no progress showed";
+    EXPECT_EQ(progress, run != Run::Cancelled) << "progress";
+    if (removing) {
+      EXPECT_FALSE(asked) << "a removal asks first";
+    }
     const std::wstring texts = TextsOf(GetParent(finish));
-    const std::wstring done =
-        L"Wendax " + kNew.version + (removing ? L" is removed" : L" is installed");
+    const std::wstring done = L"Wendax " + kNew.version +
+                              (removing                ? L" is removed"
+                               : run == Run::Cancelled ? L": stopped"
+                                                       : L" is installed");
     EXPECT_NE(texts.find(done), std::wstring::npos) << std::string(texts.begin(), texts.end());
     EXPECT_EQ(texts.find(removing ? L"is installed" : L"is removed"), std::wstring::npos);
     // The end comes once the work is done.
-    if (removing)
-      ExpectMachineGone();
-    else
+    if (run == Run::Installed)
       ExpectMachineInstalled(kNew, kNewMsiVersion);
-    PostMessageW(GetParent(finish), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(finish), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(finish));
-    EXPECT_EQ(ExitCodeOf(process, 30000), 0u);
+    else
+      ExpectMachineGone();
+    Click(finish);
+    EXPECT_EQ(ExitCodeOf(process, 30000),
+              run == Run::Cancelled ? static_cast<DWORD>(ERROR_INSTALL_USEREXIT) : 0u);
     CloseHandle(process);
   }
 

@@ -86,6 +86,54 @@ class SignTest(unittest.TestCase):
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
         self.assertIn("Timestamp Server Signature verification: ok", check.stdout)
         self.assertIn("Wendax test time stamps", check.stdout)
+        # The signed copy took the file's place: nothing is left beside it.
+        self.assertEqual(os.listdir(os.path.dirname(path)), ["wendax.exe"])
+
+    def test_without_a_certificate_nothing_is_signed_and_the_build_goes_on(self):
+        path = self.program()
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("WENDAX_SIGN_")}
+        run = subprocess.run([os.path.join(ROOT, "scripts", "sign.sh"), path], capture_output=True, text=True,
+                             env=environment, timeout=60)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn("sign: wendax.exe not signed: no certificate", run.stdout)
+        self.assertUnchanged(path)
+
+    def test_certificate_that_is_not_there_is_refused(self):
+        for name in ("missing.pfx", "folder.pfx", "dangling.pfx"):
+            with self.subTest(pfx=name):
+                folder = tempfile.mkdtemp(dir=self.tmp)
+                pfx = os.path.join(folder, name)
+                if name == "folder.pfx":
+                    os.mkdir(pfx)
+                elif name == "dangling.pfx":
+                    os.symlink(os.path.join(folder, "gone.pfx"), pfx)
+                path = self.program()
+                run = self.sign(path, pfx=pfx, WENDAX_SIGN_TIMESTAMP=self.tsa.url)
+                self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+                self.assertIn(f"sign: no certificate: WENDAX_SIGN_PFX names {pfx}, which is not a readable file",
+                              run.stderr)
+                self.assertUnchanged(path)
+
+    def test_password_is_never_on_a_command_line(self):
+        # Every run of the signing tools, as the system lists it, recorded.
+        shims = tempfile.mkdtemp(dir=self.tmp)
+        log = os.path.join(shims, "commands.log")
+        for tool in ("osslsigncode", "openssl"):
+            real = shutil.which(tool)
+            with open(os.path.join(shims, tool), "w") as f:
+                f.write(f'#!/bin/sh\nprintf "%s\\n" "{tool} $*" >> "{log}"\nexec "{real}" "$@"\n')
+            os.chmod(os.path.join(shims, tool), 0o755)
+        with open(self.password) as f:
+            secret = f.read().strip()
+        path = self.program()
+        run = self.sign(path, WENDAX_SIGN_TIMESTAMP=self.tsa.url, PATH=shims + os.pathsep + os.environ["PATH"])
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(log) as f:
+            commands = f.read()
+        self.assertIn("osslsigncode sign", commands)
+        self.assertIn("openssl pkcs12", commands)
+        self.assertNotIn(secret, commands)
+        self.assertNotIn(secret, run.stdout + run.stderr)
 
     def test_no_time_stamp_server_is_refused_unless_asked_for(self):
         path = self.program()

@@ -5,49 +5,22 @@ with any one of its files gone, scripts/check-site.py says which.
 
     python3 tests/install/site_test.py build/mingw-x86     (scripts/check-package.sh)
 """
-import functools
-import http.server
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 import check_manifests  # noqa: E402
+from served import Served  # noqa: E402
 
 TREE = None
 VERSION = check_manifests.version_of(ROOT)
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    """Files only, as a release site serves them: no folder listings."""
-
-    def list_directory(self, path):
-        self.send_error(404)
-        return None
-
-    def log_message(self, *args):
-        pass
-
-
-class Served:
-    """A folder served on 127.0.0.1 at a free port, for the life of a test."""
-
-    def __init__(self, test, folder):
-        handler = functools.partial(Quiet, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        thread.start()
-        test.addCleanup(thread.join)
-        test.addCleanup(self.server.server_close)
-        test.addCleanup(self.server.shutdown)
-        self.root = f"http://127.0.0.1:{self.server.server_address[1]}/"
 
 
 def check(root):
@@ -69,7 +42,7 @@ class SiteTest(unittest.TestCase):
         for path in ["", "support/", "CHANGELOG.md", "LICENSE.txt", f"releases/{VERSION}/SHA256SUMS",
                      f"releases/{VERSION}/wendax-{VERSION}-{system}.zip",
                      f"releases/{VERSION}/wendax-{VERSION}-{system}-setup.exe",
-                     f"releases/{VERSION}/wendax-{VERSION}-{system}.msi"]:
+                     f"releases/{VERSION}/wendax-{VERSION}-{system}.msi", "scoop/wendax.json"]:
             self.assertIn(served.root + path, asked, run.stdout)
         # The info box's address and the Apps & features links are among them.
         self.assertRegex(run.stdout, rf"(?m)^site: 200 {re.escape(served.root)} \(.*info box of wendax-")
@@ -81,7 +54,8 @@ class SiteTest(unittest.TestCase):
         system = next(s for s in ("win32", "win64")
                       if os.path.exists(os.path.join(self.site(), "releases", VERSION, f"wendax-{VERSION}-{s}.zip")))
         release = f"releases/{VERSION}/"
-        for missing in ["index.html", "support/index.html", "CHANGELOG.md", "LICENSE.txt", release + "SHA256SUMS",
+        for missing in ["index.html", "support/index.html", "CHANGELOG.md", "LICENSE.txt", "scoop/wendax.json",
+                        release + "SHA256SUMS",
                         release + f"wendax-{VERSION}-{system}.msi", release + f"wendax-{VERSION}-{system}.zip",
                         release + f"wendax-{VERSION}-{system}-setup.exe"]:
             with self.subTest(missing=missing):

@@ -187,8 +187,9 @@ TEST_F(Install, UpgradeOverRunningCopyKeepsSettingsReplacesFilesAndRestartsTheCo
 std::wstring PagesLanguage() {
   const bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
   char meant[8] = "";
-  if (GetEnvironmentVariableA("INSTALL_TEST_LANGUAGE", meant, sizeof meant))
+  if (GetEnvironmentVariableA("INSTALL_TEST_LANGUAGE", meant, sizeof meant)) {
     EXPECT_STREQ(meant, german ? "de" : "en") << "the locale did not reach this test";
+  }
   return german ? L"0" : L"1";
 }
 
@@ -286,7 +287,8 @@ TEST_F(Install, Win64InstallerRefusesThirtyTwoBitWindowsWithItsOwnExitCode) {
   ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
   ASSERT_FALSE(wow64) << "the prefix is not 32-bit Windows";
   for (const wchar_t* switches : {L"/S", L"/S /STARTATLOGON"}) {
-    EXPECT_EQ(Setup(Release{FromBuild(WRONG_WINDOWS_SETUP)}, switches), kWrongWindows);
+    EXPECT_EQ(Setup(Release{FromBuild(WRONG_WINDOWS_SETUP), {}, {}, {}, {}}, switches),
+              kWrongWindows);
     EXPECT_FALSE(Exists(InstallDir()));
     EXPECT_FALSE(KeyExists(kUninstallKey));
     std::wstring run;
@@ -574,7 +576,7 @@ TEST_F(Install, AnOlderInstallerSaysWhyItStopsOverANewerVersion) {
       },
       30000));
   const std::wstring text = ChildTexts(box, L"Static");
-  EXPECT_NE(text.find(kNew.version), std::wstring::npos) << "names the installed version";
+  EXPECT_NE(text.find(kNew.display), std::wstring::npos) << "names the installed version";
   EXPECT_NE(text.find(L"/ALLOWDOWNGRADE"), std::wstring::npos) << "names the way back";
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(ExitCodeOf(setup, 30000), kDowngrade);

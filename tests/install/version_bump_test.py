@@ -60,6 +60,60 @@ def msi_table(path, table):
     return [line.split("\t") for line in text.splitlines()[3:]]
 
 
+class VersionFormsTest(unittest.TestCase):
+    """cmake/Version.cmake alone, on a change log of each version: every form
+    it makes, as written into the program's resources."""
+    FORMS = [
+        # heading,   VERSIONINFO text, MSI,        fixed version
+        ("2.0.0.3", "2.00.0003", "2.0.3", "2,0,0,3"),
+        ("2.0.0.4", "2.00.0004", "2.0.4", "2,0,0,4"),
+        ("2.0.0.999", "2.00.0999", "2.0.999", "2,0,0,999"),
+        ("2.0.1.0", "2.00.1000", "2.0.1000", "2,0,1,0"),
+        ("3.4.5.67", "3.04.5067", "3.4.5067", "3,4,5,67"),
+        ("1.10.0.7", "1.10.0007", "1.10.7", "1,10,0,7"),
+        ("12.3.0.0", "12.03.0000", "12.3.0", "12,3,0,0"),
+        ("2.0.65.535", "2.00.65535", "2.0.65535", "2,0,65,535"),
+    ]
+    REFUSED = ["2.0.0.1000", "2.00.0.3", "2.0.0.03", "256.0.0.1", "2.100.0.1", "2.0.66.0", "2.0.0"]
+
+    def forms(self, version, date="2027-01-03"):
+        tmp = tempfile.mkdtemp(prefix="wendax-version-")
+        self.addCleanup(shutil.rmtree, tmp)
+        for part in ("cmake/Version.cmake", "res/version.h.in", "res/wendax.manifest.in"):
+            os.makedirs(os.path.join(tmp, os.path.dirname(part)), exist_ok=True)
+            shutil.copyfile(os.path.join(ROOT, part), os.path.join(tmp, part))
+        with open(os.path.join(tmp, "CHANGELOG.md"), "w", encoding="utf-8") as f:
+            f.write(f"# Changes\n\n## {version} ({date})\n\n- A release.\n")
+        with open(os.path.join(tmp, "forms.cmake"), "w", encoding="utf-8") as f:
+            f.write("include(${CMAKE_CURRENT_LIST_DIR}/cmake/Version.cmake)\n"
+                    'message("msi=${WENDAX_MSI_VERSION}")\n')
+        build = os.path.join(tmp, "build")
+        os.mkdir(build)
+        run = subprocess.run(["cmake", "-P", os.path.join(tmp, "forms.cmake")], cwd=build, capture_output=True,
+                             text=True, timeout=60)
+        if run.returncode != 0:
+            return None
+        header = read(os.path.join(build, "generated", "res", "version.h")).decode()
+        manifest = read(os.path.join(build, "generated", "res", "wendax.manifest")).decode()
+        return {
+            "text": re.search(r'#define WENDAX_VERSION_TEXT "([^"]*)"', header).group(1),
+            "msi": re.search(r"msi=(\S*)", run.stderr).group(1),
+            "binary": re.search(r"#define WENDAX_VERSION_BINARY (\S+)", header).group(1),
+            "manifest": re.search(r'name="Wendax" version="([^"]+)"', manifest).group(1),
+        }
+
+    def test_each_form_of_each_version(self):
+        for version, text, msi, binary in self.FORMS:
+            with self.subTest(version=version):
+                self.assertEqual(self.forms(version),
+                                 {"text": text, "msi": msi, "binary": binary, "manifest": version})
+
+    def test_versions_without_a_form_of_their_own_are_refused(self):
+        for version in self.REFUSED:
+            with self.subTest(version=version):
+                self.assertIsNone(self.forms(version))
+
+
 class VersionBumpTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

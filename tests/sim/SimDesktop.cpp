@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "sim/SimText.h"
+
 namespace wendax {
 
 // What the simulation serves beyond the constants the logic uses (Types.h).
@@ -30,7 +32,7 @@ SimDesktop::SimDesktop() {
   messageParent.visible = false;
   messageParent.handle = kMessageParent;
   windows_[kMessageParent] = messageParent;
-  modules_[0] = "C:\\Program Files\\Wendax\\wendax.exe";
+  modules_[0] = L"C:\\Program Files\\Wendax\\wendax.exe";
   modules_[0x400000] = modules_[0];
 }
 
@@ -63,7 +65,7 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
     at = std::find_if(siblings.begin(), siblings.end(),
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
-  if (hooked_) reports_.push_back(h);
+  if (Reported(w)) reports_.push_back(h);
   return h;
 }
 
@@ -76,13 +78,21 @@ void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
   if (parent != kDesktop) w.topmost = false;
   std::vector<Hwnd>& siblings = windows_[parent].children;
   siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
-  if (hooked_ && reportsReparenting_) reports_.push_back(h);
+  if (reportsReparenting_ && Reported(w)) reports_.push_back(h);
+}
+
+bool SimDesktop::Reported(const SimWindow& w) {
+  const std::uint64_t thread = (static_cast<std::uint64_t>(w.pid) << 32) | w.tid;
+  threadsRan_.insert(thread);
+  if (!hooked_) return false;
+  return !(staleThreads_.count(thread) && static_cast<std::int32_t>(staleUntil_ - now_) > 0);
 }
 
 void SimDesktop::DeliverReports() {
   std::vector<Hwnd> now;
   now.swap(reports_);
-  for (Hwnd h : now) OnReport(h);
+  for (Hwnd h : now)
+    if (hooked_ && reportsTo_) reportsTo_->OnReport(h);
 }
 
 void SimDesktop::Destroy(Hwnd h) {
@@ -476,46 +486,77 @@ std::uint32_t SimDesktop::GetTickCount() {
   return now_;
 }
 
+void SimDesktop::SetModuleName(std::intptr_t module, const std::string& path) {
+  modules_[module] = SimText().FromAnsi(path);
+}
+
 std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
                                              std::uint32_t size) {
   Record("GetModuleFileNameA", 0, module);
   auto it = modules_.find(module);
   if (it == modules_.end()) return 0;
   // Like Windows: a name that does not fit is cut to size-1 bytes and a NUL.
-  return static_cast<std::uint32_t>(CopyText(it->second, buffer, static_cast<int>(size)));
+  return static_cast<std::uint32_t>(
+      CopyText(SimText().ToAnsi(it->second), buffer, static_cast<int>(size)));
+}
+
+std::uint32_t SimDesktop::GetModuleFileNameW(std::intptr_t module, wchar_t* buffer,
+                                             std::uint32_t size) {
+  Record("GetModuleFileNameW", 0, module);
+  auto it = modules_.find(module);
+  if (it == modules_.end() || !buffer || size == 0) return 0;
+  // Counted in UTF-16 units whatever the width of wchar_t here; a name that
+  // does not fit is cut to size-1 units and a NUL, and the count is size.
+  std::uint32_t units = 0;
+  std::size_t copied = 0;
+  for (const wchar_t ch : it->second) {
+    const std::uint32_t width = static_cast<std::uint32_t>(ch) > 0xFFFF ? 2 : 1;
+    if (units + width > size - 1) break;
+    buffer[copied++] = ch;
+    units += width;
+  }
+  buffer[copied] = L'\0';
+  return copied < it->second.size() ? size : static_cast<std::uint32_t>(copied);
 }
 
 namespace {
 
-std::string LowerPath(const std::string& path) {
-  std::string lower = path;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
+// Windows compares file names without regard to letter case.
+std::wstring FoldPath(const std::wstring& path) { return SimText().ToLower(path); }
 
 }  // namespace
 
-void SimDesktop::AddFile(const std::string& path, std::uint32_t attributes) {
-  files_[LowerPath(path)] = attributes;
+void SimDesktop::AddFile(const std::wstring& path, std::uint32_t attributes) {
+  files_[FoldPath(path)] = attributes;
 }
 
-std::uint32_t SimDesktop::GetFileAttributesA(const char* fileName) {
-  Record("GetFileAttributesA", 0);
+void SimDesktop::AddFile(const std::string& path, std::uint32_t attributes) {
+  AddFile(SimText().FromAnsi(path), attributes);
+}
+
+std::uint32_t SimDesktop::GetFileAttributesW(const wchar_t* fileName) {
+  Record("GetFileAttributesW", 0);
   if (!fileName) return win::kInvalidFileAttributes;
-  auto it = files_.find(LowerPath(fileName));
+  auto it = files_.find(FoldPath(fileName));
   return it == files_.end() ? win::kInvalidFileAttributes : it->second;
 }
 
-bool SimDesktop::Hook() {
+bool SimDesktop::Hook(Reports* reports) {
   Record("WatchHook", 0);
   hooked_ = watchAvailable_;
+  reportsTo_ = hooked_ ? reports : nullptr;
+  if (hooked_ && everHooked_ && staleMs_ > 0) {
+    staleThreads_ = threadsRan_;
+    staleUntil_ = now_ + staleMs_;
+  }
+  everHooked_ = everHooked_ || hooked_;
   return hooked_;
 }
 
 void SimDesktop::Unhook() {
   Record("WatchUnhook", 0);
   hooked_ = false;
+  reportsTo_ = nullptr;
   reports_.clear();
 }
 
@@ -534,11 +575,11 @@ int SimDesktop::ClassOf(Hwnd h, char* buffer, int size) {
   return w ? CopyText(w->cls, buffer, size) : 0;
 }
 
-WatchCore::Place SimDesktop::PlaceOf(Hwnd h) {
+WatchPlatform::Place SimDesktop::PlaceOf(Hwnd h) {
   Record("WatchAsk", h);
   const SimWindow* w = Find(h);
-  if (!w) return WatchCore::Place::Gone;
-  return w->parent == kDesktop ? WatchCore::Place::Desktop : WatchCore::Place::Below;
+  if (!w) return Place::Gone;
+  return w->parent == kDesktop ? Place::Desktop : Place::Below;
 }
 
 // One question per window found and one that finds none, as FindWindowExA.
@@ -557,8 +598,13 @@ void SimDesktop::Below(std::vector<Hwnd>* windows) {
   for (std::size_t i = 0; i < parents.size(); ++i)
     for (Hwnd c : windows_.at(parents[i]).children) {
       parents.push_back(c);
-      if (Watched(windows_.at(c).cls.c_str())) windows->push_back(c);
+      windows->push_back(c);
     }
+}
+
+std::uint32_t SimDesktop::Clock() {
+  Record("WatchClock", 0);
+  return now_;
 }
 
 }  // namespace wendax

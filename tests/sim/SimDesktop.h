@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/WindowManager.h"
-#include "platform/WatchCore.h"
+#include "platform/WatchPlatform.h"
 
 namespace wendax {
 
@@ -102,7 +103,7 @@ struct SimCall {
   std::intptr_t a = 0, b = 0;
 };
 
-class SimDesktop : public WindowManager, public WatchCore {
+class SimDesktop : public WindowManager, public WatchPlatform {
  public:
   static constexpr std::uint32_t kOwnProcess = 1000;
   static constexpr Hwnd kDesktop = 0x10010;
@@ -155,11 +156,20 @@ class SimDesktop : public WindowManager, public WatchCore {
   /// Whether the watch notes a window given the desktop as its new parent
   /// (Windows does, Wine does not).
   void SetReportsReparenting(bool reports) { reportsReparenting_ = reports; }
+  /// As on Wine: once the hooks are set again after they were taken away, a
+  /// thread that made windows before reports none of its new ones for ms.
+  void SetStaleAfterRehook(unsigned ms) { staleMs_ = ms; }
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
-  void SetModuleName(std::intptr_t module, const std::string& path) { modules_[module] = path; }
+  /// Names are kept in Unicode, as Windows keeps them; a narrow one is read
+  /// in the code page (Windows-1252). The A calls hand them out converted,
+  /// '?' for what the code page lacks.
+  void SetModuleName(std::intptr_t module, const std::wstring& path) { modules_[module] = path; }
+  void SetModuleName(std::intptr_t module, const std::string& path);
   /// Puts a file (or, with kFileAttributeDirectory, a folder) on the disk;
-  /// names are compared without regard to letter case, as on Windows.
+  /// names are compared without regard to letter case, as on Windows (the
+  /// letters SimText knows the case of).
+  void AddFile(const std::wstring& path, std::uint32_t attributes = win::kFileAttributeNormal);
   void AddFile(const std::string& path, std::uint32_t attributes = win::kFileAttributeNormal);
   void SetScreen(int width, int height);
 
@@ -202,24 +212,20 @@ class SimDesktop : public WindowManager, public WatchCore {
   std::uint32_t GetCurrentProcessId() override;
   std::uint32_t GetTickCount() override;
   std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer, std::uint32_t size) override;
-  std::uint32_t GetFileAttributesA(const char* fileName) override;
+  std::uint32_t GetModuleFileNameW(std::intptr_t module, wchar_t* buffer,
+                                   std::uint32_t size) override;
+  std::uint32_t GetFileAttributesW(const wchar_t* fileName) override;
 
-  bool Take(std::vector<Hwnd>* windows) override {
-    Record("WatchTake", 0);
-    return WatchCore::Take(windows);
-  }
-
- protected:
-  // The watch's questions, answered from this desktop (each recorded as a
-  // "WatchAsk"); while hooked, a report is queued for each window made or
-  // given a new parent, until DeliverReports.
-  bool Hook() override;
+  // WatchPlatform: answered from this desktop (each question recorded as a
+  // "WatchAsk", the clock as "WatchClock"); while hooked, a report is queued
+  // for each window made or given a new parent, until DeliverReports.
+  bool Hook(Reports* reports) override;
   void Unhook() override;
   int ClassOf(Hwnd h, char* buffer, int size) override;
-  WatchCore::Place PlaceOf(Hwnd h) override;
+  Place PlaceOf(Hwnd h) override;
   void OnDesktop(const std::string& cls, std::vector<Hwnd>* windows) override;
   void Below(std::vector<Hwnd>* windows) override;
-  std::uint32_t Clock() override { return now_; }
+  std::uint32_t Clock() override;
 
  private:
   SimWindow* Find(Hwnd h);
@@ -249,8 +255,8 @@ class SimDesktop : public WindowManager, public WatchCore {
   };
   std::vector<Queued> queued_;
   std::map<int, bool> keysDown_;
-  std::map<std::intptr_t, std::string> modules_;
-  std::map<std::string, std::uint32_t> files_;  // by the lower-case path
+  std::map<std::intptr_t, std::wstring> modules_;
+  std::map<std::wstring, std::uint32_t> files_;  // by the lower-case path
   std::vector<SimCall> calls_;
   std::function<void(const SimCall&)> onCall_;
   Hwnd nextHandle_ = kDesktop + 2;
@@ -261,7 +267,17 @@ class SimDesktop : public WindowManager, public WatchCore {
   bool watchAvailable_ = true;
   bool reportsReparenting_ = true;
   bool hooked_ = false;
+  bool everHooked_ = false;
+  Reports* reportsTo_ = nullptr;
   std::vector<Hwnd> reports_;  // not yet delivered
+  // Threads (process and thread id) that made windows, and those whose copy
+  // of the hooks is stale until staleUntil_.
+  std::set<std::uint64_t> threadsRan_;
+  std::set<std::uint64_t> staleThreads_;
+  unsigned staleMs_ = 0;
+  std::uint32_t staleUntil_ = 0;
+  /// Whether the thread that made w reports it now.
+  bool Reported(const SimWindow& w);
 };
 
 }  // namespace wendax

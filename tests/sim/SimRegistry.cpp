@@ -44,6 +44,51 @@ bool Split(const char* subKey, std::vector<std::string>& names) {
   }
 }
 
+std::string Utf16Bytes(const std::wstring& text) {
+  std::string bytes;
+  const auto unit = [&bytes](std::uint32_t u) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  };
+  for (const wchar_t c : text) {
+    const auto ch = static_cast<std::uint32_t>(c);
+    if (ch > 0xFFFF) {
+      unit(0xD800 + ((ch - 0x10000) >> 10));
+      unit(0xDC00 + ((ch - 0x10000) & 0x3FF));
+    } else {
+      unit(ch);
+    }
+  }
+  return bytes;
+}
+
+std::wstring FromUtf16Bytes(const std::string& bytes) {
+  std::wstring text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const std::uint32_t u =
+        static_cast<unsigned char>(bytes[i]) |
+        (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8);
+    if (sizeof(wchar_t) > 2 && u >= 0xDC00 && u <= 0xDFFF && !text.empty()) {
+      const auto high = static_cast<std::uint32_t>(text.back());
+      if (high >= 0xD800 && high <= 0xDBFF) {
+        text.back() = static_cast<wchar_t>(0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
+        continue;
+      }
+    }
+    text += static_cast<wchar_t>(u);
+  }
+  return text;
+}
+
+// The bytes a call of the one kind sees of a value the other kind stored.
+std::string BytesFor(const SimRegistry::Value& value, bool wide) {
+  if (!IsText(value.type) || value.wide == wide) return value.bytes;
+  const SimText text;
+  return wide ? Utf16Bytes(text.FromAnsi(value.bytes)) : text.ToAnsi(FromUtf16Bytes(value.bytes));
+}
+
+std::string Narrow(const wchar_t* text) { return text ? SimText().ToAnsi(text) : std::string(); }
+
 }  // namespace
 
 struct SimRegistry::Key {
@@ -199,12 +244,12 @@ long SimRegistry::RegCloseKey(RegKey key) {
 }
 
 long SimRegistry::Query(const Handle& handle, const char* valueName, std::uint32_t* type,
-                        unsigned char* data, std::uint32_t* size) const {
+                        unsigned char* data, std::uint32_t* size, bool wide) const {
   if (!(handle.access & win::kKeyQueryValue)) return kAccessDenied;
   if (data != nullptr && size == nullptr) return kInvalidParameter;
   const auto it = handle.key->values.find(Fold(valueName ? valueName : ""));
   if (it == handle.key->values.end()) return kFileNotFound;
-  const std::string& bytes = it->second.bytes;
+  const std::string bytes = BytesFor(it->second, wide);
   if (type) *type = it->second.type;
   if (data != nullptr) {
     if (*size < bytes.size()) {
@@ -213,8 +258,10 @@ long SimRegistry::Query(const Handle& handle, const char* valueName, std::uint32
     }
     std::memcpy(data, bytes.data(), bytes.size());
     // NT ends an unterminated text with a NUL when the buffer has room for it.
-    if (IsText(it->second.type) && !bytes.empty() && bytes.back() != '\0' && bytes.size() < *size) {
-      data[bytes.size()] = '\0';
+    const std::size_t nul = wide ? 2 : 1;
+    if (IsText(it->second.type) && bytes.size() >= nul && bytes.size() + nul <= *size &&
+        bytes.compare(bytes.size() - nul, nul, std::string(nul, '\0')) != 0) {
+      std::memset(data + bytes.size(), 0, nul);
     }
   }
   if (size) *size = static_cast<std::uint32_t>(bytes.size());
@@ -272,6 +319,7 @@ long SimRegistry::Store(const Handle& handle, const char* valueName, std::uint32
   Value& value = handle.key->values[name];
   value.type = type;
   value.bytes = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+  value.wide = false;
   return 0;
 }
 
@@ -316,6 +364,21 @@ long SimRegistry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t typ
   return Record(op, path, nullptr, rc, passed);
 }
 
+long SimRegistry::RegQueryValueExW(RegKey key, const wchar_t* valueName, std::uint32_t* reserved,
+                                   std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
+  std::string path = PathOf(key, nullptr);
+  const std::string name = Narrow(valueName);
+  Handle rootHandle;
+  const Handle* handle = Resolve(key, rootHandle);
+  long rc = kInvalidHandle;
+  if (reserved != nullptr) {
+    rc = kInvalidParameter;
+  } else if (handle != nullptr) {
+    rc = Query(*handle, valueName ? name.c_str() : nullptr, type, data, size, true);
+  }
+  return Record("RegQueryValueExW", path, name.c_str(), rc);
+}
+
 void SimRegistry::AddKey(std::int32_t root, const std::string& path) {
   Make(Hive(root), path, false);
 }
@@ -323,6 +386,12 @@ void SimRegistry::AddKey(std::int32_t root, const std::string& path) {
 void SimRegistry::SetRaw(std::int32_t root, const std::string& path, const std::string& name,
                          std::uint32_t type, const std::string& bytes) {
   if (Key* key = Make(Hive(root), path, false)) key->values[Fold(name)] = Value{type, bytes};
+}
+
+void SimRegistry::SetWide(std::int32_t root, const std::string& path, const std::string& name,
+                          std::uint32_t type, const std::wstring& text) {
+  if (Key* key = Make(Hive(root), path, false))
+    key->values[Fold(name)] = Value{type, Utf16Bytes(text), true};
 }
 
 std::optional<SimRegistry::Value> SimRegistry::Get(std::int32_t root, const std::string& path,

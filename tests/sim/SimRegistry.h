@@ -1,5 +1,7 @@
 // A simulated registry behind the registry seam: the predefined roots as
-// hives of keys, values of any type as raw bytes, access refusal on demand,
+// hives of keys, values of any type as raw bytes (a text as the ANSI or the
+// Unicode call stored it, handed to the other kind converted, as Windows
+// does), access refusal on demand,
 // and a record of every call and every open handle so that tests can see what
 // the logic asked of the platform.
 #pragma once
@@ -29,6 +31,8 @@ class SimRegistry : public RegistryApi {
   struct Value {
     std::uint32_t type = 0;
     std::string bytes;
+    /// A text held as UTF-16LE (written in Unicode), else in the code page.
+    bool wide = false;
   };
 
   /// The roots with "Software" below HKEY_CURRENT_USER and
@@ -65,6 +69,12 @@ class SimRegistry : public RegistryApi {
   /// data, the NUL is stored too (the byte at data[size] is read).
   long RegSetValueExA(RegKey key, const char* valueName, std::uint32_t reserved, std::uint32_t type,
                       const unsigned char* data, std::uint32_t size) override;
+  /// Value names are held in the code page (Windows-1252): a name outside
+  /// it cannot be told from another with '?' in its place. As on NT: the
+  /// stored UTF-16LE bytes, and a NUL after an unterminated text when there
+  /// is room; a text the ANSI call stored comes converted from the code page.
+  long RegQueryValueExW(RegKey key, const wchar_t* valueName, std::uint32_t* reserved,
+                        std::uint32_t* type, unsigned char* data, std::uint32_t* size) override;
 
   // For tests; none of these is recorded as a call. Paths are key paths below
   // root, names "" for the default value, all compared without regard to case.
@@ -73,6 +83,10 @@ class SimRegistry : public RegistryApi {
   /// Stores a value as given (creating the key); no NUL is added.
   void SetRaw(std::int32_t root, const std::string& path, const std::string& name,
               std::uint32_t type, const std::string& bytes);
+  /// Stores a text as the Unicode call does: its UTF-16LE units as given (a
+  /// NUL only when text ends with one).
+  void SetWide(std::int32_t root, const std::string& path, const std::string& name,
+               std::uint32_t type, const std::wstring& text);
   std::optional<Value> Get(std::int32_t root, const std::string& path,
                            const std::string& name) const;
   bool KeyExists(std::int32_t root, const std::string& path) const;
@@ -105,7 +119,7 @@ class SimRegistry : public RegistryApi {
   long Create(RegKey key, const char* subKey, std::uint32_t samDesired, RegKey* result,
               std::uint32_t* disposition);
   long Query(const Handle& handle, const char* valueName, std::uint32_t* type, unsigned char* data,
-             std::uint32_t* size) const;
+             std::uint32_t* size, bool wide = false) const;
   long Store(const Handle& handle, const char* valueName, std::uint32_t type,
              const unsigned char* data, std::uint32_t size);
   std::string PathOf(RegKey key, const char* subKey) const;

@@ -27,6 +27,10 @@ char ToByte(wchar_t ch) {
 wchar_t LowerChar(wchar_t ch) {
   if (ch >= L'A' && ch <= L'Z') return static_cast<wchar_t>(ch + 0x20);
   if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return static_cast<wchar_t>(ch + 0x20);
+  // Greek and Cyrillic capitals, which paths hold (a profile named "Юрий").
+  if ((ch >= 0x391 && ch <= 0x3AB && ch != 0x3A2) || (ch >= 0x410 && ch <= 0x42F))
+    return static_cast<wchar_t>(ch + 0x20);
+  if (ch >= 0x400 && ch <= 0x40F) return static_cast<wchar_t>(ch + 0x50);
   switch (ch) {
     case 0x0152:
       return 0x0153;  // Œ

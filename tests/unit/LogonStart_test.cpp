@@ -9,8 +9,8 @@ namespace {
 const char* const kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char* const kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Wendax";
 // The sim desktop's own program file, where the per-machine package puts it.
-const char* const kMachineExe = "C:\\Program Files\\Wendax\\wendax.exe";
-const char* const kUserFolder = "C:\\Users\\Ute\\AppData\\Local\\Programs\\Wendax";
+const wchar_t* const kMachineExe = L"C:\\Program Files\\Wendax\\wendax.exe";
+const wchar_t* const kUserFolder = L"C:\\Users\\Ute\\AppData\\Local\\Programs\\Wendax";
 
 TEST(ProgramOfCommand, TheQuotedPartOrTheTextBeforeTheFirstBlank) {
   const std::pair<const wchar_t*, const wchar_t*> cases[] = {
@@ -28,25 +28,49 @@ TEST(ProgramOfCommand, TheQuotedPartOrTheTextBeforeTheFirstBlank) {
 struct Case {
   const char* name;
   const wchar_t* commandLine;
-  const char* ownProgram;         // this copy's program file
-  const char* machineRun;         // HKLM Run "Wendax", nullptr for none
-  const char* userRun;            // HKCU Run "Wendax", nullptr for none
-  const char* userInstall;        // HKCU "Apps & features" InstallLocation, nullptr for none
-  std::vector<std::string> disk;  // files on the disk ("\\" at the end: a folder)
+  std::wstring ownProgram;         // this copy's program file
+  const wchar_t* machineRun;       // HKLM Run "Wendax", nullptr for none
+  const wchar_t* userRun;          // HKCU Run "Wendax", nullptr for none
+  const wchar_t* userInstall;      // HKCU "Apps & features" InstallLocation, nullptr for none
+  std::vector<std::wstring> disk;  // files on the disk ("\\" at the end: a folder)
   bool givesWay;
+  bool ansiValues = false;  // the values written by the ANSI call, as an older installer did
 };
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\" ac"; }
+std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\" ac"; }
 
 TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendaxThatIsThere) {
-  const std::string machine = Quoted(kMachineExe);
-  const std::string userExe = std::string(kUserFolder) + "\\wendax.exe";
-  const std::string user = Quoted(userExe);
-  const std::string folder = kUserFolder;
-  const std::string folderWithBackslash = folder + "\\";
-  const std::string elsewhere = Quoted("D:\\Tools\\wendax.exe");
-  const std::vector<std::string> userCopy = {kMachineExe, userExe, folderWithBackslash};
-  const std::vector<std::string> machineOnly = {kMachineExe};
+  const std::wstring machineExe = kMachineExe;
+  const std::wstring machine = Quoted(machineExe);
+  const std::wstring folder = kUserFolder;
+  const std::wstring userExe = folder + L"\\wendax.exe";
+  const std::wstring user = Quoted(userExe);
+  const std::wstring folderWithBackslash = folder + L"\\";
+  const std::wstring elsewhere = Quoted(L"D:\\Tools\\wendax.exe");
+  const std::vector<std::wstring> userCopy = {machineExe, userExe, folderWithBackslash};
+  const std::vector<std::wstring> machineOnly = {machineExe};
+
+  // Profiles and folders named outside the ANSI code page (where their names
+  // are question marks): Cyrillic, and a character outside the BMP.
+  const std::wstring ruFolder =
+      L"C:\\Users\\\u042E\u0440\u0438\u0439\\AppData\\Local\\Programs\\Wendax";
+  const std::wstring ruExe = ruFolder + L"\\wendax.exe";
+  const std::wstring ru = Quoted(ruExe);
+  const std::wstring ruLower =
+      Quoted(L"c:\\users\\\u044E\u0440\u0438\u0439\\appdata\\local\\programs\\wendax\\WENDAX.EXE");
+  const std::wstring clefFolder = L"C:\\Users\\Noten \U0001D11E\\AppData\\Local\\Programs\\Wendax";
+  const std::vector<std::wstring> ruCopy = {machineExe, ruExe, ruFolder + L"\\"};
+  const std::vector<std::wstring> clefCopy = {machineExe, clefFolder + L"\\wendax.exe"};
+  // Two copies whose folders have the same ANSI form, "D:\????\".
+  const std::wstring yuriyExe = L"D:\\\u042E\u0440\u0438\u0439\\wendax.exe";
+  const std::wstring yuliyaExe = L"D:\\\u042E\u043B\u0438\u044F\\wendax.exe";
+  const std::wstring yuriy = Quoted(yuriyExe);
+  const std::wstring yuliya = Quoted(yuliyaExe);
+  const std::vector<std::wstring> bothRu = {yuriyExe, yuliyaExe};
+  const std::wstring programmeExe =
+      L"C:\\\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B\\Wendax\\wendax.exe";
+  const std::wstring programme = Quoted(programmeExe);
+
   const Case cases[] = {
       {"user's own start at logon", L"ac", kMachineExe, machine.c_str(), user.c_str(), nullptr,
        userCopy, true},
@@ -54,7 +78,7 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendaxThat
        folder.c_str(), userCopy, true},
       {"installation folder with a closing backslash", L"AC", kMachineExe, machine.c_str(), nullptr,
        folderWithBackslash.c_str(), userCopy, true},
-      {"Run value in other letter cases", L"ac", "c:\\program files\\WENDAX\\wendax.exe",
+      {"Run value in other letter cases", L"ac", L"c:\\program files\\WENDAX\\wendax.exe",
        machine.c_str(), user.c_str(), nullptr, userCopy, true},
       {"file name in other letter cases",
        L"ac",
@@ -62,8 +86,10 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendaxThat
        machine.c_str(),
        user.c_str(),
        nullptr,
-       {kMachineExe, "C:\\USERS\\UTE\\AppData\\Local\\Programs\\Wendax\\WENDAX.EXE"},
+       {machineExe, L"C:\\USERS\\UTE\\AppData\\Local\\Programs\\Wendax\\WENDAX.EXE"},
        true},
+      {"values written by the ANSI call", L"ac", kMachineExe, machine.c_str(), user.c_str(),
+       folder.c_str(), userCopy, true, true},
       {"stale Run value, the installation is there", L"ac", kMachineExe, machine.c_str(),
        elsewhere.c_str(), folder.c_str(), userCopy, true},
       {"Run value whose program is gone", L"ac", kMachineExe, machine.c_str(), user.c_str(),
@@ -76,7 +102,7 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendaxThat
        machine.c_str(),
        nullptr,
        folder.c_str(),
-       {kMachineExe, folderWithBackslash},
+       {machineExe, folderWithBackslash},
        false},
       {"a folder where the program should be",
        L"ac",
@@ -84,7 +110,7 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendaxThat
        machine.c_str(),
        user.c_str(),
        folder.c_str(),
-       {kMachineExe, folderWithBackslash, userExe + "\\"},
+       {machineExe, folderWithBackslash, userExe + L"\\"},
        false},
       {"both stale", L"ac", kMachineExe, machine.c_str(), elsewhere.c_str(), folder.c_str(),
        machineOnly, false},
@@ -93,34 +119,70 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendaxThat
       {"the user's Run value names this program", L"ac", kMachineExe, machine.c_str(),
        machine.c_str(), nullptr, userCopy, false},
       {"the user's installation is this program's folder", L"ac", kMachineExe, machine.c_str(),
-       nullptr, "C:\\Program Files\\Wendax\\", userCopy, false},
+       nullptr, L"C:\\Program Files\\Wendax\\", userCopy, false},
       {"not the logon command line", L"auto", kMachineExe, machine.c_str(), user.c_str(), nullptr,
        userCopy, false},
       {"manual start", L"", kMachineExe, machine.c_str(), user.c_str(), nullptr, userCopy, false},
       {"no machine start at logon", L"ac", kMachineExe, nullptr, user.c_str(), nullptr, userCopy,
        false},
-      {"the machine's Run value names another program", L"ac", "D:\\Portable\\wendax.exe",
+      {"the machine's Run value names another program", L"ac", L"D:\\Portable\\wendax.exe",
        machine.c_str(), user.c_str(), nullptr, userCopy, false},
-      {"empty Run values", L"ac", kMachineExe, machine.c_str(), "", "", userCopy, false},
+      {"empty Run values", L"ac", kMachineExe, machine.c_str(), L"", L"", userCopy, false},
+
+      {"profile outside the code page, user's own start at logon", L"ac", kMachineExe,
+       machine.c_str(), ru.c_str(), nullptr, ruCopy, true},
+      {"profile outside the code page, user's own installation", L"ac", kMachineExe,
+       machine.c_str(), nullptr, ruFolder.c_str(), ruCopy, true},
+      {"profile outside the code page, Run value in other letter cases", L"ac", kMachineExe,
+       machine.c_str(), ruLower.c_str(), nullptr, ruCopy, true},
+      {"profile with a character outside the BMP, user's own installation", L"ac", kMachineExe,
+       machine.c_str(), nullptr, clefFolder.c_str(), clefCopy, true},
+      {"profile outside the code page, stale Run value", L"ac", kMachineExe, machine.c_str(),
+       ru.c_str(), nullptr, machineOnly, false},
+      {"profile outside the code page, stale installation", L"ac", kMachineExe, machine.c_str(),
+       nullptr, ruFolder.c_str(), machineOnly, false},
+      {"the machine's copy in a folder outside the code page",
+       L"ac",
+       programmeExe,
+       programme.c_str(),
+       ru.c_str(),
+       nullptr,
+       {programmeExe, ruExe},
+       true},
+      {"the user's copy differs from this program only outside the code page", L"ac", yuliyaExe,
+       yuliya.c_str(), yuriy.c_str(), nullptr, bothRu, true},
+      {"the user's Run value names this program, outside the code page", L"ac", yuriyExe,
+       yuriy.c_str(), yuriy.c_str(), nullptr, bothRu, false},
+      {"the machine's Run value names another program outside the code page",
+       L"ac",
+       yuliyaExe,
+       yuriy.c_str(),
+       user.c_str(),
+       nullptr,
+       {yuriyExe, yuliyaExe, userExe},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FormWorld w;
     w.desk.SetModuleName(0, c.ownProgram);
-    for (const std::string& path : c.disk) {
-      const bool isFolder = path.back() == '\\';
+    for (const std::wstring& path : c.disk) {
+      const bool isFolder = path.back() == L'\\';
       w.desk.AddFile(isFolder ? path.substr(0, path.size() - 1) : path,
                      isFolder ? win::kFileAttributeDirectory : win::kFileAttributeNormal);
     }
-    if (c.machineRun)
-      w.reg.SetRaw(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz,
-                   std::string(c.machineRun) + '\0');
-    if (c.userRun)
-      w.reg.SetRaw(win::kHkeyCurrentUser, kRun, "Wendax", win::kRegSz,
-                   std::string(c.userRun) + '\0');
-    if (c.userInstall)
-      w.reg.SetRaw(win::kHkeyCurrentUser, kUninstall, "InstallLocation", win::kRegSz,
-                   std::string(c.userInstall) + '\0');
+    // As the installers write them: in Unicode, with a NUL.
+    const auto store = [&](std::int32_t root, const char* key, const char* name,
+                           const wchar_t* value) {
+      if (!value) return;
+      if (c.ansiValues)
+        w.reg.SetRaw(root, key, name, win::kRegSz, w.text.ToAnsi(value) + '\0');
+      else
+        w.reg.SetWide(root, key, name, win::kRegSz, std::wstring(value) + L'\0');
+    };
+    store(win::kHkeyLocalMachine, kRun, "Wendax", c.machineRun);
+    store(win::kHkeyCurrentUser, kRun, "Wendax", c.userRun);
+    store(win::kHkeyCurrentUser, kUninstall, "InstallLocation", c.userInstall);
     EXPECT_EQ(MachineStartGivesWay(w.registry, w.desk, w.text, c.commandLine), c.givesWay);
   }
 }
@@ -130,10 +192,10 @@ TEST(MachineStartGivesWay, OnlyTheMachinesLogonStartAndOnlyToAUsersOwnWendaxThat
 TEST_F(FormTest, TheMachinesLogonStartThatGivesWayEndsWithoutAWord) {
   Hwnd running = desk.Add(WindowDesc("ThunderRT6FormDC", "Wendax").Iconic().Hidden());
   form.SetAnotherCopyRunning(true);
-  reg.SetRaw(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz, Quoted(kMachineExe) + '\0');
-  reg.SetRaw(win::kHkeyCurrentUser, kUninstall, "InstallLocation", win::kRegSz,
-             std::string(kUserFolder) + '\0');
-  desk.AddFile(std::string(kUserFolder) + "\\wendax.exe");
+  reg.SetWide(win::kHkeyLocalMachine, kRun, "Wendax", win::kRegSz, Quoted(kMachineExe) + L'\0');
+  reg.SetWide(win::kHkeyCurrentUser, kUninstall, "InstallLocation", win::kRegSz,
+              std::wstring(kUserFolder) + L'\0');
+  desk.AddFile(std::wstring(kUserFolder) + L"\\wendax.exe");
   Store("Left", "3000");
   Hwnd browser = AddBrowser();
   form.SetCommandLine(L"ac");

@@ -12,6 +12,7 @@
 #include "sim/SimDesktop.h"
 #include "sim/SimRegistry.h"
 #include "sim/SimText.h"
+#include "watch/WatchCore.h"
 
 namespace wendax {
 namespace {
@@ -44,7 +45,8 @@ struct Planned : BrowserWorld<Desktop> {
     Walk();
     return h;
   }
-  QuietTicks quiet{this->desk, this->desk, this->text, this->wendax};
+  WatchCore watch{this->desk};
+  QuietTicks quiet{watch, this->desk, this->text, this->wendax};
 };
 
 // A walk cut short by the bound may have missed windows, so it leaves work

@@ -53,11 +53,15 @@ TEST_F(PassWaits, PushingDownWaitsOnceWithinTheBudget) {
   EXPECT_LE(Took(&clsWendax::Maximize, true), 250u);
   EXPECT_EQ(desk.BlockingCalls(), 0);
   for (const SimCall& c : desk.Calls())
-    if (c.name == "SendMessageTimeoutA") EXPECT_EQ(c.hwnd, hung[0]);
+    if (c.name == "SendMessageTimeoutA") {
+      EXPECT_EQ(c.hwnd, hung[0]);
+    }
   EXPECT_EQ(HandledListProbe::Count(wendax), 1);
   ASSERT_EQ(desk.CallCount("SetWindowPos", hung[0], win::kHwndBottom), 1);
   for (const SimCall& c : desk.Calls())
-    if (c.name == "SetWindowPos") EXPECT_TRUE(c.b & win::kSwpAsyncWindowPos);
+    if (c.name == "SetWindowPos") {
+      EXPECT_TRUE(c.b & win::kSwpAsyncWindowPos);
+    }
   desk.Window(hung[0]).hung = false;
   desk.Settle();
   EXPECT_TRUE(Maximized(hung[0]));

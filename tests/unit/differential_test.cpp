@@ -55,7 +55,7 @@ struct Sequence {
   bool reported = true;  // the platform reports re-parenting
   bool killer = false, bottom = false;
   bool sparse = false;
-  std::vector<Op> ops;
+  std::vector<Op> ops{};
 };
 
 std::string Describe(const Op& op) {

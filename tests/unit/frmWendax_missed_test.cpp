@@ -76,7 +76,7 @@ TEST_F(MissedTest, AWindowBelowAnotherParentKeepsTheTicksLookingWithoutAWalk) {
   for (int i = 0; i < 3; ++i) {
     desk.ClearCalls();
     EXPECT_TRUE(form.Tick());
-    EXPECT_GE(desk.CallCount("WatchTake"), 1);
+    EXPECT_GE(desk.CallCount("WatchClock"), 1) << "the watch was taken from";
     EXPECT_EQ(desk.CallCount("GetWindow") + desk.CallCount("GetClassNameA") +
                   desk.CallCount("GetWindowTextA") + desk.CallCount("IsIconic"),
               0);

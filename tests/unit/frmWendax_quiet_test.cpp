@@ -192,7 +192,7 @@ TEST_F(QuietTicksTest, EveryTickWalksWhenTheWatchIsMissingOrOverflowed) {
   other.form.ClickCheckBox();
   other.form.Tick();
   ASSERT_TRUE(other.TimerPaused());
-  for (int i = 0; i <= SimDesktop::kReportsMax; ++i) other.desk.Add(WindowDesc("Notepad"));
+  for (int i = 0; i <= WindowWatch::kReportsMax; ++i) other.desk.Add(WindowDesc("Notepad"));
   other.desk.ClearCalls();
   ASSERT_TRUE(other.form.Tick());
   EXPECT_GT(other.desk.CallCount("GetWindow"), 0);

@@ -81,6 +81,70 @@ TEST(RestoreWindowSettings, StoredValuesAndTheirBounds) {
 
 class SettingsTest : public FormTest {};
 
+// The machine's language (its administrator's choice, written by the
+// per-machine package) is every user's first one; a user's own stored
+// language, whatever it says, always wins.
+TEST(RestoreWindowSettings, AUserWithoutALanguageOfTheirOwnTakesTheMachines) {
+  const char* const kMachineKey = "Software\\BELORAN\\Wendax";
+  struct Case {
+    const char* name;
+    const char* user;     // the user's stored "Language", or none
+    const char* machine;  // the machine's, or none
+    int language;
+  };
+  const Case cases[] = {
+      {"nothing anywhere", nullptr, nullptr, 0},
+      {"machine English", nullptr, "1", 1},
+      {"machine German", nullptr, "0", 0},
+      {"machine 1.0", nullptr, "1.0", 1},
+      {"machine 2", nullptr, "2", 0},
+      {"machine without digits", nullptr, "English", 0},
+      {"machine empty", nullptr, "", 0},
+      {"user German, machine English", "0", "1", 0},
+      {"user English, machine German", "1", "0", 1},
+      {"user without digits, machine English", "Deutsch", "1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormWorld w;
+    if (c.user) w.Store("Language", c.user);
+    if (c.machine)
+      w.reg.SetRaw(win::kHkeyLocalMachine, kMachineKey, "Language", win::kRegSz,
+                   std::string(c.machine) + '\0');
+    w.form.Load();
+    EXPECT_EQ(w.frm.Language(), c.language);
+    EXPECT_EQ(w.form.Caption(Ctl::bMaximiere),
+              c.language == 1 ? L"Ma&ximize IE Windows" : L"IE Fenster ma&ximieren");
+    // The first unload makes it the user's own.
+    w.form.Close();
+    EXPECT_EQ(w.Stored("Language"), c.language == 1 ? "1" : "0");
+    EXPECT_EQ(w.reg.OpenHandleCount(), 0u);
+  }
+
+  // Not the user's own key above the window settings, nor a value of another
+  // type, nor the machine's window settings.
+  struct Elsewhere {
+    const char* name;
+    std::int32_t root;
+    const char* path;
+    std::uint32_t type;
+    std::string bytes;
+  };
+  const Elsewhere others[] = {
+      {"user's Wendax key", win::kHkeyCurrentUser, kMachineKey, win::kRegSz, std::string("1", 2)},
+      {"machine's window settings", win::kHkeyLocalMachine, "Software\\BELORAN\\Wendax\\Window",
+       win::kRegSz, std::string("1", 2)},
+      {"a number", win::kHkeyLocalMachine, kMachineKey, 4, std::string("\1\0\0\0", 4)},
+  };
+  for (const Elsewhere& o : others) {
+    SCOPED_TRACE(o.name);
+    FormWorld w;
+    w.reg.SetRaw(o.root, o.path, "Language", o.type, o.bytes);
+    w.form.Load();
+    EXPECT_EQ(w.frm.Language(), 0);
+  }
+}
+
 TEST_F(SettingsTest, DefaultLeftGoesThroughTheNumberText) {
   // A fractional default is written with the locale's comma, so its fraction
   // is lost on the way through the parse.

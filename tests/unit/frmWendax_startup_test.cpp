@@ -215,11 +215,12 @@ TEST_F(StartUpTest, LoadRestoresThenReadsTheTitleThenTheAdvertOption) {
 
 TEST(StartUpSearch, EndsOnAZOrderThatRunsInACircle) {
   CircularDesktop desk;
+  WatchCore watch{desk};
   SimRegistry reg;
   SimText text;
   basRegistry registry{reg, text};
   SimForm form{desk, DesignTexts()};
-  frmWendax frm{form, desk, desk, registry, text};
+  frmWendax frm{form, desk, watch, registry, text};
   form.Attach(frm);
   desk.Add(WindowDesc("Window", "Notepad"));
   form.SetAnotherCopyRunning(true);

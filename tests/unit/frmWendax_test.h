@@ -13,6 +13,7 @@
 #include "sim/SimForm.h"
 #include "sim/SimRegistry.h"
 #include "sim/SimText.h"
+#include "watch/WatchCore.h"
 
 namespace wendax {
 
@@ -69,11 +70,12 @@ struct FormWorld {
   }
 
   SimDesktop desk;
+  WatchCore watch{desk};
   SimRegistry reg;
   SimText text;
   basRegistry registry{reg, text};
   SimForm form{desk, DesignTexts()};  // the own window "Wendax" comes first in the Z-order
-  frmWendax frm{form, desk, desk, registry, text};
+  frmWendax frm{form, desk, watch, registry, text};
 };
 
 class FormTest : public ::testing::Test, public FormWorld {};

@@ -1,6 +1,7 @@
 // The creation watch serves automatic cycles only, and under a flood of
 // windows it rests and comes back: on the simulated desktop, whose clock
 // the rest runs on.
+#include <ostream>
 #include <vector>
 
 #include "frmWendax_test.h"
@@ -8,24 +9,41 @@
 namespace wendax {
 namespace {
 
-class WatchTest : public TicksTest {};
+class WatchTest : public TicksTest {
+ protected:
+  /// Reports beyond the cap in each of kFloodSeconds seconds: the watch rests.
+  void Flood(std::vector<Hwnd>* flood) {
+    for (int round = 0; round < WindowWatch::kFloodSeconds; ++round) {
+      for (int i = 0; i <= WindowWatch::kReportsMax; ++i)
+        flood->push_back(desk.Add(WindowDesc("Tip")));
+      form.RunFor(1000);
+    }
+  }
+  /// Runs the ticks until the watch is hooked again; false when it is not
+  /// within the rest and a second.
+  bool UntilHooked() {
+    for (unsigned spent = 0; spent < WindowWatch::kRestMs + 1000 && !watch.Hooked(); spent += 50)
+      form.RunFor(50);
+    return watch.Hooked();
+  }
+};
 
 TEST_F(WatchTest, RunsOnlyWhileAutomaticCyclesRun) {
-  EXPECT_FALSE(desk.Hooked());
+  EXPECT_FALSE(watch.Hooked());
   form.ClickButton();
-  EXPECT_FALSE(desk.Hooked()) << "a pass of the button alone";
+  EXPECT_FALSE(watch.Hooked()) << "a pass of the button alone";
   form.ClickCheckBox();
-  EXPECT_TRUE(desk.Hooked());
+  EXPECT_TRUE(watch.Hooked());
   form.ClickButton();
-  EXPECT_TRUE(desk.Hooked()) << "the button in automatic mode";
+  EXPECT_TRUE(watch.Hooked()) << "the button in automatic mode";
   form.ClickCheckBox();
-  EXPECT_FALSE(desk.Hooked());
+  EXPECT_FALSE(watch.Hooked());
   EXPECT_FALSE(TimerEnabled());
 
   // Back in automatic mode, windows made meanwhile are taken as before.
   const Hwnd made = AddBrowser();
   form.ClickCheckBox();
-  EXPECT_TRUE(desk.Hooked());
+  EXPECT_TRUE(watch.Hooked());
   EXPECT_TRUE(Maximized(made));
   const Hwnd late = AddBrowser();
   form.RunFor(1500);
@@ -55,14 +73,14 @@ TEST_F(WatchTest, AFloodRestsTheWatchAndItComesBack) {
       flood.push_back(desk.Add(WindowDesc("Tip")));
     form.RunFor(1000);
   }
-  EXPECT_TRUE(desk.Hooked()) << "half the cap a second";
+  EXPECT_TRUE(watch.Hooked()) << "half the cap a second";
   for (int round = 0; round < WindowWatch::kFloodSeconds; ++round) {
-    EXPECT_TRUE(desk.Hooked()) << "a burst of " << round + 1 << " seconds";
+    EXPECT_TRUE(watch.Hooked()) << "a burst of " << round + 1 << " seconds";
     for (int i = 0; i <= WindowWatch::kReportsMax; ++i)
       flood.push_back(desk.Add(WindowDesc("Tip")));
     form.RunFor(1000);
   }
-  EXPECT_FALSE(desk.Hooked());
+  EXPECT_FALSE(watch.Hooked());
   for (Hwnd h : flood) desk.Destroy(h);
   const Hwnd during = AddBrowser();
   const int ticks = form.RunFor(2000);
@@ -70,13 +88,110 @@ TEST_F(WatchTest, AFloodRestsTheWatchAndItComesBack) {
   EXPECT_LE(ticks, 3) << "no faster than the plain timer";
   EXPECT_TRUE(Maximized(during));
   form.RunFor(WindowWatch::kRestMs);
-  EXPECT_TRUE(desk.Hooked());
+  EXPECT_TRUE(watch.Hooked());
   form.RunFor(3000);
   EXPECT_FALSE(TickWalks()) << "quiet again";
   const Hwnd after = AddBrowser();
   form.RunFor(500);
   EXPECT_TRUE(Maximized(after)) << "a note brings the tick forward again";
 }
+
+// A flood that goes on past the rest rests the watch again within its first
+// second: the count of flooded seconds does not start from nothing.
+TEST_F(WatchTest, AFloodStillOnAfterTheRestRestsItAgainWithinASecond) {
+  GoQuiet();
+  std::vector<Hwnd> flood;
+  Flood(&flood);
+  ASSERT_FALSE(watch.Hooked());
+  ASSERT_TRUE(UntilHooked());
+  for (int i = 0; i <= WindowWatch::kReportsMax; ++i) desk.Add(WindowDesc("Tip"));
+  form.RunFor(900);
+  EXPECT_FALSE(watch.Hooked()) << "still hooked in the flood's first second after the rest";
+}
+
+/// Where in a rest's end a browser window is made.
+enum class RestPhase {
+  AsTheTakeHooksAgain,           // after the rest's last look, just before the hooks
+  AfterTheHookOnAThreadThatRan,  // whose reports the platform withholds a while
+  AfterTheHookOnANewThread,
+  WithheldLongerThanTheSettle,  // unreported windows late in the settle and after it
+};
+
+struct RestEndCase {
+  const char* name;
+  RestPhase phase;
+};
+
+void PrintTo(const RestEndCase& c, std::ostream* os) { *os << c.name; }
+
+class WatchRestEnd : public WatchTest, public ::testing::WithParamInterface<RestEndCase> {
+ protected:
+  Hwnd AddOnNewThread(const char* cls) {
+    WindowDesc w(cls, "Startseite - Microsoft Internet Explorer");
+    w.tid = ++lastThread_;
+    return desk.Add(w);
+  }
+  std::uint32_t lastThread_ = 100;
+};
+
+// A browser window made at any moment of a rest's end is maximized within
+// about a second, as the plain timer would; once reports flow again the ticks
+// sleep.
+TEST_P(WatchRestEnd, AWindowMadeAsTheRestEndsIsTaken) {
+  const RestEndCase& c = GetParam();
+  desk.SetStaleAfterRehook(
+      c.phase == RestPhase::WithheldLongerThanTheSettle ? 2 * WindowWatch::kSettleMs : 3000);
+  GoQuiet();
+  std::vector<Hwnd> flood;
+  Flood(&flood);
+  ASSERT_FALSE(watch.Hooked());
+  for (Hwnd h : flood) desk.Destroy(h);
+  form.RunFor(WindowWatch::kRestMs - 3000);
+  std::vector<Hwnd> windows;
+  if (c.phase == RestPhase::AsTheTakeHooksAgain) {
+    desk.OnCall([&](const SimCall& call) {
+      if (call.name == "WatchHook" && windows.empty()) windows.push_back(AddBrowser());
+    });
+    ASSERT_TRUE(UntilHooked());
+    desk.OnCall(nullptr);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(Maximized(windows[0])) << "by the tick that hooks again";
+  } else if (c.phase == RestPhase::WithheldLongerThanTheSettle) {
+    // The report of another thread's window comes, then a window the
+    // platform withholds: the watch looks on for a settle from then on.
+    ASSERT_TRUE(UntilHooked());
+    form.RunFor(200);
+    AddOnNewThread("Tip");
+    form.RunFor(3800);
+    windows.push_back(AddBrowser());
+    form.RunFor(1500);
+    form.RunFor(WindowWatch::kSettleMs - 4000);
+    windows.push_back(AddBrowser());
+    form.RunFor(1500);
+  } else {
+    ASSERT_TRUE(UntilHooked());
+    form.RunFor(200);
+    windows.push_back(c.phase == RestPhase::AfterTheHookOnANewThread ? AddOnNewThread("IEFrame")
+                                                                     : AddBrowser());
+    form.RunFor(1500);
+  }
+  EXPECT_EQ(MaximizedCount(windows), static_cast<int>(windows.size()));
+  AddOnNewThread("Tip");
+  form.RunFor(WindowWatch::kSettleMs + 1000);
+  EXPECT_TRUE(TimerPaused()) << "still looking after reports came again";
+}
+
+const RestEndCase kRestEnds[] = {
+    {"AsTheTakeHooksAgain", RestPhase::AsTheTakeHooksAgain},
+    {"AfterTheHookOnAThreadThatRan", RestPhase::AfterTheHookOnAThreadThatRan},
+    {"AfterTheHookOnANewThread", RestPhase::AfterTheHookOnANewThread},
+    {"WithheldLongerThanTheSettle", RestPhase::WithheldLongerThanTheSettle},
+};
+
+INSTANTIATE_TEST_SUITE_P(Phases, WatchRestEnd, ::testing::ValuesIn(kRestEnds),
+                         [](const ::testing::TestParamInfo<RestEndCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Many frames below a hidden host: the takes of a second ask a bounded
 // number of questions, however many there are; a frame put on the desktop is
@@ -86,7 +201,7 @@ TEST_F(WatchTest, ManyFramesBelowAParentCostABoundedLook) {
   std::vector<Hwnd> frames;
   for (int i = 0; i < 3000; ++i) frames.push_back(desk.AddChild(host, WindowDesc("IEFrame")));
   form.ClickCheckBox();
-  ASSERT_TRUE(desk.WatchesBelow());
+  ASSERT_TRUE(watch.WatchesBelow());
   form.RunFor(5000);
   desk.ClearCalls();
   form.RunFor(1000);
@@ -96,7 +211,7 @@ TEST_F(WatchTest, ManyFramesBelowAParentCostABoundedLook) {
   EXPECT_TRUE(Maximized(frames[1234]));
   desk.Destroy(host);
   form.RunFor(2 * WindowWatch::kLookMs + 2000);
-  EXPECT_FALSE(desk.WatchesBelow());
+  EXPECT_FALSE(watch.WatchesBelow());
   EXPECT_EQ(form.NextTickIn(), -1) << "the ticks sleep";
 }
 

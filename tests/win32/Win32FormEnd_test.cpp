@@ -157,9 +157,9 @@ HRESULT WINAPI RecordUnregister() {
 FARPROC WINAPI LookUp(HMODULE module, LPCSTR name) {
   if (HIWORD(reinterpret_cast<ULONG_PTR>(name))) {
     if (lstrcmpA(name, "RegisterApplicationRestart") == 0)
-      return reinterpret_cast<FARPROC>(RecordRegister);
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(RecordRegister));
     if (lstrcmpA(name, "UnregisterApplicationRestart") == 0)
-      return reinterpret_cast<FARPROC>(RecordUnregister);
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(RecordUnregister));
   }
   return g_realGetProcAddress(module, name);
 }

@@ -4,6 +4,7 @@
 // stands on the desktop, whether or not the platform reports the move; one of
 // another class is not tracked. Windows of another process: the watch
 // contract.
+#include "watch/WatchCore.h"
 #include "win32/Win32WindowWatch.h"
 
 #include <windows.h>
@@ -55,7 +56,7 @@ void TakeMessages() {
 }
 
 /// Takes, answering this thread's messages between takes, until h is noted.
-bool NotedSoon(Win32WindowWatch& watch, HWND h) {
+bool NotedSoon(WatchCore& watch, HWND h) {
   std::vector<Hwnd> noted;
   return WaitUntil(
       [&] {
@@ -81,7 +82,8 @@ TEST_P(WatchBelow, AWindowPutOnTheDesktopIsNoted) {
                               GetModuleHandleA(nullptr), nullptr);
   ASSERT_TRUE(host);
   HWND parent = c.messageOnly ? HWND_MESSAGE : host;
-  Win32WindowWatch watch;
+  Win32WindowWatch platform;
+  WatchCore watch{platform};
   HWND frame = c.beforeStart ? MakeBelow(parent, RegisteredFrame()) : nullptr;
   HWND other = MakeBelow(parent, "STATIC");
   ASSERT_TRUE(watch.Start({"ieframe", "CabinetWClass"}));
@@ -116,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Parents, WatchBelow, ::testing::ValuesIn(kCases),
 
 // A tracked window that is destroyed below its parent is let go.
 TEST(WatchBelowGone, ADestroyedWindowIsLetGo) {
-  Win32WindowWatch watch;
+  Win32WindowWatch platform;
+  WatchCore watch{platform};
   ASSERT_TRUE(watch.Start({"IEFrame"}));
   HWND frame = MakeBelow(HWND_MESSAGE, RegisteredFrame());
   ASSERT_TRUE(frame);

@@ -62,17 +62,23 @@ TEST(WineEnvironment, WindowOfAnotherProcessKeepsMaximizeAndBottomPlace) {
 
   ShowWindow(h, SW_SHOWMAXIMIZED);
   ASSERT_TRUE(WaitUntil([h] { return IsZoomed(h) != FALSE; }, 15000, Rest));
+  // Maximized to the virtual desktop, not to the X screen behind it.
+  RECT r = {};
+  GetWindowRect(h, &r);
+  EXPECT_LE(r.right - r.left, 1024 + 2 * GetSystemMetrics(SM_CXFRAME) + 2);
+  EXPECT_LE(r.bottom - r.top, 768 + 2 * GetSystemMetrics(SM_CYFRAME) + 2);
   SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ASSERT_TRUE(WaitUntil([h] { return GetWindow(h, GW_HWNDNEXT) == nullptr; }, 15000, Rest));
 
   // Without a virtual desktop the window falls back to normal size and to the
-  // top about half a second later; nothing signals it, so watch a while.
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 1500) {
-    ASSERT_TRUE(IsZoomed(h)) << "lost its maximize after " << GetTickCount() - start << " ms";
-    ASSERT_EQ(nullptr, GetWindow(h, GW_HWNDNEXT)) << "left the bottom";
-    Sleep(50);
+  // top once its own thread has read the X server's answer to the change: by
+  // the time that thread has answered two messages more.
+  for (int i = 0; i < 2; ++i) {
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &ignored));
   }
+  EXPECT_TRUE(IsZoomed(h)) << "lost its maximize";
+  EXPECT_EQ(nullptr, GetWindow(h, GW_HWNDNEXT)) << "left the bottom";
 }
 
 }  // namespace

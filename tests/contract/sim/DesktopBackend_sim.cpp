@@ -13,16 +13,20 @@ class SimDesktopBackend : public DesktopBackend {
  public:
   SimDesktopBackend() {
     desk_.SetModuleName(kOwnInstance, "C:\\Tests\\wendax_contract.exe");
+    desk_.SetModuleName(0, "C:\\Tests\\wendax_contract.exe");
+    desk_.AddFile(L"C:\\Tests", win::kFileAttributeDirectory);
     desk_.SetActivationDeferred(true);  // as on Wine
+    desk_.SetStaleAfterRehook(kStaleMs);
   }
 
   WindowManager& Wm() override { return desk_; }
-  WatchCore& Watch() override { return desk_; }
+  WatchCore& Watch() override { return watch_; }
   const TextApi& Text() override { return text_; }
 
   Hwnd Open(const FakeWindow& desc) override {
     WindowDesc w(desc.cls, desc.caption);
     w.Size(desc.width, desc.height);
+    w.tid = ++lastThread_;
     if (desc.show == FakeWindow::Show::Hidden) w.Hidden();
     if (desc.messageOnly) return desk_.AddChild(SimDesktop::kMessageParent, w);
     const Hwnd h = desk_.Add(w);
@@ -39,8 +43,15 @@ class SimDesktopBackend : public DesktopBackend {
   }
 
   bool OpenMany(int count, const std::string& cls) override {
-    for (int i = 0; i < count; ++i) desk_.Add(WindowDesc(cls).Hidden());
+    WindowDesc w = WindowDesc(cls).Hidden();
+    w.tid = ++lastThread_;
+    for (int i = 0; i < count; ++i) desk_.Add(w);
     return true;
+  }
+  Hwnd OpenOnOldThread(const std::string& cls) override {
+    WindowDesc w = WindowDesc(cls).Hidden();
+    w.tid = kOldThread;
+    return desk_.Add(w);
   }
   bool PutOnDesktop(Hwnd h) override {
     desk_.SetParent(h, SimDesktop::kDesktop);
@@ -57,6 +68,19 @@ class SimDesktopBackend : public DesktopBackend {
   }
   std::string OwnModule() override { return "C:\\Tests\\wendax_contract.exe"; }
 
+  std::wstring MakeFolder(const std::wstring& name) override {
+    const std::wstring path = L"C:\\Tests\\" + name;
+    desk_.AddFile(path, win::kFileAttributeDirectory);
+    return path;
+  }
+  std::intptr_t LoadModule(const std::wstring& path) override {
+    desk_.AddFile(path, win::kFileAttributeNormal);
+    const std::intptr_t module = nextModule_;
+    nextModule_ += 0x10000;
+    desk_.SetModuleName(module, path);
+    return module;
+  }
+
   bool IsMaximized(Hwnd h) override {
     return desk_.Exists(h) && desk_.Window(h).maximized && !desk_.Window(h).minimized;
   }
@@ -72,6 +96,8 @@ class SimDesktopBackend : public DesktopBackend {
     desk_.Advance(ms);
   }
   void TakeMessages() override { desk_.DeliverReports(); }
+  void Wait(unsigned ms) override { desk_.Advance(ms); }
+  std::uint32_t Now() override { return desk_.Now(); }
   bool GotClose(Hwnd h) override { return desk_.CallCount("PostMessageA", h, win::kWmClose) > 0; }
   bool WaitUntilGone(Hwnd h) override {
     desk_.Settle();
@@ -81,7 +107,13 @@ class SimDesktopBackend : public DesktopBackend {
 
  private:
   static constexpr std::intptr_t kOwnInstance = 0x00400000;
+  // Some seconds, as Wine withholds them.
+  static constexpr unsigned kStaleMs = 3000;
+  static constexpr std::uint32_t kOldThread = 1;
+  std::uint32_t lastThread_ = kOldThread;
+  std::intptr_t nextModule_ = 0x10000000;
   SimDesktop desk_;
+  WatchCore watch_{desk_};
   SimText text_;
 };
 

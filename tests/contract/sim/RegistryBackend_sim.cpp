@@ -20,6 +20,11 @@ class SimRegistryBackend : public RegistryBackend {
     registry_.SetRaw(win::kHkeyCurrentUser, path, name, type, bytes);
     return true;
   }
+  bool SeedWide(const std::string& path, const std::string& name, std::uint32_t type,
+                const std::wstring& text) override {
+    registry_.SetWide(win::kHkeyCurrentUser, path, name, type, text);
+    return true;
+  }
   std::optional<Stored> ReadRaw(const std::string& path, const std::string& name) override {
     const auto value = registry_.Get(win::kHkeyCurrentUser, path, name);
     if (!value) return std::nullopt;

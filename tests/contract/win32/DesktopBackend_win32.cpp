@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "WaitUntil.h"
 #include "win32/Win32Text.h"
@@ -28,11 +29,12 @@ std::string OwnPath() {
 }
 
 // fakebrowser.exe beside this program's folder (tests/helpers of the same tree).
-std::string FakeBrowserPath() {
+std::string HelperPath(const char* name) {
   std::string dir = OwnPath();
   dir.erase(dir.find_last_of('\\') + 1);
-  return dir + "..\\helpers\\fakebrowser.exe";
+  return dir + "..\\helpers\\" + name;
 }
+std::string FakeBrowserPath() { return HelperPath("fakebrowser.exe"); }
 
 class Win32DesktopBackend : public DesktopBackend {
  public:
@@ -40,6 +42,10 @@ class Win32DesktopBackend : public DesktopBackend {
 
   ~Win32DesktopBackend() override {
     if (own_) DestroyWindow(own_);
+    for (HMODULE m : modules_) FreeLibrary(m);
+    for (auto it = files_.rbegin(); it != files_.rend(); ++it)
+      if (!DeleteFileW(it->c_str())) RemoveDirectoryW(it->c_str());
+    if (!scratch_.empty()) RemoveDirectoryW(scratch_.c_str());
     if (browser_.hProcess) {
       TerminateProcess(browser_.hProcess, 0);
       WaitForSingleObject(browser_.hProcess, 10000);
@@ -78,6 +84,13 @@ class Win32DesktopBackend : public DesktopBackend {
   bool OpenMany(int count, const std::string& cls) override {
     return Ask("many " + std::to_string(count) + " " + cls) == "ok";
   }
+  // A burst of one runs on the first of fakebrowser's burst threads.
+  Hwnd OpenOnOldThread(const std::string& cls) override {
+    if (Ask("plan class=" + cls + " state=hidden") != "ok") return 0;
+    const std::string answer = Ask("burst");
+    const std::size_t space = answer.find(' ');
+    return space == std::string::npos ? 0 : Number(answer.substr(space + 1));
+  }
   bool PutOnDesktop(Hwnd h) override { return Ask("toplevel " + std::to_string(h)) == "ok"; }
   bool Close(Hwnd h) override { return Ask("close " + std::to_string(h)) == "ok"; }
 
@@ -92,6 +105,28 @@ class Win32DesktopBackend : public DesktopBackend {
     return static_cast<Hwnd>(HandleToLong(own_));
   }
   std::string OwnModule() override { return OwnPath(); }
+
+  std::wstring MakeFolder(const std::wstring& name) override {
+    if (scratch_.empty()) {
+      wchar_t temp[MAX_PATH] = {};
+      GetTempPathW(MAX_PATH, temp);
+      scratch_ = std::wstring(temp) + L"wendax-contract-" + std::to_wstring(GetCurrentProcessId());
+      if (!CreateDirectoryW(scratch_.c_str(), nullptr)) return std::wstring();
+    }
+    const std::wstring path = scratch_ + L"\\" + name;
+    if (!CreateDirectoryW(path.c_str(), nullptr)) return std::wstring();
+    files_.push_back(path);
+    return path;
+  }
+  std::intptr_t LoadModule(const std::wstring& path) override {
+    const std::string from = HelperPath("pathmodule.dll");
+    const std::wstring source(from.begin(), from.end());
+    if (!CopyFileW(source.c_str(), path.c_str(), TRUE)) return 0;
+    files_.push_back(path);
+    const HMODULE module = LoadLibraryW(path.c_str());
+    if (module) modules_.push_back(module);
+    return reinterpret_cast<std::intptr_t>(module);
+  }
 
   // Once the window's thread has answered (the pass's requests do not wait
   // for it), or has not for 1 s, short of the 4 s a hung window keeps still;
@@ -121,6 +156,8 @@ class Win32DesktopBackend : public DesktopBackend {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
+  void Wait(unsigned ms) override { Rest(ms); }
+  std::uint32_t Now() override { return GetTickCount(); }
 
   bool GotClose(Hwnd h) override {
     Ask("sync " + std::to_string(h));
@@ -209,13 +246,17 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   Win32WindowManager wm_;
-  Win32WindowWatch watch_;
+  Win32WindowWatch watchPlatform_;
+  WatchCore watch_{watchPlatform_};
   Win32Text text_;
   PROCESS_INFORMATION fake_ = {};
   PROCESS_INFORMATION browser_ = {};
   HANDLE toFake_ = nullptr;
   HANDLE fromFake_ = nullptr;
   HWND own_ = nullptr;
+  std::wstring scratch_;
+  std::vector<std::wstring> files_;  // in the order they were made
+  std::vector<HMODULE> modules_;
 };
 
 }  // namespace

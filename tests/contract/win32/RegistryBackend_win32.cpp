@@ -56,6 +56,23 @@ class Win32RegistryBackend : public RegistryBackend {
     return rc == ERROR_SUCCESS;
   }
 
+  bool SeedWide(const std::string& path, const std::string& name, std::uint32_t type,
+                const std::wstring& text) override {
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                          &key, nullptr) != ERROR_SUCCESS) {
+      return false;
+    }
+    const std::wstring wideName(name.begin(), name.end());
+    // As in SeedRaw: no NUL right after the data.
+    std::wstring data = text + L'#';
+    const LONG rc = ::RegSetValueExW(key, wideName.empty() ? nullptr : wideName.c_str(), 0, type,
+                                     reinterpret_cast<const BYTE*>(data.data()),
+                                     static_cast<DWORD>(text.size() * sizeof(wchar_t)));
+    ::RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+  }
+
   std::optional<Stored> ReadRaw(const std::string& path, const std::string& name) override {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, &key) !=

@@ -1,9 +1,11 @@
-#include "platform/WatchCore.h"
+#include "watch/WatchCore.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace wendax {
+
+WatchCore::~WatchCore() { Stop(); }
 
 bool WatchCore::Start(const std::vector<std::string>& classes) {
   if (started_) return true;
@@ -11,14 +13,16 @@ bool WatchCore::Start(const std::vector<std::string>& classes) {
   if (!Hook()) return false;
   started_ = hooked_ = true;
   ScanBelow();
-  lastLook_ = Clock();
+  lastLook_ = platform_.Clock();
   return true;
 }
 
 void WatchCore::Stop() {
-  if (hooked_) Unhook();
+  if (hooked_) platform_.Unhook();
   started_ = hooked_ = false;
-  resting_ = reportsLost_ = rescan_ = notesLost_ = secondOver_ = false;
+  resting_ = settling_ = reportsLost_ = rescan_ = notesLost_ = secondOver_ = false;
+  seen_.clear();
+  heard_.clear();
   inSecond_ = secondsOver_ = 0;
   reportCount_ = 0;
   noted_.clear();
@@ -29,7 +33,8 @@ void WatchCore::Stop() {
 
 void WatchCore::OnReport(Hwnd h) {
   if (!hooked_) return;  // queued before the hooks went
-  const std::uint32_t now = Clock();
+  heardAny_ = true;
+  const std::uint32_t now = platform_.Clock();
   if (now - secondFrom_ >= 1000) {
     if (!secondOver_ || now - secondFrom_ >= 2000) secondsOver_ = 0;
     secondFrom_ = now;
@@ -41,9 +46,10 @@ void WatchCore::OnReport(Hwnd h) {
     ++secondsOver_;
   }
   if (secondsOver_ >= kFloodSeconds) {
-    Unhook();
+    platform_.Unhook();
     hooked_ = false;
     resting_ = true;
+    settling_ = false;
     restSince_ = now;
     reportsLost_ = true;
     return;
@@ -66,7 +72,8 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
   if (reportsLost_ || resting_) rescan_ = true;
   reportCount_ = 0;
   reportsLost_ = false;
-  const std::uint32_t now = Clock();
+  const std::uint32_t now = platform_.Clock();
+  bool look = WatchesBelow() && now - lastLook_ >= kLookMs;
   if (resting_ && now - restSince_ >= kRestMs) {
     if (Hook()) {
       hooked_ = true;
@@ -76,6 +83,15 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
       inSecond_ = 0;
       secondsOver_ = kFloodSeconds - 1;
       secondOver_ = false;
+      // What came since the last look came unreported, and the first reports
+      // after a new hook may be missing: it looks until they are seen to flow.
+      settling_ = true;
+      settleSince_ = now;
+      heardAny_ = false;
+      seen_.clear();
+      seenValid_ = false;
+      heard_.clear();
+      look = true;
     } else {
       restSince_ = now;
     }
@@ -83,9 +99,14 @@ bool WatchCore::Take(std::vector<Hwnd>* windows) {
     rescan_ = false;
     ScanBelow();
   }
-  if (WatchesBelow() && now - lastLook_ >= kLookMs) {
+  if (look) {
     lastLook_ = now;
-    Look();
+    Look(now);
+  }
+  if (settling_ && now - settleSince_ >= kSettleMs && heardAny_) {
+    settling_ = false;
+    seen_.clear();
+    heard_.clear();
   }
   windows->assign(noted_.begin(), noted_.end());
   return complete && !notesLost_;
@@ -107,11 +128,12 @@ bool WatchCore::Watched(const char* cls) const {
 // that is gone again answers nothing.
 void WatchCore::Classify(Hwnd h) {
   char cls[64];
-  if (ClassOf(h, cls, sizeof cls) <= 0 || !Watched(cls)) return;
-  switch (PlaceOf(h)) {
+  if (platform_.ClassOf(h, cls, sizeof cls) <= 0 || !Watched(cls)) return;
+  switch (platform_.PlaceOf(h)) {
     case Place::Desktop:
       Note(h);
       Untrack(h);
+      if (settling_) heard_.insert(h);
       break;
     case Place::Below:
       Track(h);
@@ -142,33 +164,51 @@ void WatchCore::Untrack(Hwnd h) {
 
 void WatchCore::ScanBelow() {
   std::vector<Hwnd> found;
-  Below(&found);
-  for (Hwnd h : found) Track(h);
+  platform_.Below(&found);
+  char cls[64];
+  for (Hwnd h : found)
+    if (platform_.ClassOf(h, cls, sizeof cls) > 0 && Watched(cls)) Track(h);
 }
 
-// Resting, it hands over every window of the classes on the desktop, which
-// is what a walk would find of them. Costs a question per watched class and
+// Resting, and until its reports flow again, it hands over every window of
+// the classes on the desktop, which is what a walk would find of them. One
+// that came since the last look and was not reported shows that the reports
+// do not flow yet. Costs a question per watched class and
 // per window of it on the desktop,
 // and kPruneSlice more for tracked windows that still stand below their
 // parents: each is asked once in N / kPruneSlice looks whether it still does.
 // One that is gone costs its question once, so a whole host going is let go
 // of at once.
-void WatchCore::Look() {
+void WatchCore::Look(std::uint32_t now) {
   std::vector<Hwnd> top;
+  std::unordered_set<Hwnd> seen;
+  bool missed = false;
   for (const std::string& cls : classes_) {
     top.clear();
-    OnDesktop(cls, &top);
+    platform_.OnDesktop(cls, &top);
     for (Hwnd h : top) {
       const bool tracked = belowSet_.count(h) != 0;
-      if (tracked || resting_) Note(h);
+      if (tracked || resting_ || settling_) Note(h);
       if (tracked) Untrack(h);
+      if (!settling_) continue;
+      seen.insert(h);
+      if (seenValid_ && !seen_.count(h) && !heard_.count(h)) missed = true;
+    }
+  }
+  if (settling_) {
+    seen_.swap(seen);
+    seenValid_ = true;
+    heard_.clear();
+    if (missed) {
+      settleSince_ = now;
+      heardAny_ = false;
     }
   }
   int below = 0;
   for (std::size_t asked = 0, n = below_.size(); asked < n && below < kPruneSlice; ++asked) {
     if (nextPrune_ >= below_.size()) nextPrune_ = 0;
     const Hwnd h = below_[nextPrune_];
-    const Place place = PlaceOf(h);
+    const Place place = platform_.PlaceOf(h);
     if (place == Place::Below) {
       ++below;
       ++nextPrune_;

@@ -1,51 +1,36 @@
-// What a creation watch decides, apart from how it asks the platform: the
-// reports its hook queues, the cap, the rest during a flood, the windows it
-// tracks below other parents and its look for them on the desktop. A backend
-// answers each question with one platform call (or one walk, for the scan).
+// The creation watch's decisions, the same over every platform: the reports
+// its hooks queue, the cap, the rest during a flood and the settle after it,
+// the windows it tracks below other parents and its look for them on the
+// desktop. It asks the platform through the WatchPlatform seam.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/WatchPlatform.h"
 #include "platform/WindowWatch.h"
 
 namespace wendax {
 
-class WatchCore : public WindowWatch {
+class WatchCore : public WindowWatch, public WatchPlatform::Reports {
  public:
+  explicit WatchCore(WatchPlatform& platform) : platform_(platform) {}
+  ~WatchCore() override;
+  WatchCore(const WatchCore&) = delete;
+  WatchCore& operator=(const WatchCore&) = delete;
+
   bool Start(const std::vector<std::string>& classes) override;
   void Stop() override;
   bool Take(std::vector<Hwnd>* windows) override;
-  bool WatchesBelow() override { return resting_ || !below_.empty(); }
+  bool WatchesBelow() override { return resting_ || settling_ || !below_.empty(); }
   void SetListener(Listener* listener) override { listener_ = listener; }
 
   /// A window made or given a new parent, as the hook reports it. Asks
   /// nothing of the platform, so that a flood of events costs little.
-  void OnReport(Hwnd h);
+  void OnReport(Hwnd h) override;
   /// Hooked now: not stopped, not resting.
   bool Hooked() const { return hooked_; }
-
- protected:
-  enum class Place { Gone, Desktop, Below };
-
-  /// Sets the hooks (false when the platform cannot), and takes them away.
-  virtual bool Hook() = 0;
-  virtual void Unhook() = 0;
-  /// The window's class name (GetClassNameA); 0 when it is gone.
-  virtual int ClassOf(Hwnd h, char* buffer, int size) = 0;
-  /// Where its parent puts it (GetAncestor GA_PARENT).
-  virtual Place PlaceOf(Hwnd h) = 0;
-  /// The top-level windows of that class (FindWindowExA on the desktop).
-  virtual void OnDesktop(const std::string& cls, std::vector<Hwnd>* windows) = 0;
-  /// Every window of a watched class below another parent, at any depth:
-  /// below top-level windows and below the message-only parent.
-  virtual void Below(std::vector<Hwnd>* windows) = 0;
-  /// The clock (GetTickCount).
-  virtual std::uint32_t Clock() = 0;
-
-  /// Whether a class name is one of the watched ones (ASCII, any case).
-  bool Watched(const char* cls) const;
 
  private:
   void Classify(Hwnd h);
@@ -53,7 +38,13 @@ class WatchCore : public WindowWatch {
   void Track(Hwnd h);
   void Untrack(Hwnd h);
   void ScanBelow();
-  void Look();
+  void Look(std::uint32_t now);
+  /// Whether a class name is one of the watched ones (ASCII, any case).
+  bool Watched(const char* cls) const;
+  bool Hook() { return platform_.Hook(this); }
+
+  using Place = WatchPlatform::Place;
+  WatchPlatform& platform_;
 
   bool started_ = false;
   bool hooked_ = false;
@@ -69,7 +60,16 @@ class WatchCore : public WindowWatch {
   int secondsOver_ = 0;      // ... and in the seconds right before
   bool resting_ = false;     // unhooked for a flood since restSince_
   std::uint32_t restSince_ = 0;
-  bool rescan_ = false;  // a lost report may have been a tracked window
+  // Hooked again after a rest, until reports are seen to flow: since
+  // settleSince_ a report came (heardAny_), and no look found a window of the
+  // classes on the desktop that had come unreported.
+  bool settling_ = false;
+  std::uint32_t settleSince_ = 0;
+  bool heardAny_ = false;
+  std::unordered_set<Hwnd> seen_;  // on the desktop at the last look
+  bool seenValid_ = false;
+  std::unordered_set<Hwnd> heard_;  // reported there since the last look
+  bool rescan_ = false;             // a lost report may have been a tracked window
 
   std::vector<Hwnd> noted_;
   bool notesLost_ = false;
