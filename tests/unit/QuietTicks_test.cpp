@@ -23,7 +23,7 @@ template <class Desktop = SimDesktop>
 struct Planned : BrowserWorld<Desktop> {
   TickPlan Plan() {
     std::vector<Hwnd> noted;
-    const bool complete = this->desk.Take(&noted);
+    const bool complete = watch.Take(&noted);
     return quiet.Plan(noted, complete);
   }
   /// A tick that walks, whatever its plan says.

@@ -269,8 +269,9 @@ TEST_F(QuietTicksTest, EachTickTakesTheNotesOnce) {
   for (const auto& t : ticks) {
     SCOPED_TRACE(t.name);
     t.change();
+    const int takes = watch.takes;
     EXPECT_EQ(TickWalks(), t.walks);
-    EXPECT_EQ(desk.CallCount("WatchTake"), 1);
+    EXPECT_EQ(watch.takes - takes, 1);
   }
   EXPECT_EQ(desk.CallCount("PostMessageA", advert, win::kWmClose), 1);
   EXPECT_GT(desk.CallCount("SetWindowPos"), 0) << "a push to the bottom";

@@ -19,6 +19,16 @@ namespace wendax {
 
 inline const char* const kSettingsKey = "Software\\BELORAN\\Wendax\\Window";
 
+/// The creation watch, counting its takes.
+struct CountedWatch : WatchCore {
+  using WatchCore::WatchCore;
+  bool Take(std::vector<Hwnd>* windows) override {
+    ++takes;
+    return WatchCore::Take(windows);
+  }
+  int takes = 0;
+};
+
 struct FormWorld {
   FormWorld() { form.Attach(frm); }
 
@@ -70,7 +80,7 @@ struct FormWorld {
   }
 
   SimDesktop desk;
-  WatchCore watch{desk};
+  CountedWatch watch{desk};
   SimRegistry reg;
   SimText text;
   basRegistry registry{reg, text};
