@@ -10,6 +10,7 @@ set(WENDAX_LOGIC_SOURCES
   app/TimerPlan.cpp
   browser/BrowserRule.cpp
   browser/clsWendax.cpp
+  browser/PushDown.cpp
   browser/clsWindowList.cpp
   settings/basRegistry.cpp
   settings/NumberText.cpp

@@ -76,7 +76,7 @@ TEST_P(SimTimerPlan, TicksComeWhenThePlanSays) {
         timer.SetEnabled(false);
         break;
       case Op::Soon:
-        timer.TickSoon();
+        timer.SetPace(TimerPace::Soon);
         break;
       case Op::Steady:
         timer.SetPace(TimerPace::Steady);
@@ -177,7 +177,7 @@ TEST_F(SimTimer, ATickIsHeldUntilItsTimeAndDoEventsRaisesOneThatIsDue) {
   EXPECT_EQ(desk.Now(), before);  // no tick planned: no time passes
   EXPECT_EQ(form.NextTickIn(), -1);
 
-  timer.TickSoon();
+  timer.SetPace(TimerPace::Soon);
   EXPECT_EQ(form.NextTickIn(), 250);
   form.DoEvents();
   EXPECT_TRUE(clock.ticks.empty());  // not yet due
@@ -188,7 +188,7 @@ TEST_F(SimTimer, ATickIsHeldUntilItsTimeAndDoEventsRaisesOneThatIsDue) {
 }
 
 TEST_F(SimTimer, TheTimerGoesWithTheWindow) {
-  timer.TickSoon();
+  timer.SetPace(TimerPace::Soon);
   form.Unload();
   EXPECT_EQ(form.TimerInterval(), 0u);
   EXPECT_EQ(form.NextTickIn(), -1);
@@ -208,8 +208,9 @@ TEST(TimerPlanTicks, AStaleTickIsDroppedAndTheEarlyOneGivesWayToThePeriod) {
   EXPECT_EQ(plan.Interval(), TimerPlan::kSteadyMs);
   EXPECT_TRUE(plan.Ticked(&restart));
   EXPECT_FALSE(restart);  // the period runs on
-  EXPECT_TRUE(plan.TickSoon());
-  EXPECT_FALSE(plan.TickSoon());
+  EXPECT_TRUE(plan.SetPace(TimerPace::Soon));
+  EXPECT_FALSE(plan.SetPace(TimerPace::Soon));
+  EXPECT_EQ(plan.Pace(), TimerPace::Steady);
   EXPECT_EQ(plan.Interval(), TimerPlan::kSoonMs);
   EXPECT_TRUE(plan.Ticked(&restart));
   EXPECT_TRUE(restart);
