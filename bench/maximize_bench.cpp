@@ -275,7 +275,8 @@ void BM_MaximizePass_FlatDesktop(benchmark::State& state) {
 }
 
 // The lookup alone, as the pass makes it for an open window (near the end of
-// the list), and what an index beside the list would cost for the same answer.
+// the list): a search from the oldest entry, and the program's own, which
+// searches from the newest.
 void BM_IsHandledScan(benchmark::State& state) {
   const int handled = static_cast<int>(state.range(0));
   std::vector<Hwnd> list;
@@ -294,8 +295,7 @@ void BM_IsHandledScan(benchmark::State& state) {
   }
 }
 
-// The program's own look-up, through the index beside a list filled by passes.
-void BM_IsHandledIndex(benchmark::State& state) {
+void BM_IsHandled(benchmark::State& state) {
   const int handled = static_cast<int>(state.range(0));
   Scene<SimDesktop>& s = Cached(100, handled, BuildSim);
   const Hwnd probe = HandledListProbe::List(s.wendax)[HandledListProbe::Count(s.wendax) - 1];
@@ -304,7 +304,6 @@ void BM_IsHandledIndex(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
     benchmark::ClobberMemory();
   }
-  state.counters["index_bytes"] = static_cast<double>(handled) * sizeof(Hwnd);
 }
 
 void PassArgs(benchmark::internal::Benchmark* b) {
@@ -322,7 +321,7 @@ BENCHMARK(BM_MaximizePass_SimDesktop)
     ->MinWarmUpTime(0.05)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsHandledScan)->ArgName("handled")->Arg(1000)->Arg(32767);
-BENCHMARK(BM_IsHandledIndex)->ArgName("handled")->Arg(1000)->Arg(32767);
+BENCHMARK(BM_IsHandled)->ArgName("handled")->Arg(1000)->Arg(32767);
 
 }  // namespace
 }  // namespace wendax

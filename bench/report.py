@@ -339,8 +339,8 @@ L.append("")
 L.append("## Maximize pass on simulated desktops (native)\n")
 L.append("`bench/maximize_bench`: N top-level windows, one in ten a browser window, H entries in the handled list. "
          "The open browser windows are the newest entries, so a linear lookup would scan nearly the whole list (as in "
-         "a long run: the stale entries are windows closed long ago); the lookup goes through an index beside the "
-         "list. With H = 0 the browser windows are minimized: same "
+         "a long run: the stale entries are windows closed long ago); the lookup searches the list from its newest "
+         "entry. With H = 0 the browser windows are minimized: same "
          "walk, no lookup. FlatDesktop answers each call in O(1) and records nothing (the logic's own cost); "
          "SimDesktop is the test desktop, which records every call and finds the next window by a search.\n")
 L.append("| desktop | windows | handled | pass | per window | allocations per window |")
@@ -348,12 +348,12 @@ L.append("|---|---|---|---|---|---|")
 for (desk, n, h), r in sorted(passes.items(), key=lambda kv: (kv[0][0] != 'FlatDesktop', kv[0][2], kv[0][1])):
     L.append(f"| {desk} | {n} | {h} | {us(r):.1f} µs | {r['per_window']*1e9:.0f} ns | {r['allocs_per_window']:.1f} |")
 scan = {int(r["name"].split(":")[1]): r["real_time"] for r in runs if r["name"].startswith("BM_IsHandledScan")}
-index = {int(r["name"].split(":")[1]): r["real_time"] for r in runs if r["name"].startswith("BM_IsHandledIndex")}
+own = {int(r["name"].split(":")[1]): r["real_time"] for r in runs if r["name"].startswith("BM_IsHandled/")}
 L.append("")
-L.append("| handled | one lookup, linear search of the list | one lookup, the sorted index beside the list |")
+L.append("| handled | one lookup, search from the oldest entry | one lookup, the program's search from the newest |")
 L.append("|---|---|---|")
 for h in sorted(scan):
-    L.append(f"| {h} | {scan[h]:.0f} ns | {index.get(h, 0):.1f} ns |")
+    L.append(f"| {h} | {scan[h]:.0f} ns | {own.get(h, 0):.1f} ns |")
 L.append("")
 f0 = passes.get(("FlatDesktop", 10000, 0))
 f1, f3, ratio = long_run(passes)
@@ -369,10 +369,10 @@ if f0 and f1 and f3:
              "same build type):\n")
     L.append("| | 1 000 entries | 32 767 entries | ratio |")
     L.append("|---|---|---|---|")
-    L.append(f"| this tree (sorted index beside the list) | {us(f1):.1f} µs | {us(f3):.1f} µs | {ratio} |")
+    L.append(f"| this tree (search from the newest entry) | {us(f1):.1f} µs | {us(f3):.1f} µs | {ratio} |")
     if o1 and o3:
         L.append(f"| before (linear search of the list) | {us(o1):.1f} µs | {us(o3):.1f} µs | {old_ratio} |")
-    L.append("\nThe list, its order and its growth stay as they are; the index costs 4 bytes per entry.\n")
+    L.append("\nThe list, its order and its growth stay as they are.\n")
 sim = passes.get(("SimDesktop", 10000, 0))
 if sim and f0:
     L.append(f"SimDesktop's per-window cost grows with the window count ({sim['per_window']*1e9:.0f} ns at 10 000 "

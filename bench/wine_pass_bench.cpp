@@ -97,6 +97,7 @@
 #include <psapi.h>
 
 #include "ChildProcess.h"
+#include "HandledListProbe.h"
 
 #include <algorithm>
 #include <cmath>

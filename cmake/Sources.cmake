@@ -10,6 +10,7 @@ set(WENDAX_LOGIC_SOURCES
   app/TimerPlan.cpp
   browser/BrowserRule.cpp
   browser/clsWendax.cpp
+  browser/PushDown.cpp
   browser/clsWindowList.cpp
   settings/basRegistry.cpp
   settings/NumberText.cpp
@@ -21,6 +22,9 @@ set(WENDAX_WIN32_SOURCES
   win32/Win32Dpi.cpp
   win32/Win32Form.cpp
   win32/Win32FormControls.cpp
+  win32/Win32FormLayout.cpp
+  win32/Win32FormMessages.cpp
+  win32/Win32FormPlace.cpp
   win32/Win32Process.cpp
   win32/Win32Registry.cpp
   win32/Win32Text.cpp

@@ -14,68 +14,52 @@ QuietTicks::QuietTicks(WindowWatch& watch, WindowManager& wm, const TextApi& tex
 
 QuietTicks::~QuietTicks() { watch_.SetListener(nullptr); }
 
-bool QuietTicks::HasWork() {
-  if (!watching_ || pending_ || !TakeNotes() || !asked_.empty()) return true;
-  return CheckWatched();
-}
-
-bool QuietTicks::CanSleep() {
-  if (!watching_ || pending_) return false;
-  // Windows noted while the pass waited for an answer have woken nothing.
-  if (!TakeNotes()) {
-    pending_ = true;
-    return false;
-  }
-  return watched_.empty() && asked_.empty() && !watch_.WatchesBelow();
-}
-
-TimerPace QuietTicks::Pace() { return CanSleep() ? TimerPace::Paused : TimerPace::Steady; }
-
-// A note not yet taken may tell of a new window that reuses a watched handle.
-CycleNotes QuietTicks::Notes() {
-  if (watching_) TakeNotes();  // an overflow is what this cycle's walks are for
-  CycleNotes notes;
-  notes.holding = true;
+// A note taken now may tell of a new window that reuses a watched handle:
+// the notes come first, then what is held.
+TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete) {
+  const bool starting = !watching_;
+  if (starting) watching_ = firstWalk_ = watch_.Start(BrowserClassNames());
+  Note(noted);
+  const bool ready = CheckWatched();
+  TickPlan plan;
+  // An overflow is what the walk is for.
+  plan.walk = starting || pending_ || !complete || !asked_.empty() || ready;
+  plan.cycle.holding = true;
   const std::uint32_t now = wm_.GetTickCount();
   for (const Watched& w : watched_)
-    if (!Held(w, now)) notes.holdOver.push_back(w.h);  // in the order of the handles
-  notes.askedBefore = asked_;
-  return notes;
+    if (!Held(w, now)) plan.cycle.holdOver.push_back(w.h);  // in the order of the handles
+  plan.cycle.askedBefore = asked_;
+  return plan;
 }
 
 // A window asked again by no cycle, and taken by the next one: one that
 // stayed after it was asked is kept for that cycle only.
-void QuietTicks::CycleEnded(const CycleNotes& cycle) {
-  clsWindowList cursor(wm_, text_);
-  std::vector<Hwnd> asked = cycle.asked;
-  for (Hwnd h : cycle.askedBefore) {
-    if (wendax_.IsHandled(h)) continue;
-    cursor.hWnd(h);
-    if (!cursor.Class().empty()) CycleNotes::Add(&asked, h);  // not reached, and still there
+TimerPace QuietTicks::Learn(const CycleReport& report) {
+  for (const CycleReport::Left& left : report.left)
+    if (Find(left.h) == watched_.end()) Watch(left.h, left.cls, left.at);
+  if (report.walked) {
+    pending_ = !report.complete || firstWalk_;
+    firstWalk_ = false;
+    std::vector<Hwnd> asked = report.asked;
+    clsWindowList cursor(wm_, text_);
+    for (Hwnd h : asked_) {
+      if (wendax_.IsHandled(h)) continue;
+      cursor.hWnd(h);
+      if (!cursor.Class().empty()) SortedAdd(&asked, h);  // not reached, and still there
+    }
+    asked_.swap(asked);
   }
-  asked_.swap(asked);
-}
-
-// Watching from before the walk, so that no window made meanwhile is missed.
-void QuietTicks::WalkStarts() {
-  if (!watching_) {
-    watching_ = firstWalk_ = watch_.Start(BrowserClassNames());
-  } else {
-    TakeNotes();  // an overflow is what this walk is for
-  }
-  CheckWatched();
-}
-
-void QuietTicks::Skipped(Hwnd h, BrowserClass cls) {
-  if (Find(h) == watched_.end()) Watch(h, cls, wm_.GetTickCount());
-}
-
-void QuietTicks::WalkEnded(bool complete) {
-  pending_ = !complete || firstWalk_;
-  firstWalk_ = false;
   watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
                                 [this](const Watched& w) { return wendax_.IsHandled(w.h); }),
                  watched_.end());
+  if (CanSleep()) return TimerPace::Paused;
+  // Windows noted while the walks waited for an answer have woken nothing.
+  return Holding() || noteWaiting_ ? TimerPace::Soon : TimerPace::Steady;
+}
+
+bool QuietTicks::CanSleep() {
+  return watching_ && !pending_ && !noteWaiting_ && watched_.empty() && asked_.empty() &&
+         !watch_.WatchesBelow();
 }
 
 // Whatever the tick phase, a window made now is judged after a short wait
@@ -119,13 +103,11 @@ void QuietTicks::Watch(Hwnd h, BrowserClass cls, std::uint32_t seen) {
 // watched may be a new window that reuses the handle: its class is read again.
 // A window noted again with the same class is the same window, given a new
 // parent: its hold runs on from when it was first seen.
-bool QuietTicks::TakeNotes() {
-  std::vector<Hwnd> made;
-  const bool complete = watch_.Take(&made);
+void QuietTicks::Note(const std::vector<Hwnd>& noted) {
   const std::uint32_t seen = noteWaiting_ ? notedAt_ : wm_.GetTickCount();
   noteWaiting_ = false;
   clsWindowList cursor(wm_, text_);
-  for (Hwnd h : made) {
+  for (Hwnd h : noted) {
     if (wendax_.IsHandled(h)) continue;
     cursor.hWnd(h);
     const BrowserClass cls = ClassOf(text_, cursor.Class());  // none when gone again
@@ -137,7 +119,6 @@ bool QuietTicks::TakeNotes() {
     if (asked != asked_.end() && *asked == h) asked_.erase(asked);
     if (cls != BrowserClass::None) Watch(h, cls, seen);
   }
-  return complete;
 }
 
 // In steady state each watched window costs one question per tick: whether it

@@ -1,17 +1,20 @@
-// Automatic mode's rules: when a tick walks the windows, when the timer
-// sleeps, and what a cycle leaves for later (held windows, windows asked to
-// close). A walk every second would be nearly all of the idle cost, so a tick
-// walks only when a pass may find work, and the timer sleeps while only a new
-// window could give it some; the creation watch wakes it. A hidden browser
-// window is held from the moment it is first noted or met, up to kHoldMs: a
-// program that shows its window once it has loaded would undo a maximize of
-// the hidden one.
+// Automatic mode's rules: whether a tick walks the windows, what its cycle
+// holds and leaves, and the pace of the ticks after it. A walk every second
+// would be nearly all of the idle cost, so a tick walks only when a pass may
+// find work, and the timer sleeps while only a new window could give it
+// some; the creation watch wakes it. A hidden browser window is held from the
+// moment it is first noted or met, up to kHoldMs: a program that shows its
+// window once it has loaded would undo a maximize of the hidden one.
+//
+// Each tick goes: the watch's notes, taken once; Plan; the walks, when the
+// plan says so, which fill a report; Learn, which gives the pace.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "app/TimerPlan.h"
 #include "browser/BrowserRule.h"
+#include "browser/Cycle.h"
 #include "browser/clsWendax.h"
 #include "platform/TextApi.h"
 #include "platform/WindowManager.h"
@@ -19,7 +22,13 @@
 
 namespace wendax {
 
-class QuietTicks : public PassObserver, public WindowWatch::Listener {
+/// What a tick is to do.
+struct TickPlan {
+  bool walk = false;  // a pass may find work
+  CyclePlan cycle;
+};
+
+class QuietTicks : public WindowWatch::Listener {
  public:
   QuietTicks(WindowWatch& watch, WindowManager& wm, const TextApi& text, const clsWendax& wendax);
   ~QuietTicks() override;
@@ -28,15 +37,15 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
 
   static constexpr std::uint32_t kHoldMs = 2000;
 
-  /// One tick: runs the cycle when a pass may find work; gives the pace of
-  /// the ticks from then on. While a window is held the next tick comes soon.
-  template <class Cycle>
-  TimerPace Tick(Cycle&& cycle) {
-    if (HasWork()) cycle();
-    const TimerPace pace = Pace();
-    if (Holding() && wake_) wake_(wakeContext_);
-    return pace;
-  }
+  /// The tick's plan from the watch's notes (what its Take handed over, and
+  /// whether that was all) and the clock. Starts the watch before the first
+  /// walk, so that no window made meanwhile is missed.
+  TickPlan Plan(const std::vector<Hwnd>& noted, bool complete);
+  /// What the tick's walks met (an empty report: it did not walk); gives the
+  /// pace of the ticks from then on. While a window is held, or one was noted
+  /// since the notes were taken, the next tick comes soon.
+  TimerPace Learn(const CycleReport& report);
+
   /// What brings the next tick forward; called with context for each window
   /// noted.
   void SetWake(void (*wake)(void* context), void* context) {
@@ -44,24 +53,6 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
     wakeContext_ = context;
   }
 
-  /// What the walks of an automatic cycle starting now are to leave.
-  CycleNotes Notes();
-  /// What the cycle left: windows it asked to close are maximized by the next
-  /// one if they are still there.
-  void CycleEnded(const CycleNotes& cycle);
-
-  /// False only when a pass now would find nothing to do.
-  bool HasWork();
-  /// True when only a window made from now on can give a pass work: nothing
-  /// left unseen, nothing to keep an eye on, nothing noted and not taken.
-  bool CanSleep();
-  /// Paused when the timer can sleep, else Steady.
-  TimerPace Pace();
-
-  // PassObserver
-  void WalkStarts() override;
-  void Skipped(Hwnd h, BrowserClass cls) override;
-  void WalkEnded(bool complete) override;
   // WindowWatch::Listener
   void OnWindowNoted() override;
 
@@ -72,9 +63,8 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
     BrowserClass cls;
     std::uint32_t seen;  // first noted or met; its hold runs from here
   };
-  /// Watches the browser windows the watch noted; false when it could not
-  /// note them all.
-  bool TakeNotes();
+  /// Watches the browser windows among those noted.
+  void Note(const std::vector<Hwnd>& noted);
   /// Drops the watched windows that are gone or taken; true when one of the
   /// rest is a window a pass would take now.
   bool CheckWatched();
@@ -83,6 +73,9 @@ class QuietTicks : public PassObserver, public WindowWatch::Listener {
   static bool Held(const Watched& w, std::uint32_t now);
   /// Whether some watched window is still held.
   bool Holding();
+  /// True when only a window made from now on can give a pass work: nothing
+  /// left unseen, nothing to keep an eye on, nothing noted and not taken.
+  bool CanSleep();
 
   WindowWatch& watch_;
   WindowManager& wm_;

@@ -7,6 +7,7 @@ unsigned TimerPlan::Interval() const {
   if (soon_) return kSoonMs;
   switch (pace_) {
     case TimerPace::Steady:
+    case TimerPace::Soon:  // never stored: SetPace makes it Steady
       return kSteadyMs;
     case TimerPace::Paused:
       break;
@@ -23,6 +24,7 @@ bool TimerPlan::SetEnabled(bool enabled) {
 }
 
 bool TimerPlan::SetPace(TimerPace pace) {
+  if (pace == TimerPace::Soon) return TickSoon();
   if (!enabled_ || pace == pace_) return false;
   pace_ = pace;
   if (pace == TimerPace::Paused) {

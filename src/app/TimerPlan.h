@@ -11,7 +11,8 @@ namespace wendax {
 /// How often the ticks of the running timer come.
 enum class TimerPace {
   Steady,  // a tick every 1000 ms
-  Paused,  // no tick until TickSoon, or until the pace or the timer changes
+  Paused,  // no tick until the pace or the timer changes
+  Soon,    // Steady, the next tick early
 };
 
 class TimerPlan {
@@ -23,8 +24,6 @@ class TimerPlan {
 
   bool Enabled() const { return enabled_; }
   TimerPace Pace() const { return pace_; }
-  /// The next tick is the early one.
-  bool SoonPending() const { return soon_; }
   /// The period the system timer runs with; 0 while none runs (off, or paused).
   unsigned Interval() const;
 
@@ -34,12 +33,10 @@ class TimerPlan {
   /// Turning it on: Steady, no early tick pending.
   bool SetEnabled(bool enabled);
   /// While on. Leaving Paused for Steady brings the next tick
-  /// forward. Pausing drops a pending early tick.
+  /// forward. Pausing drops a pending early tick. Soon: the next tick comes
+  /// kSoonMs after the first request, asked again before it came still once
+  /// and not later; it ends a rest, and Pace() reads Steady from then on.
   bool SetPace(TimerPace pace);
-  /// While on: the next tick comes kSoonMs after the first request, asked
-  /// again before it came still once and not later. It ends a rest: the pace
-  /// is Steady from then on.
-  bool TickSoon();
 
   /// A tick of the system timer arrived; false when it is to be dropped (one
   /// queued before the timer stopped or paused). `restart` as above: after
@@ -47,6 +44,8 @@ class TimerPlan {
   bool Ticked(bool* restart);
 
  private:
+  bool TickSoon();
+
   bool enabled_ = false;
   TimerPace pace_ = TimerPace::Steady;
   bool soon_ = false;
@@ -61,7 +60,6 @@ class FormTimer {
   const TimerPlan& Plan() const { return plan_; }
   void SetEnabled(bool enabled) { Apply(plan_.SetEnabled(enabled)); }
   void SetPace(TimerPace pace) { Apply(plan_.SetPace(pace)); }
-  void TickSoon() { Apply(plan_.TickSoon()); }
   /// A tick of the host's timer arrived; false when it is to be dropped.
   bool Ticked() {
     bool restart;

@@ -1,6 +1,7 @@
 #include "app/frmWendax.h"
 
 #include <iterator>
+#include <vector>
 
 #include "app/LogonStart.h"
 #include "app/Texts.h"
@@ -26,11 +27,9 @@ clsWendax& frmWendax::Maximizer() {
 
 void frmWendax::NewTicks() {
   // The old one lets go of the watch's listener as it goes.
-  m_Maximizer->SetObserver(nullptr);
   quiet_.reset();
   quiet_ = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
-  quiet_->SetWake([](void* timer) { static_cast<FormTimer*>(timer)->TickSoon(); }, &timer_);
-  m_Maximizer->SetObserver(quiet_.get());
+  quiet_->SetWake([](void* timer) { static_cast<FormTimer*>(timer)->SetPace(TimerPace::Soon); }, &timer_);
 }
 
 // The watch serves automatic cycles only; in manual mode it would cost a
@@ -56,11 +55,7 @@ bool frmWendax::IsControlKeyDown() {
 // --- commands ---------------------------------------------------------------
 
 void frmWendax::OnButtonClick() {
-  clsWendax& maximizer = Maximizer();
-  // In manual mode the pass starts no watch.
-  if (host_.CheckBoxValue() == 0) maximizer.SetObserver(nullptr);
-  maximizer.Maximize(host_.Checked(Ctl::oBottom));
-  maximizer.SetObserver(quiet_.get());
+  Maximizer().Maximize(host_.Checked(Ctl::oBottom));
   host_.Focus();  // may fail (window minimized, another program in front): ignored
 }
 
@@ -91,20 +86,27 @@ void frmWendax::OnMenuClick(Ctl item) {
 // after it: QuietTicks.
 void frmWendax::OnTimer() {
   if (!timer_.Ticked()) return;  // queued before the timer stopped or paused
-  Maximizer();
-  timer_.SetPace(quiet_->Tick([this] { RunPass(); }));
+  timer_.SetPace(Cycle(false));
 }
 
-void frmWendax::RunPass() {
-  // The timer stays off while the cycle runs, so the advert closer's event
-  // processing cannot start a cycle inside this one.
-  timer_.SetEnabled(false);
+// Called directly, the cycle always walks; the timer then runs at its steady pace.
+void frmWendax::RunPass() { Cycle(true); }
+
+TimerPace frmWendax::Cycle(bool always) {
   clsWendax& maximizer = Maximizer();
-  CycleNotes cycle = quiet_->Notes();
-  if (host_.Checked(Ctl::oKiller)) maximizer.Killer(&cycle);
-  maximizer.Maximize(host_.Checked(Ctl::oBottom), &cycle);
-  quiet_->CycleEnded(cycle);
-  timer_.SetEnabled(true);
+  std::vector<Hwnd> noted;
+  const bool complete = watch_.Take(&noted);
+  const TickPlan plan = quiet_->Plan(noted, complete);
+  CycleReport report;
+  if (always || plan.walk) {
+    // The timer stays off while the cycle runs, so the advert closer's event
+    // processing cannot start a cycle inside this one.
+    timer_.SetEnabled(false);
+    if (host_.Checked(Ctl::oKiller)) maximizer.Killer(plan.cycle, &report);
+    maximizer.Maximize(host_.Checked(Ctl::oBottom), plan.cycle, &report);
+    timer_.SetEnabled(true);
+  }
+  return quiet_->Learn(report);
 }
 
 void frmWendax::OnCheckBoxClick() {

@@ -56,7 +56,10 @@ class frmWendax : public FormEvents {
   void RaiseRunningCopy(clsWindowList& cursor);
 
   void RunPass();
-  /// Fresh tick planning, told of the maximizer's walks.
+  /// One automatic cycle: the watch's notes, the plan, the walks when it
+  /// says so (or always), what they met; gives the pace of the ticks.
+  TimerPace Cycle(bool always);
+  /// Fresh tick planning.
   void NewTicks();
   void StopWatch();
   void oAutomatisch_Click();
@@ -81,7 +84,7 @@ class frmWendax : public FormEvents {
   basRegistry& registry_;
   const TextApi& text_;
   std::unique_ptr<clsWendax> m_Maximizer;
-  std::unique_ptr<QuietTicks> quiet_;  // made with m_Maximizer, which tells it of each walk
+  std::unique_ptr<QuietTicks> quiet_;  // made with m_Maximizer
   std::int16_t m_Language = 0;
   FormTimer timer_;             // Timer1
   bool started_ = false;        // the start-up ran to its end: this copy is the one that runs

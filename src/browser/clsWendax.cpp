@@ -1,47 +1,33 @@
 #include "browser/clsWendax.h"
 
-#include <algorithm>
-
 #include "browser/BrowserRule.h"
+#include "browser/PushDown.h"
 #include "browser/clsWindowList.h"
 
 namespace wendax {
 
-namespace {
-// How long a window pushed to the bottom may take to come back up.
-constexpr unsigned kSettleMs = 20;
-}  // namespace
-
-bool CycleNotes::Has(const std::vector<Hwnd>& list, Hwnd h) {
-  return std::binary_search(list.begin(), list.end(), h);
-}
-
-void CycleNotes::Add(std::vector<Hwnd>* list, Hwnd h) {
-  const auto at = std::lower_bound(list->begin(), list->end(), h);
-  if (at == list->end() || *at != h) list->insert(at, h);
-}
-
 void clsWendax::Killer() {
-  CycleNotes alone;
-  Killer(&alone);
+  CycleReport alone;
+  Killer(CyclePlan{}, &alone);
 }
 
-void clsWendax::Killer(CycleNotes* cycle) {
+void clsWendax::Killer(const CyclePlan& plan, CycleReport* report) {
   if (m_HandledCount < 1) return;
-  cycle->judging = true;
+  report->judging = true;
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
   for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
     const Hwnd h = cursor.hWnd();
     bool closed = false;
-    if (IsBrowserWindow(cursor) && !cursor.Minimized()) {
-      if (!IsHandled(h) && !CycleNotes::Has(cycle->judged, h) && !Held(*cycle, cursor)) {
-        CycleNotes::Add(&cycle->judged, h);
+    if (IsBrowserWindow(cursor) && !cursor.Minimized() && !IsHandled(h) &&
+        !SortedHas(report->judged, h)) {
+      if (Held(plan, cursor)) {
+        Leave(report, h, ClassOf(text_, cursor.Class()));
+      } else {
+        SortedAdd(&report->judged, h);
         // A window that stayed after it was asked is not asked again.
-        if (!CycleNotes::Has(cycle->askedBefore, h)) closed = KillIfAdvert(cursor);
-        if (closed) CycleNotes::Add(&cycle->asked, h);
-      } else if (!IsHandled(h) && observer_ && !CycleNotes::Has(cycle->judged, h)) {
-        observer_->Skipped(h, ClassOf(text_, cursor.Class()));
+        if (!SortedHas(plan.askedBefore, h)) closed = KillIfAdvert(cursor);
+        if (closed) SortedAdd(&report->asked, h);
       }
     }
     // Also from a window just asked to close.
@@ -61,10 +47,9 @@ void clsWendax::init() {
   if (m_IE5Titel.empty()) m_IE5Titel = L"Internet Explorer";
 }
 
-void clsWendax::Maximize(bool inHintergrund) { Maximize(inHintergrund, nullptr); }
+void clsWendax::Maximize(bool inHintergrund) { Maximize(inHintergrund, CyclePlan{}, nullptr); }
 
-void clsWendax::Maximize(bool inHintergrund, CycleNotes* cycle) {
-  if (observer_) observer_->WalkStarts();
+void clsWendax::Maximize(bool inHintergrund, const CyclePlan& plan, CycleReport* report) {
   clsWindowList cursor(wm_, text_);
   cursor.FirstWindow();
   Hwnd last = 0;
@@ -73,9 +58,10 @@ void clsWendax::Maximize(bool inHintergrund, CycleNotes* cycle) {
     const BrowserKind kind = KindOf(text_, cls, cursor.Caption(), m_IE5Titel);
     const Hwnd h = last = cursor.hWnd();
     if (kind == BrowserKind::Browser && !cursor.Minimized()) {
-      if (!IsHandled(h) && LeftByCycle(cycle, cursor)) {
-        if (observer_) observer_->Skipped(h, cls);  // for the next cycle
-      } else if (!IsHandled(h)) {
+      const bool handled = IsHandled(h);
+      if (!handled && LeftByCycle(plan, report, cursor)) {
+        Leave(report, h, cls);  // for the next cycle
+      } else if (!handled) {
         // Nothing here waits on the window's thread: a window that hangs is
         // shown maximized once it runs again.
         cursor.ShowMaximized();
@@ -83,54 +69,20 @@ void clsWendax::Maximize(bool inHintergrund, CycleNotes* cycle) {
         // click handled meanwhile) leaves the window alone.
         AddHandled(h);
         if (inHintergrund) {
-          PushToBottom(h);
+          PushToBottom(wm_, text_, ui_, h);
           break;  // the walk ends below it, before the windows that may follow
         }
       }
-    } else if (kind != BrowserKind::Other && !IsHandled(h)) {
-      if (observer_) observer_->Skipped(h, cls);  // minimized, or not yet named
+    } else if (kind != BrowserKind::Other && report && !IsHandled(h)) {
+      Leave(report, h, cls);  // minimized, or not yet named
     }
     cursor.NextWindow();
   }
+  if (!report) return;
+  report->walked = true;
   // The walk did not reach the end of the Z-order when it ended below a
   // pushed window, was cut short by the bound, or its window vanished under it.
-  const bool complete = cursor.hWnd() == 0 && (last == 0 || !Gone(last));
-  if (observer_) observer_->WalkEnded(complete);
-}
-
-// The window's thread first carries out the maximize. The activation that
-// brings is finished through the display server some milliseconds later and
-// puts the window back on top (Wine), undoing a push made before: so the push
-// comes after a pause, and again while the window keeps coming back up. All
-// of it is the one wait of a pass, and it is bounded.
-void clsWendax::PushToBottom(Hwnd h) {
-  const std::uint32_t start = wm_.GetTickCount();
-  const auto left = [&] {
-    const std::uint32_t spent = wm_.GetTickCount() - start;
-    return spent < kAnswerTimeoutMs ? kAnswerTimeoutMs - spent : 0u;
-  };
-  WaitForAnswer(wm_, h, left());
-  do {
-    ui_.Pause(std::min(kSettleMs, left()));
-    // Without NOACTIVATE the push itself would activate it again.
-    wm_.SetWindowPos(
-        h, win::kHwndBottom, 0, 0, 0, 0,
-        win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate | win::kSwpAsyncWindowPos);
-    WaitForAnswer(wm_, h, left());
-    ui_.Pause(std::min(kSettleMs, left()));
-  } while (left() > 0 && !AtBottom(h));
-}
-
-bool clsWendax::AtBottom(Hwnd h) const {
-  clsWindowList cursor(wm_, text_);
-  cursor.hWnd(h);
-  cursor.NextWindow();
-  // The system's hidden helper windows may lie below it.
-  for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {
-    if (cursor.Visible()) return false;
-    cursor.NextWindow();
-  }
-  return true;
+  report->complete = cursor.hWnd() == 0 && (last == 0 || !Gone(last));
 }
 
 bool clsWendax::Gone(Hwnd h) const {
@@ -140,18 +92,23 @@ bool clsWendax::Gone(Hwnd h) const {
 }
 
 // Only hidden windows are held: what shows itself is made.
-bool clsWendax::Held(const CycleNotes& cycle, const clsWindowList& cursor) {
-  return cycle.holding && !cursor.Visible() && !CycleNotes::Has(cycle.holdOver, cursor.hWnd());
+bool clsWendax::Held(const CyclePlan& plan, const clsWindowList& cursor) {
+  return plan.holding && !cursor.Visible() && !SortedHas(plan.holdOver, cursor.hWnd());
 }
 
 // A window asked to close is given the time to go; one that became a browser
 // window after the advert walk had passed it (restored, shown, renamed) would
 // otherwise be maximized unjudged.
-bool clsWendax::LeftByCycle(const CycleNotes* cycle, const clsWindowList& cursor) {
-  if (!cycle) return false;
+bool clsWendax::LeftByCycle(const CyclePlan& plan, const CycleReport* report,
+                            const clsWindowList& cursor) {
+  if (!report) return false;
   const Hwnd h = cursor.hWnd();
-  if (cycle->judging) return !CycleNotes::Has(cycle->judged, h) || CycleNotes::Has(cycle->asked, h);
-  return Held(*cycle, cursor);
+  if (report->judging) return !SortedHas(report->judged, h) || SortedHas(report->asked, h);
+  return Held(plan, cursor);
+}
+
+void clsWendax::Leave(CycleReport* report, Hwnd h, BrowserClass cls) {
+  if (report) report->left.push_back(CycleReport::Left{h, cls, wm_.GetTickCount()});
 }
 
 bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {
@@ -188,14 +145,15 @@ void clsWendax::AddHandled(Hwnd h) {
   }
   m_Handled[static_cast<std::size_t>(m_HandledCount)] = h;
   ++m_HandledCount;
-  // Handles are added once each, a few a minute at most; found at every walk.
-  handledIndex_.insert(std::lower_bound(handledIndex_.begin(), handledIndex_.end(), h), h);
 }
 
-// The index holds exactly the handles of the list, so it answers as a search
-// of the list would, in a few steps however long the run.
+// Newest first: the windows still open are mostly the newest entries, the
+// rest are windows closed long ago. The list holds each handle once, so the
+// answer is that of a search from the oldest.
 bool clsWendax::IsHandled(Hwnd h) const {
-  return std::binary_search(handledIndex_.begin(), handledIndex_.end(), h);
+  for (std::int32_t i = m_HandledCount - 1; i >= 0; --i)
+    if (m_Handled[static_cast<std::size_t>(i)] == h) return true;
+  return false;
 }
 
 // The shell registers the pane's class as "WorkerA" in its ANSI builds and as

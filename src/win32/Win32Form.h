@@ -1,9 +1,11 @@
 // The real main window: one top-level window with the command button, the
 // automatic check box, the options menu, tool tips and the timer. Its message
 // handlers only decode messages and hand them to the FormEvents (frmWendax).
-// The window and its messages are in Win32Form.cpp, the controls and the menu
-// in Win32FormControls.cpp; it converts with Win32Dpi and hands the process
-// services to Win32Process.
+// Its making and closing are in Win32Form.cpp, its messages in
+// Win32FormMessages.cpp, its place and show state in Win32FormPlace.cpp, its
+// size, fonts and icons for its DPI in Win32FormLayout.cpp, and its controls
+// and menu in Win32FormControls.cpp; it converts with Win32Dpi and hands the
+// process services to Win32Process.
 #pragma once
 #include <string>
 #include <vector>
@@ -29,12 +31,13 @@ class Win32Form final : public FormHost {
 
   /// Who hears the window's events; set before Create.
   void SetEvents(FormEvents& events) { events_ = &events; }
-  /// Creates the window hidden, with its controls, menu, tool tips and a
-  /// running timer. False when the window could not be made.
+  /// Creates the window hidden, with its controls, menu, icons and a running
+  /// timer. False when the window could not be made.
   bool Create();
   /// Runs the load handling, then shows the window for the first time, as the
   /// load left it: minimized if it minimized it, not at all if it hid or
-  /// unloaded it. cmdShow is how the launcher asked for a normal window.
+  /// unloaded it, and then makes the tool tips. cmdShow is how the launcher
+  /// asked for a normal window.
   void Load(int cmdShow = SW_SHOWNORMAL);
   /// Runs the message loop until the window is gone and returns the exit
   /// code of its WM_QUIT. Another program's WM_QUIT is dropped.
@@ -83,6 +86,11 @@ class Win32Form final : public FormHost {
   void Pause(unsigned ms) override;
 
  private:
+  static constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  static constexpr DWORD kExStyle = 0;
+  static constexpr UINT_PTR kTimerId = 1;
+  static constexpr int kIconId = 1;  // the icon group of res/wendax.rc
+
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void OnCommand(WPARAM wParam, LPARAM lParam);
@@ -91,18 +99,22 @@ class Win32Form final : public FormHost {
   /// Whether a WM_QUIT is the one the destruction of the window posted.
   bool OwnQuit() const;
   void Dispatch(MSG& msg);
-  /// Carries a change of the plan out on the system timer.
 
   HMENU CreateMenuBar();
-  /// The tool tip window, then the controls in their tab order.
+  /// The controls in their tab order.
   void CreateControls();
+  /// The tool tip window, with the texts set so far.
+  void CreateToolTips();
   const ControlText& DesignText(Ctl ctl) const;
   HWND CreateControl(int id, const ControlText& text, DWORD style);
   /// Sizes the window for its DPI, at topLeft (screen pixels) when given, and
   /// places the controls; a minimized window comes back so.
   void Layout(const POINT* topLeft = nullptr);
   bool SetNormalPlace(const POINT* topLeft, int width, int height);
+  /// The window's UI font for its DPI, given to both controls.
   void UpdateFont();
+  /// Gives the button a font its caption fits in.
+  void FitButtonFont();
   /// Gives the window icons drawn for its DPI, not ones the system scales.
   void UpdateIcons();
   /// The outer rectangle in screen pixels; for a minimized window, its normal place.
@@ -118,11 +130,13 @@ class Win32Form final : public FormHost {
   HWND button_ = nullptr;
   HWND checkBox_ = nullptr;
   HWND toolTip_ = nullptr;
+  std::wstring toolTips_[2];  // button, check box: kept until the tool tip window is made
   HWND lastFocus_ = nullptr;
   HMENU menuBar_ = nullptr;
   HMENU menu_ = nullptr;
   HFONT font_ = nullptr;
-  HICON icons_[2] = {};  // ICON_SMALL, ICON_BIG
+  HFONT buttonFont_ = nullptr;  // only where font_ is too large for the caption
+  HICON icons_[2] = {};         // ICON_SMALL, ICON_BIG
   int dpi_ = 96;
   unsigned interval_ = 0;
   // Until the first showing, and whenever the window is hidden, the state

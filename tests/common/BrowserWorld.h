@@ -5,6 +5,7 @@
 // planning, and by the pass benchmark.
 #pragma once
 #include "FakeUi.h"
+#include "HandledListProbe.h"
 #include "browser/clsWendax.h"
 #include "sim/SimDesktop.h"
 #include "sim/SimRegistry.h"

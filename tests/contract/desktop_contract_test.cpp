@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DesktopBackend.h"
+#include "HandledListProbe.h"
 #include "WineTolerance.h"
 #include "app/QuietTicks.h"
 #include "browser/clsWendax.h"
@@ -280,14 +281,26 @@ TEST_F(DesktopContract, HungWindowIsMaximizedOnceItRunsAgain) {
 // new window of another program ends the quiet only when it is a browser's.
 TEST_F(DesktopContract, OnlyANewBrowserWindowGivesThePassWorkAgain) {
   QuietTicks plan(backend->Watch(), backend->Wm(), backend->Text(), wendax);
-  wendax.SetObserver(&plan);
+  // Each tick as the form makes it: the watch's notes taken once, the plan,
+  // the walk, what it met.
+  const auto tick = [&] {
+    std::vector<Hwnd> noted;
+    const bool complete = backend->Watch().Take(&noted);
+    return plan.Plan(noted, complete);
+  };
+  const auto walk = [&] {
+    CycleReport report;
+    wendax.Maximize(false, tick().cycle, &report);
+    plan.Learn(report);
+  };
+  const auto hasWork = [&] { return tick().walk; };
   const Hwnd first = Open("IEFrame", "schon da");
   const Hwnd folded = Open("IEFrame", "zu", FakeWindow::Show::Minimized);
-  wendax.Maximize(false);
-  wendax.Maximize(false);  // windows made before the watch began get a second walk
+  walk();
+  walk();  // windows made before the watch began get a second walk
   auto quiet = [&] {
     for (int i = 0; i < 50; ++i) {
-      if (!plan.HasWork()) return true;
+      if (!hasWork()) return true;
       backend->Pump(20);
     }
     return false;
@@ -297,20 +310,20 @@ TEST_F(DesktopContract, OnlyANewBrowserWindowGivesThePassWorkAgain) {
 
   Open("FakeOther", "kein Browser");
   backend->Pump(300);
-  EXPECT_FALSE(plan.HasWork());
+  EXPECT_FALSE(hasWork());
 
   const Hwnd late = Open("IEFrame", "neu");
   bool work = false;
-  for (int i = 0; i < 250 && !(work = plan.HasWork()); ++i) backend->Pump(20);
+  for (int i = 0; i < 250 && !(work = hasWork()); ++i) backend->Pump(20);
   EXPECT_TRUE(work);
-  wendax.Maximize(false);
+  walk();
   EXPECT_TRUE(backend->IsMaximized(late));
   EXPECT_TRUE(quiet());
 
   // A minimized one is watched: the user's restore gives work without a walk.
   backend->Restore(folded);
-  EXPECT_TRUE(plan.HasWork());
-  wendax.Maximize(false);
+  EXPECT_TRUE(hasWork());
+  walk();
   EXPECT_TRUE(backend->IsMaximized(folded));
 }
 

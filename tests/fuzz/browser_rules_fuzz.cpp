@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "browser/clsWendax.h"
+#include "HandledListProbe.h"
 #include "sim/SimDesktop.h"
 #include "sim/SimRegistry.h"
 #include "sim/SimText.h"

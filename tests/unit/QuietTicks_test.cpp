@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CircularDesktop.h"
 #include "BrowserWorld.h"
 #include "sim/SimDesktop.h"
@@ -15,16 +17,32 @@
 namespace wendax {
 namespace {
 
-/// A browser-window object and the planning that hears of its walks.
+/// A browser-window object and the planning of its ticks, each tick as the
+/// form makes it: the watch's notes taken once, the plan, the walk, what it met.
 template <class Desktop = SimDesktop>
 struct Planned : BrowserWorld<Desktop> {
-  Planned() { this->wendax.SetObserver(&quiet); }
+  TickPlan Plan() {
+    std::vector<Hwnd> noted;
+    const bool complete = watch.Take(&noted);
+    return quiet.Plan(noted, complete);
+  }
+  /// A tick that walks, whatever its plan says.
+  void Walk() {
+    const TickPlan plan = Plan();
+    CycleReport report;
+    this->wendax.Maximize(false, plan.cycle, &report);
+    quiet.Learn(report);
+  }
+  /// Whether a tick now would walk.
+  bool HasWork() { return Plan().walk; }
+  /// Whether the ticks may sleep after a tick that did not walk.
+  bool CanSleep() { return quiet.Learn(CycleReport{}) == TimerPace::Paused; }
   /// A minimized browser window, watched since the walks (the first two, as
   /// windows made before the watch get a second walk) had to leave it.
   Hwnd WatchedMinimized() {
     const Hwnd h = this->desk.Add(WindowDesc("IEFrame", "zu").Iconic());
-    this->wendax.Maximize(false);
-    this->wendax.Maximize(false);
+    Walk();
+    Walk();
     return h;
   }
   WatchCore watch{this->desk};
@@ -37,16 +55,16 @@ TEST(QuietTicksPlan, AWalkCutShortLeavesWork) {
   Planned<CircularDesktop> p;
   p.desk.Add(WindowDesc("IEFrame", "a"));
   for (int pass = 0; pass < 3; ++pass) {
-    p.wendax.Maximize(false);
-    EXPECT_TRUE(p.quiet.HasWork()) << pass;
+    p.Walk();
+    EXPECT_TRUE(p.HasWork()) << pass;
   }
   Planned<> q;
   q.desk.Add(WindowDesc("IEFrame", "a"));
-  q.wendax.Maximize(false);
-  EXPECT_TRUE(q.quiet.HasWork());  // windows made before the watch started
-  q.wendax.Maximize(false);
-  EXPECT_FALSE(q.quiet.HasWork());
-  EXPECT_TRUE(q.quiet.CanSleep());
+  q.Walk();
+  EXPECT_TRUE(q.HasWork());  // windows made before the watch started
+  q.Walk();
+  EXPECT_FALSE(q.HasWork());
+  EXPECT_TRUE(q.CanSleep());
 }
 
 // Windows that were there before the watch began are found by walks only:
@@ -62,15 +80,15 @@ TEST(QuietTicksPlan, AWalkCutShortByAVanishingWindowLeavesWork) {
         (call.hwnd == first || call.hwnd == second))
       desk.Destroy(call.hwnd);
   });
-  p.wendax.Maximize(false);
-  EXPECT_TRUE(p.quiet.HasWork());
-  p.wendax.Maximize(false);
+  p.Walk();
+  EXPECT_TRUE(p.HasWork());
+  p.Walk();
   EXPECT_FALSE(desk.Window(below).maximized);
-  EXPECT_TRUE(p.quiet.HasWork()) << "the second walk ended early too";
-  EXPECT_FALSE(p.quiet.CanSleep());
-  p.wendax.Maximize(false);
+  EXPECT_TRUE(p.HasWork()) << "the second walk ended early too";
+  EXPECT_FALSE(p.CanSleep());
+  p.Walk();
   EXPECT_TRUE(desk.Window(below).maximized);
-  EXPECT_FALSE(p.quiet.HasWork());
+  EXPECT_FALSE(p.HasWork());
 }
 
 // A watched window's class cannot change while it lives: once watched, a
@@ -80,20 +98,20 @@ TEST(QuietTicksPlan, AWatchedWindowsClassIsReadOnce) {
   SimDesktop& desk = p.desk;
   const Hwnd folded = p.WatchedMinimized();
   desk.ClearCalls();
-  for (int tick = 0; tick < 5; ++tick) EXPECT_FALSE(p.quiet.HasWork());
+  for (int tick = 0; tick < 5; ++tick) EXPECT_FALSE(p.HasWork());
   EXPECT_EQ(desk.CallCount("GetClassNameA", folded), 0);
   EXPECT_EQ(desk.CallCount("GetWindowTextA", folded), 0);
   EXPECT_EQ(desk.CallCount("IsIconic", folded), 5);
-  EXPECT_FALSE(p.quiet.CanSleep());
+  EXPECT_FALSE(p.CanSleep());
 
   // Restored, it is work; gone, it is forgotten.
   desk.Window(folded).minimized = false;
-  EXPECT_TRUE(p.quiet.HasWork());
+  EXPECT_TRUE(p.HasWork());
   desk.Window(folded).minimized = true;
-  EXPECT_FALSE(p.quiet.HasWork());
+  EXPECT_FALSE(p.HasWork());
   desk.Destroy(folded);
-  EXPECT_FALSE(p.quiet.HasWork());
-  EXPECT_TRUE(p.quiet.CanSleep());
+  EXPECT_FALSE(p.HasWork());
+  EXPECT_TRUE(p.CanSleep());
 }
 
 // A new window that takes a watched window's handle is a window of its own:
@@ -103,12 +121,12 @@ TEST(QuietTicksPlan, ANewWindowWithAWatchedHandleIsReadAgain) {
   Planned<> p;
   SimDesktop& desk = p.desk;
   const Hwnd folded = p.WatchedMinimized();
-  ASSERT_FALSE(p.quiet.CanSleep());
+  ASSERT_FALSE(p.CanSleep());
   desk.Destroy(folded);
   desk.Add(WindowDesc("Notepad").Handle(folded));
   desk.DeliverReports();
-  EXPECT_FALSE(p.quiet.HasWork());
-  EXPECT_TRUE(p.quiet.CanSleep()) << "nothing is left to watch";
+  EXPECT_FALSE(p.HasWork());
+  EXPECT_TRUE(p.CanSleep()) << "nothing is left to watch";
 }
 
 TEST(QuietTicksPlan, EachNotedWindowBringsTheNextTickForward) {
@@ -116,13 +134,13 @@ TEST(QuietTicksPlan, EachNotedWindowBringsTheNextTickForward) {
   SimDesktop& desk = p.desk;
   int wakes = 0;
   p.quiet.SetWake([](void* count) { ++*static_cast<int*>(count); }, &wakes);
-  p.wendax.Maximize(false);  // the watch begins with the first walk
+  p.Walk();  // the watch begins with the first walk
   desk.Add(WindowDesc("IEFrame", "neu"));
   desk.AddChild(desk.ZOrder().back(), WindowDesc("WorkerA"));  // a child is no new window
   EXPECT_EQ(wakes, 0) << "heard of only once the thread takes its messages";
   desk.DeliverReports();
   EXPECT_EQ(wakes, 1);
-  EXPECT_TRUE(p.quiet.HasWork());
+  EXPECT_TRUE(p.HasWork());
 }
 
 }  // namespace

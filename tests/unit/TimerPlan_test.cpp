@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FormRecorder.h"
 #include "app/Texts.h"
 #include "sim/SimDesktop.h"
 #include "sim/SimForm.h"
@@ -35,19 +36,13 @@ void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
 
 // Notes when each tick the plan lets through came; a handler may take
 // simulated time.
-struct TickClock : FormEvents {
+struct TickClock : formtest::Recorder {
   TickClock(SimDesktop& d, FormTimer& t) : desk(d), timer(t) {}
-  void OnLoad() override {}
-  void OnButtonClick() override {}
-  void OnCheckBoxClick() override {}
-  void OnMenuClick(Ctl) override {}
   void OnTimer() override {
     if (!timer.Ticked()) return;
     ticks.push_back(desk.Now() - start);
     if (handler) handler();
   }
-  bool OnCloseRequest() override { return false; }
-  void OnUnload() override {}
 
   SimDesktop& desk;
   FormTimer& timer;
@@ -81,7 +76,7 @@ TEST_P(SimTimerPlan, TicksComeWhenThePlanSays) {
         timer.SetEnabled(false);
         break;
       case Op::Soon:
-        timer.TickSoon();
+        timer.SetPace(TimerPace::Soon);
         break;
       case Op::Steady:
         timer.SetPace(TimerPace::Steady);
@@ -182,7 +177,7 @@ TEST_F(SimTimer, ATickIsHeldUntilItsTimeAndDoEventsRaisesOneThatIsDue) {
   EXPECT_EQ(desk.Now(), before);  // no tick planned: no time passes
   EXPECT_EQ(form.NextTickIn(), -1);
 
-  timer.TickSoon();
+  timer.SetPace(TimerPace::Soon);
   EXPECT_EQ(form.NextTickIn(), 250);
   form.DoEvents();
   EXPECT_TRUE(clock.ticks.empty());  // not yet due
@@ -193,7 +188,7 @@ TEST_F(SimTimer, ATickIsHeldUntilItsTimeAndDoEventsRaisesOneThatIsDue) {
 }
 
 TEST_F(SimTimer, TheTimerGoesWithTheWindow) {
-  timer.TickSoon();
+  timer.SetPace(TimerPace::Soon);
   form.Unload();
   EXPECT_EQ(form.TimerInterval(), 0u);
   EXPECT_EQ(form.NextTickIn(), -1);
@@ -213,8 +208,9 @@ TEST(TimerPlanTicks, AStaleTickIsDroppedAndTheEarlyOneGivesWayToThePeriod) {
   EXPECT_EQ(plan.Interval(), TimerPlan::kSteadyMs);
   EXPECT_TRUE(plan.Ticked(&restart));
   EXPECT_FALSE(restart);  // the period runs on
-  EXPECT_TRUE(plan.TickSoon());
-  EXPECT_FALSE(plan.TickSoon());
+  EXPECT_TRUE(plan.SetPace(TimerPace::Soon));
+  EXPECT_FALSE(plan.SetPace(TimerPace::Soon));
+  EXPECT_EQ(plan.Pace(), TimerPace::Steady);
   EXPECT_EQ(plan.Interval(), TimerPlan::kSoonMs);
   EXPECT_TRUE(plan.Ticked(&restart));
   EXPECT_TRUE(restart);

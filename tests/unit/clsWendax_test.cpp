@@ -88,14 +88,22 @@ TEST_F(WendaxTest, ClassAndCaptionAreReadForEveryWindow) {
   const Hwnd tray = desk.Add(WindowDesc("Shell_TrayWnd"));
   wendax.Maximize(false);
   for (Hwnd h : {ie, tray}) {
-    // The last window's class once more: the walk ended there, not below a
-    // window that vanished.
-    EXPECT_EQ(h == tray ? 2 : 1, desk.CallCount("GetClassNameA", h));
+    EXPECT_EQ(1, desk.CallCount("GetClassNameA", h));
     EXPECT_EQ(1, desk.CallCount("GetWindowTextA", h));
   }
   // A window that fails the rule is not asked anything else.
   EXPECT_EQ(0, desk.CallCount("IsIconic", tray));
   EXPECT_EQ(0, desk.CallCount("SendMessageTimeoutA", tray));
+
+  // A cycle's walk asks for the last window's class once more, to report
+  // that it ended there, not below a window that vanished.
+  desk.ClearCalls();
+  CycleReport report;
+  wendax.Maximize(false, CyclePlan{}, &report);
+  EXPECT_EQ(1, desk.CallCount("GetClassNameA", ie));
+  EXPECT_EQ(2, desk.CallCount("GetClassNameA", tray));
+  EXPECT_TRUE(report.walked);
+  EXPECT_TRUE(report.complete);
 }
 
 TEST_F(WendaxTest, MaximizesEachBrowserWindowOnce) {
@@ -256,9 +264,9 @@ TEST_F(WendaxTest, EveryWalkEnds) {
   EXPECT_TRUE(circle.Window(a).maximized);
 }
 
-// The index beside the handled list answers as a search of the list would,
-// also for a handle the system gives again to a new window.
-TEST_F(WendaxTest, TheIndexAnswersAsTheList) {
+// The look-up, newest entry first, answers as a search of the list from its
+// oldest entry would, also for a handle the system gives again to a new window.
+TEST_F(WendaxTest, TheLookUpAnswersAsASearchOfTheList) {
   std::vector<Hwnd> windows;
   for (int i = 0; i < 50; ++i)
     windows.push_back(desk.Add(WindowDesc(i % 3 ? "IEFrame" : "Notepad")));

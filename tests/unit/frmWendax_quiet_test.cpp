@@ -1,6 +1,8 @@
 // Automatic mode on a desktop where nothing changes: the timer's ticks skip
 // the walk, or pause when there is nothing to keep an eye on, and every change
 // that gives a pass something to do brings the walk back.
+#include <functional>
+
 #include "frmWendax_test.h"
 
 namespace wendax {
@@ -235,6 +237,44 @@ TEST_F(QuietTicksTest, AHalfMadeWindowIsNotJudged) {
   EXPECT_TRUE(TickWalks());
   EXPECT_EQ(desk.CallCount("PostMessageA", growing, win::kWmClose), 0);
   EXPECT_TRUE(Maximized(growing));
+}
+
+// Each tick takes the watch's notes once, whether it walks or not, and
+// whatever its walks wait for: the advert closer's events, the push to the
+// bottom, a button pass run meanwhile.
+TEST_F(QuietTicksTest, EachTickTakesTheNotesOnce) {
+  form.ClickMenu(Ctl::oKiller);
+  form.ClickMenu(Ctl::oBottom);
+  AddBrowsers(1);
+  GoQuiet();
+  desk.Add(WindowDesc("IEFrame", "zu").Iconic());  // watched: the ticks keep coming
+  ASSERT_TRUE(form.Tick());
+  ASSERT_FALSE(TimerPaused());
+  Hwnd advert = 0;
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool walks;
+  } ticks[] = {
+      {"nothing new", [] {}, false},
+      {"a new window", [&] { AddBrowser(); }, true},
+      {"an advert, a window, and a click meanwhile",
+       [&] {
+         advert = desk.Add(WindowDesc("IEFrame", "Werbung"));
+         AddBrowser();
+         form.Queue([&] { form.ClickButton(); });
+       },
+       true},
+  };
+  for (const auto& t : ticks) {
+    SCOPED_TRACE(t.name);
+    t.change();
+    const int takes = watch.takes;
+    EXPECT_EQ(TickWalks(), t.walks);
+    EXPECT_EQ(watch.takes - takes, 1);
+  }
+  EXPECT_EQ(desk.CallCount("PostMessageA", advert, win::kWmClose), 1);
+  EXPECT_GT(desk.CallCount("SetWindowPos"), 0) << "a push to the bottom";
 }
 
 }  // namespace

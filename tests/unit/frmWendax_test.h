@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HandledListProbe.h"
 #include "app/Texts.h"
 #include "app/frmWendax.h"
 #include "sim/SimDesktop.h"
@@ -17,6 +18,16 @@
 namespace wendax {
 
 inline const char* const kSettingsKey = "Software\\BELORAN\\Wendax\\Window";
+
+/// The creation watch, counting its takes.
+struct CountedWatch : WatchCore {
+  using WatchCore::WatchCore;
+  bool Take(std::vector<Hwnd>* windows) override {
+    ++takes;
+    return WatchCore::Take(windows);
+  }
+  int takes = 0;
+};
 
 struct FormWorld {
   FormWorld() { form.Attach(frm); }
@@ -70,7 +81,7 @@ struct FormWorld {
   }
 
   SimDesktop desk;
-  WatchCore watch{desk};
+  CountedWatch watch{desk};
   SimRegistry reg;
   SimText text;
   basRegistry registry{reg, text};
