@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/Utf16.h"
 #include "sim/SimText.h"
 
 namespace wendax {
@@ -42,24 +43,6 @@ bool Split(const char* subKey, std::vector<std::string>& names) {
       name += *p;
     }
   }
-}
-
-std::string Utf16Bytes(const std::wstring& text) {
-  std::string bytes;
-  const auto unit = [&bytes](std::uint32_t u) {
-    bytes += static_cast<char>(u & 0xFF);
-    bytes += static_cast<char>(u >> 8);
-  };
-  for (const wchar_t c : text) {
-    const auto ch = static_cast<std::uint32_t>(c);
-    if (ch > 0xFFFF) {
-      unit(0xD800 + ((ch - 0x10000) >> 10));
-      unit(0xDC00 + ((ch - 0x10000) & 0x3FF));
-    } else {
-      unit(ch);
-    }
-  }
-  return bytes;
 }
 
 std::wstring FromUtf16Bytes(const std::string& bytes) {
