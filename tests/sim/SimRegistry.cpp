@@ -251,8 +251,9 @@ long SimRegistry::Query(const Handle& handle, const char* valueName, std::uint32
   return 0;
 }
 
-long SimRegistry::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
-                                   std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
+long SimRegistry::QueryEx(const char* op, RegKey key, const char* valueName,
+                          std::uint32_t* reserved, std::uint32_t* type, unsigned char* data,
+                          std::uint32_t* size, bool wide) {
   std::string path = PathOf(key, nullptr);
   Handle rootHandle;
   const Handle* handle = Resolve(key, rootHandle);
@@ -260,9 +261,14 @@ long SimRegistry::RegQueryValueExA(RegKey key, const char* valueName, std::uint3
   if (reserved != nullptr) {
     rc = kInvalidParameter;
   } else if (handle != nullptr) {
-    rc = Query(*handle, valueName, type, data, size);
+    rc = Query(*handle, valueName, type, data, size, wide);
   }
-  return Record("RegQueryValueExA", path, valueName, rc);
+  return Record(op, path, valueName, rc);
+}
+
+long SimRegistry::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+                                   std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
+  return QueryEx("RegQueryValueExA", key, valueName, reserved, type, data, size, false);
 }
 
 long SimRegistry::RegQueryValueA(RegKey key, const char* subKey, char* data, std::int32_t* size) {
@@ -349,17 +355,9 @@ long SimRegistry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t typ
 
 long SimRegistry::RegQueryValueExW(RegKey key, const wchar_t* valueName, std::uint32_t* reserved,
                                    std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
-  std::string path = PathOf(key, nullptr);
   const std::string name = Narrow(valueName);
-  Handle rootHandle;
-  const Handle* handle = Resolve(key, rootHandle);
-  long rc = kInvalidHandle;
-  if (reserved != nullptr) {
-    rc = kInvalidParameter;
-  } else if (handle != nullptr) {
-    rc = Query(*handle, valueName ? name.c_str() : nullptr, type, data, size, true);
-  }
-  return Record("RegQueryValueExW", path, name.c_str(), rc);
+  return QueryEx("RegQueryValueExW", key, valueName ? name.c_str() : nullptr, reserved, type, data,
+                 size, true);
 }
 
 void SimRegistry::AddKey(std::int32_t root, const std::string& path) {
