@@ -939,7 +939,7 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
     if (!wendax.Start("\"" + exe + "\" auto", false)) Die("start wendax");
     Sleep(3000);  // past its start-up and first walks: the ticks have paused
     std::vector<double> times;
-    int maximized = 0, zoomedHidden = 0, early = 0;
+    int maximized = 0, zoomedHidden = 0, early = 0, undone = 0, never = 0;
     for (int round = 0; round < rounds; ++round) {
       std::vector<BurstWindow> windows(static_cast<std::size_t>(n));
       volatile LONG done = 0;
@@ -972,6 +972,9 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
       EnterCriticalSection(&g_burstLock);
       for (const BurstWindow& w : windows) {
         if (IsZoomed(w.h)) ++maximized;
+        // Not maximized in the end: maximized once and given its normal size
+        // back (by its own show), or never maximized.
+        if (!IsZoomed(w.h)) ++(w.maximized >= 0 ? undone : never);
         if (w.zoomedHidden) ++zoomedHidden;
         // Within 2 s of its creation a hidden window is still held.
         if (w.zoomedHidden && w.maximized - w.made < 1.9) ++early;
@@ -989,8 +992,9 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
     CloseProgram(wendax);
     std::printf(
         "burst exe=%s windows=%d rounds=%d ended_maximized=%d maximized_hidden=%d "
-        "maximized_hidden_early=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f running=%d\n",
-        label.c_str(), n, rounds, maximized, zoomedHidden, early, Median(times),
+        "maximized_hidden_early=%d undone=%d never=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f "
+        "running=%d\n",
+        label.c_str(), n, rounds, maximized, zoomedHidden, early, undone, never, Median(times),
         Percentile(times, 0.95), Percentile(times, 1.0), running ? 1 : 0);
     if (!running) ++failed;
   }

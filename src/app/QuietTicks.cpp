@@ -15,17 +15,32 @@ QuietTicks::QuietTicks(WindowWatch& watch, WindowManager& wm, const TextApi& tex
 QuietTicks::~QuietTicks() { watch_.SetListener(nullptr); }
 
 // A note taken now may tell of a new window that reuses a watched handle:
-// the notes come first, then what is held.
-TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete) {
+// the notes come first, then the look at what is watched.
+TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete, bool adverts) {
   const bool starting = !watching_;
   if (starting) watching_ = firstWalk_ = watch_.Start(BrowserClassNames());
   Note(noted);
-  const bool ready = CheckWatched();
   TickPlan plan;
-  // An overflow is what the walk is for.
-  plan.walk = starting || pending_ || !complete || !asked_.empty() || ready;
+  const bool ready = CheckWatched(adverts, &plan.cycle.unready);
+  const std::uint32_t now = lookAt_;
+  // A window asked to close is given the time to go before it is maximized.
+  const bool askedDue = !asked_.empty() && now - askedAt_ >= kMadeMs;
+  if (!askedDue)
+    for (Hwnd h : asked_) SortedAdd(&plan.cycle.unready, h);
+  // An overflow is what the walk is for. It may have lost the notes of
+  // windows still being made, which the advert walk would judge half made.
+  // (The take before the watch began is never complete.)
+  if (complete || starting) {
+    lost_ = false;
+  } else if (!lost_) {
+    lost_ = owed_ = true;
+    lostSince_ = now;
+  }
+  owed_ = owed_ || (!complete && !starting);
+  const bool wait = adverts && owed_ && now - lostSince_ < kMadeMs;
+  plan.walk = !wait && (starting || pending_ || owed_ || askedDue || ready);
+  if (plan.walk) owed_ = false;
   plan.cycle.holding = true;
-  const std::uint32_t now = wm_.GetTickCount();
   for (const Watched& w : watched_)
     if (!Held(w, now)) plan.cycle.holdOver.push_back(w.h);  // in the order of the handles
   plan.cycle.askedBefore = asked_;
@@ -35,12 +50,19 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete) {
 // A window asked again by no cycle, and taken by the next one: one that
 // stayed after it was asked is kept for that cycle only.
 TimerPace QuietTicks::Learn(const CycleReport& report) {
-  for (const CycleReport::Left& left : report.left)
-    if (Find(left.h) == watched_.end()) Watch(left.h, left.cls, left.at);
+  for (const CycleReport::Left& l : report.left) {
+    const auto at = Find(l.h);
+    if (at == watched_.end())
+      Watch(l.h, l.cls, l.at);
+    else
+      at->waiting = true;  // a window a walk had to leave is looked at again soon
+  }
+  const std::uint32_t now = wm_.GetTickCount();
   if (report.walked) {
     pending_ = !report.complete || firstWalk_;
     firstWalk_ = false;
     std::vector<Hwnd> asked = report.asked;
+    if (!asked.empty()) askedAt_ = now;
     clsWindowList cursor(wm_, text_);
     for (Hwnd h : asked_) {
       if (wendax_.IsHandled(h)) continue;
@@ -53,8 +75,39 @@ TimerPace QuietTicks::Learn(const CycleReport& report) {
                                 [this](const Watched& w) { return wendax_.IsHandled(w.h); }),
                  watched_.end());
   if (CanSleep()) return TimerPace::Paused;
+  lookIn_ = NextLook(now);
+  return lookIn_ ? TimerPace::Soon : TimerPace::Steady;
+}
+
+std::uint32_t QuietTicks::LookDelay(std::uint32_t wanted, std::uint32_t calls,
+                                    std::uint32_t elapsed) {
+  std::uint32_t delay = std::max(wanted, calls * 1000 / kLookCallsPerSecond);
+  delay = delay > elapsed ? delay - elapsed : 0;
+  return std::min<std::uint32_t>(std::max(delay, kFirstLookMs), TimerPlan::kSteadyMs);
+}
+
+// Each wait is counted from the look's start.
+std::uint32_t QuietTicks::NextLook(std::uint32_t now) const {
+  const std::uint32_t elapsed = now - lookAt_;
+  bool any = false;
+  std::uint32_t wanted = TimerPlan::kSteadyMs;
+  const auto want = [&](std::uint32_t ms) {
+    any = true;
+    wanted = std::min(wanted, ms);
+  };
   // Windows noted while the walks waited for an answer have woken nothing.
-  return Holding() || noteWaiting_ ? TimerPace::Soon : TimerPace::Steady;
+  if (noteWaiting_) want(elapsed + kFirstLookMs);
+  for (const Watched& w : watched_)
+    if (w.waiting) want(std::min(std::max(lookAt_ - w.seen, kFirstLookMs), kLookCapMs));
+  if (!asked_.empty()) {
+    const std::uint32_t due = askedAt_ + kMadeMs - lookAt_;
+    want(static_cast<std::int32_t>(due) > 0 ? due : 0);
+  }
+  if (owed_) {
+    const std::uint32_t due = lostSince_ + kMadeMs - lookAt_;
+    want(static_cast<std::int32_t>(due) > 0 ? due : 0);
+  }
+  return any ? LookDelay(wanted, lookCalls_, elapsed) : 0;
 }
 
 bool QuietTicks::CanSleep() {
@@ -62,8 +115,8 @@ bool QuietTicks::CanSleep() {
          !watch_.WatchesBelow();
 }
 
-// Whatever the tick phase, a window made now is judged after a short wait
-// that lets it finish being made, not a whole second later.
+// Whatever the tick phase, a window made now is looked at a moment later,
+// and from then on until it is ready, not a whole second later.
 void QuietTicks::OnWindowNoted() {
   if (!noteWaiting_) notedAt_ = wm_.GetTickCount();
   noteWaiting_ = true;
@@ -72,18 +125,6 @@ void QuietTicks::OnWindowNoted() {
 
 bool QuietTicks::Held(const Watched& w, std::uint32_t now) {
   return static_cast<std::int32_t>(now - w.seen) < static_cast<std::int32_t>(kHoldMs);
-}
-
-// Only a hidden window is held; one minimized or shown is not waited for.
-bool QuietTicks::Holding() {
-  const std::uint32_t now = wm_.GetTickCount();
-  clsWindowList cursor(wm_, text_);
-  for (const Watched& w : watched_) {
-    if (!Held(w, now)) continue;
-    cursor.hWnd(w.h);
-    if (!cursor.Visible() && !cursor.Minimized()) return true;
-  }
-  return false;
 }
 
 std::vector<QuietTicks::Watched>::iterator QuietTicks::Find(Hwnd h) {
@@ -95,7 +136,7 @@ std::vector<QuietTicks::Watched>::iterator QuietTicks::Find(Hwnd h) {
 void QuietTicks::Watch(Hwnd h, BrowserClass cls, std::uint32_t seen) {
   const auto at = std::lower_bound(watched_.begin(), watched_.end(), h,
                                    [](const Watched& w, Hwnd key) { return w.h < key; });
-  watched_.insert(at, Watched{h, cls, seen});
+  watched_.insert(at, Watched{h, cls, seen, true, false});
 }
 
 // A new window of a browser class is watched from its note until a pass takes
@@ -121,29 +162,60 @@ void QuietTicks::Note(const std::vector<Hwnd>& noted) {
   }
 }
 
-// In steady state each watched window costs one question per tick: whether it
-// is still minimized. Only a window that is not is asked more, once.
-bool QuietTicks::CheckWatched() {
+// Each watched window costs one question a look, its style: whether it is
+// minimized or hidden. Only one that is neither, or whose hold is over, is
+// asked more: its class (gone, or a new window with its handle), then what
+// the rule needs.
+bool QuietTicks::CheckWatched(bool adverts, std::vector<Hwnd>* unready) {
   bool ready = false;
-  clsWindowList cursor(wm_, text_);
-  const std::uint32_t now = wm_.GetTickCount();
+  const std::uint32_t now = lookAt_ = wm_.GetTickCount();
+  lookCalls_ = 0;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < watched_.size(); ++i) {
-    const Watched w = watched_[i];
-    if (wendax_.IsHandled(w.h)) continue;
-    cursor.hWnd(w.h);
-    if (!cursor.Minimized()) {
-      // Restored, renamed, or gone (a window that is gone has no class).
-      if (ClassOf(text_, cursor.Class()) != w.cls) continue;
-      if ((w.cls == BrowserClass::Frame ||
-           KindOf(text_, w.cls, cursor.Caption(), wendax_.m_IE5Titel) == BrowserKind::Browser) &&
-          !(Held(w, now) && !cursor.Visible()))
-        ready = true;
-    }
+    Watched w = watched_[i];
+    if (wendax_.IsHandled(w.h) || !Look(w, now, adverts, unready)) continue;
+    ready = ready || w.ready;
     watched_[kept++] = w;
   }
   watched_.resize(kept);
   return ready;
+}
+
+// A top-level window always has a style: none, it is gone.
+bool QuietTicks::Look(Watched& w, std::uint32_t now, bool adverts, std::vector<Hwnd>* unready) {
+  w.waiting = w.ready = false;
+  ++lookCalls_;
+  const auto style = static_cast<std::uint32_t>(wm_.GetWindowLongA(w.h, win::kGwlStyle));
+  if (style & win::kWsMinimize) return true;
+  const bool held = Held(w, now);
+  const bool shown = (style & win::kWsVisible) != 0;
+  if (!shown && held && style != 0) {
+    w.waiting = true;
+    return true;
+  }
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(w.h);
+  ++lookCalls_;
+  if (ClassOf(text_, cursor.Class()) != w.cls) return false;
+  if (w.cls != BrowserClass::Frame) {
+    ++lookCalls_;
+    if (KindOf(text_, w.cls, cursor.Caption(), wendax_.m_IE5Titel) != BrowserKind::Browser) {
+      w.waiting = held;  // its caption may yet name the browser
+      return true;
+    }
+  }
+  // Without its page pane a shown window is judged an advert, but a window
+  // being made gets its pane a moment after it shows.
+  if (adverts && shown && now - w.seen < kMadeMs) {
+    lookCalls_ += 3;
+    if (!wendax_.HasPane(w.h)) {
+      w.waiting = true;
+      SortedAdd(unready, w.h);
+      return true;
+    }
+  }
+  w.ready = true;
+  return true;
 }
 
 }  // namespace wendax

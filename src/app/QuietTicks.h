@@ -36,15 +36,38 @@ class QuietTicks : public WindowWatch::Listener {
   QuietTicks& operator=(const QuietTicks&) = delete;
 
   static constexpr std::uint32_t kHoldMs = 2000;
+  /// A window not yet ready is looked at again at growing intervals from
+  /// when it was noted: as old as it is, from kFirstLookMs to kLookCapMs.
+  static constexpr std::uint32_t kFirstLookMs = TimerPlan::kMinMs;
+  static constexpr std::uint32_t kLookCapMs = 20;
+  /// The time a window takes to be made: one still without its page pane is
+  /// judged as an advert only then, and one asked to close is given as long
+  /// to go before it is maximized instead.
+  static constexpr std::uint32_t kMadeMs = TimerPlan::kSoonMs;
+  /// Platform calls a second the looks may spend, however many windows they
+  /// watch. The yardstick is the plain one-second timer: its walk asks four
+  /// questions of every top-level window each second (the next window, its
+  /// class, caption and whether it is minimized), 800 over a desktop of 200
+  /// windows, such as a session restore brings; a look asks one of each
+  /// watched window (its style), so 200 held windows are looked at four times
+  /// a second at most, and a few every kLookCapMs.
+  static constexpr std::uint32_t kLookCallsPerSecond = 800;
+
+  /// The wait before the next look, from the look's cost, how old the windows
+  /// it waits for are and how long the tick took (all in ms).
+  static std::uint32_t LookDelay(std::uint32_t youngest, std::uint32_t calls,
+                                 std::uint32_t elapsed);
 
   /// The tick's plan from the watch's notes (what its Take handed over, and
   /// whether that was all) and the clock. Starts the watch before the first
   /// walk, so that no window made meanwhile is missed.
-  TickPlan Plan(const std::vector<Hwnd>& noted, bool complete);
+  TickPlan Plan(const std::vector<Hwnd>& noted, bool complete, bool adverts = false);
   /// What the tick's walks met (an empty report: it did not walk); gives the
   /// pace of the ticks from then on. While a window is held, or one was noted
   /// since the notes were taken, the next tick comes soon.
   TimerPace Learn(const CycleReport& report);
+  /// After Learn gave Soon: the wait before the next look, in ms.
+  std::uint32_t LookIn() const { return lookIn_; }
 
   /// What brings the next tick forward; called with context for each window
   /// noted.
@@ -62,17 +85,21 @@ class QuietTicks : public WindowWatch::Listener {
     Hwnd h;
     BrowserClass cls;
     std::uint32_t seen;  // first noted or met; its hold runs from here
+    bool waiting;        // the last look found it not yet ready: look again soon
+    bool ready;          // ... found it one a pass would take now
   };
   /// Watches the browser windows among those noted.
   void Note(const std::vector<Hwnd>& noted);
   /// Drops the watched windows that are gone or taken; true when one of the
   /// rest is a window a pass would take now.
-  bool CheckWatched();
+  bool CheckWatched(bool adverts, std::vector<Hwnd>* unready);
   void Watch(Hwnd h, BrowserClass cls, std::uint32_t seen);
   std::vector<Watched>::iterator Find(Hwnd h);
   static bool Held(const Watched& w, std::uint32_t now);
-  /// Whether some watched window is still held.
-  bool Holding();
+  /// Looks at one watched window; false when it is to be dropped.
+  bool Look(Watched& w, std::uint32_t now, bool adverts, std::vector<Hwnd>* unready);
+  /// The wait before the next look; 0 when no window waits for one.
+  std::uint32_t NextLook(std::uint32_t now) const;
   /// True when only a window made from now on can give a pass work: nothing
   /// left unseen, nothing to keep an eye on, nothing noted and not taken.
   bool CanSleep();
@@ -90,6 +117,13 @@ class QuietTicks : public WindowWatch::Listener {
   std::uint32_t notedAt_ = 0;
   std::vector<Watched> watched_;  // sorted by handle
   std::vector<Hwnd> asked_;       // asked to close, not yet taken; sorted
+  std::uint32_t askedAt_ = 0;     // by the last walk that asked one
+  bool lost_ = false;             // the takes since lostSince_ were incomplete
+  std::uint32_t lostSince_ = 0;
+  bool owed_ = false;            // a walk for an incomplete take, not yet made
+  std::uint32_t lookAt_ = 0;     // the last look began
+  std::uint32_t lookCalls_ = 0;  // ... and the platform calls it made
+  std::uint32_t lookIn_ = 0;
 };
 
 }  // namespace wendax

@@ -4,7 +4,7 @@ namespace wendax {
 
 unsigned TimerPlan::Interval() const {
   if (!enabled_) return 0;
-  if (soon_) return kSoonMs;
+  if (soon_) return soonMs_;
   switch (pace_) {
     case TimerPace::Steady:
     case TimerPace::Soon:  // never stored: SetPace makes it Steady
@@ -33,7 +33,24 @@ bool TimerPlan::SetPace(TimerPace pace) {
   }
   if (soon_) return false;  // the early tick keeps its time; the new period follows it
   // Back from a rest, the first tick comes soon, as after a new window.
-  if (pace == TimerPace::Steady) soon_ = true;
+  if (pace == TimerPace::Steady) {
+    soon_ = true;
+    soonMs_ = kSoonMs;
+    soonAtKnown_ = false;
+  }
+  return true;
+}
+
+bool TimerPlan::SetSoon(unsigned ms, std::uint32_t now) {
+  if (!enabled_) return false;
+  if (ms < kMinMs) ms = kMinMs;
+  const std::uint32_t at = now + ms;
+  if (soon_ && (soonAtKnown_ ? static_cast<std::int32_t>(soonAt_ - at) <= 0 : soonMs_ <= ms))
+    return false;
+  soon_ = soonAtKnown_ = true;
+  soonMs_ = ms;
+  soonAt_ = at;
+  pace_ = TimerPace::Steady;
   return true;
 }
 
@@ -41,6 +58,8 @@ bool TimerPlan::SetPace(TimerPace pace) {
 bool TimerPlan::TickSoon() {
   if (!enabled_ || soon_) return false;
   soon_ = true;
+  soonMs_ = kSoonMs;
+  soonAtKnown_ = false;
   pace_ = TimerPace::Steady;
   return true;
 }

@@ -4,6 +4,8 @@
 // tick it brings goes through Ticked.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/FormHost.h"
 
 namespace wendax {
@@ -21,6 +23,8 @@ class TimerPlan {
   // The early tick: a new window has time to finish being made, and on
   // average waits no longer than it would for a timer that never rested.
   static constexpr unsigned kSoonMs = 250;
+  /// The system raises a shorter period to this.
+  static constexpr unsigned kMinMs = 10;
 
   bool Enabled() const { return enabled_; }
   TimerPace Pace() const { return pace_; }
@@ -37,6 +41,10 @@ class TimerPlan {
   /// kSoonMs after the first request, asked again before it came still once
   /// and not later; it ends a rest, and Pace() reads Steady from then on.
   bool SetPace(TimerPace pace);
+  /// While on: the next tick `ms` from `now` (at least kMinMs), then the
+  /// steady period. Asked again before it came, the earlier of the two times
+  /// holds. Ends a rest, as Soon does.
+  bool SetSoon(unsigned ms, std::uint32_t now);
 
   /// A tick of the system timer arrived; false when it is to be dropped (one
   /// queued before the timer stopped or paused). `restart` as above: after
@@ -49,6 +57,9 @@ class TimerPlan {
   bool enabled_ = false;
   TimerPace pace_ = TimerPace::Steady;
   bool soon_ = false;
+  unsigned soonMs_ = kSoonMs;  // the period the early tick was planned with
+  bool soonAtKnown_ = false;   // ... and when it comes
+  std::uint32_t soonAt_ = 0;
 };
 
 /// The plan carried out on the form host's system timer, which runs from the
@@ -60,6 +71,7 @@ class FormTimer {
   const TimerPlan& Plan() const { return plan_; }
   void SetEnabled(bool enabled) { Apply(plan_.SetEnabled(enabled)); }
   void SetPace(TimerPace pace) { Apply(plan_.SetPace(pace)); }
+  void SetSoon(unsigned ms, std::uint32_t now) { Apply(plan_.SetSoon(ms, now)); }
   /// A tick of the host's timer arrived; false when it is to be dropped.
   bool Ticked() {
     bool restart;

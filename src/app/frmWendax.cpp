@@ -29,7 +29,8 @@ void frmWendax::NewTicks() {
   // The old one lets go of the watch's listener as it goes.
   quiet_.reset();
   quiet_ = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
-  quiet_->SetWake([](void* timer) { static_cast<FormTimer*>(timer)->SetPace(TimerPace::Soon); }, &timer_);
+  quiet_->SetWake(
+      [](void* form) { static_cast<frmWendax*>(form)->LookSoon(QuietTicks::kFirstLookMs); }, this);
 }
 
 // The watch serves automatic cycles only; in manual mode it would cost a
@@ -86,8 +87,14 @@ void frmWendax::OnMenuClick(Ctl item) {
 // after it: QuietTicks.
 void frmWendax::OnTimer() {
   if (!timer_.Ticked()) return;  // queued before the timer stopped or paused
-  timer_.SetPace(Cycle(false));
+  const TimerPace pace = Cycle(false);
+  if (pace == TimerPace::Soon)
+    LookSoon(quiet_->LookIn());
+  else
+    timer_.SetPace(pace);
 }
+
+void frmWendax::LookSoon(unsigned ms) { timer_.SetSoon(ms, wm_.GetTickCount()); }
 
 // Called directly, the cycle always walks; the timer then runs at its steady pace.
 void frmWendax::RunPass() { Cycle(true); }
@@ -96,7 +103,7 @@ TimerPace frmWendax::Cycle(bool always) {
   clsWendax& maximizer = Maximizer();
   std::vector<Hwnd> noted;
   const bool complete = watch_.Take(&noted);
-  const TickPlan plan = quiet_->Plan(noted, complete);
+  const TickPlan plan = quiet_->Plan(noted, complete, host_.Checked(Ctl::oKiller));
   CycleReport report;
   if (always || plan.walk) {
     // The timer stays off while the cycle runs, so the advert closer's event

@@ -56,6 +56,8 @@ class frmWendax : public FormEvents {
   void RaiseRunningCopy(clsWindowList& cursor);
 
   void RunPass();
+  /// The next tick ms from now, or sooner if one is due sooner.
+  void LookSoon(unsigned ms);
   /// One automatic cycle: the watch's notes, the plan, the walks when it
   /// says so (or always), what they met; gives the pace of the ticks.
   TimerPace Cycle(bool always);

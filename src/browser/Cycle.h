@@ -26,6 +26,9 @@ struct CyclePlan {
   /// holdOver.
   bool holding = false;
   std::vector<Hwnd> holdOver;
+  /// Left like a held window, shown or not: not yet complete, or asked to
+  /// close too short a while ago to have gone.
+  std::vector<Hwnd> unready;
   /// Asked to close by an earlier cycle and still there: maximized now, not
   /// asked again.
   std::vector<Hwnd> askedBefore;

@@ -57,11 +57,17 @@ void clsWendax::Maximize(bool inHintergrund, const CyclePlan& plan, CycleReport*
     const BrowserClass cls = ClassOf(text_, cursor.Class());
     const BrowserKind kind = KindOf(text_, cls, cursor.Caption(), m_IE5Titel);
     const Hwnd h = last = cursor.hWnd();
+    Hwnd below = 0;  // read before the window moves
+    bool moved = false;
     if (kind == BrowserKind::Browser && !cursor.Minimized()) {
       const bool handled = IsHandled(h);
       if (!handled && LeftByCycle(plan, report, cursor)) {
         Leave(report, h, cls);  // for the next cycle
       } else if (!handled) {
+        // Shown maximized, the window comes to the top: the walk goes on
+        // below where it stood, not again through the windows it took.
+        below = wm_.GetWindow(h, win::kGwHwndNext);
+        moved = true;
         // Nothing here waits on the window's thread: a window that hangs is
         // shown maximized once it runs again.
         cursor.ShowMaximized();
@@ -76,7 +82,10 @@ void clsWendax::Maximize(bool inHintergrund, const CyclePlan& plan, CycleReport*
     } else if (kind != BrowserKind::Other && report && !IsHandled(h)) {
       Leave(report, h, cls);  // minimized, or not yet named
     }
-    cursor.NextWindow();
+    if (moved)
+      cursor.hWnd(below);
+    else
+      cursor.NextWindow();
   }
   if (!report) return;
   report->walked = true;
@@ -93,7 +102,9 @@ bool clsWendax::Gone(Hwnd h) const {
 
 // Only hidden windows are held: what shows itself is made.
 bool clsWendax::Held(const CyclePlan& plan, const clsWindowList& cursor) {
-  return plan.holding && !cursor.Visible() && !SortedHas(plan.holdOver, cursor.hWnd());
+  if (!plan.holding) return false;
+  if (SortedHas(plan.unready, cursor.hWnd())) return true;
+  return !cursor.Visible() && !SortedHas(plan.holdOver, cursor.hWnd());
 }
 
 // A window asked to close is given the time to go; one that became a browser
@@ -162,7 +173,13 @@ bool clsWendax::IsWorkerPane(const std::wstring& cls) const {
   return EqualsNoCase(text_, cls, L"WorkerA") || EqualsNoCase(text_, cls, L"WorkerW");
 }
 
-bool clsWendax::HasVisibleWorker(Hwnd h) {
+bool clsWendax::HasPane(Hwnd frame) const {
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(frame);
+  return HasVisibleWorker(cursor.Child());
+}
+
+bool clsWendax::HasVisibleWorker(Hwnd h) const {
   clsWindowList cursor(wm_, text_);
   cursor.hWnd(h);
   for (int step = 0; cursor.hWnd() != 0 && step < clsWindowList::kMaxWalkSteps; ++step) {

@@ -42,6 +42,9 @@ class clsWendax {
 
   /// Whether a pass has maximized the window (it is left alone for good).
   bool IsHandled(Hwnd h) const;
+  /// Whether a frame holds its visible worker pane, and so is no advert for
+  /// the want of one.
+  bool HasPane(Hwnd frame) const;
 
  private:
   bool IsBrowserWindow(const clsWindowList& cursor) const;
@@ -55,7 +58,7 @@ class clsWendax {
   bool KillIfAdvert(clsWindowList& cursor);
   void AddHandled(Hwnd h);
   /// Whether the siblings from h on hold a visible worker pane.
-  bool HasVisibleWorker(Hwnd h);
+  bool HasVisibleWorker(Hwnd h) const;
   /// "WorkerA" or "WorkerW", in any letter case.
   bool IsWorkerPane(const std::wstring& cls) const;
   bool Gone(Hwnd h) const;

@@ -42,6 +42,11 @@ constexpr unsigned kSwpNoActivate = 0x0010;
 constexpr unsigned kSwpAsyncWindowPos = 0x4000;
 // GetWindowLong
 constexpr int kGwlHinstance = -6;
+constexpr int kGwlStyle = -16;
+constexpr std::uint32_t kWsMinimize = 0x20000000;
+constexpr std::uint32_t kWsVisible = 0x10000000;
+constexpr std::uint32_t kWsClipSiblings = 0x04000000;
+constexpr std::uint32_t kWsMaximize = 0x01000000;
 // Messages
 constexpr unsigned kWmNull = 0x0000;
 constexpr unsigned kWmClose = 0x0010;

@@ -149,6 +149,33 @@ TEST_F(DesktopContract, CursorReadsAWindowOfAnotherProcess) {
   EXPECT_EQ(static_cast<int>(walk.size()), Place(walk, worker)) << "children are not top-level";
 }
 
+// What a look reads of a top-level window in one question, its style: shown,
+// minimized, or neither; none for a window that is gone.
+TEST_F(DesktopContract, AWindowsStyleTellsShownAndMinimized) {
+  const Hwnd shown = Open("IEFrame", "sichtbar");
+  const Hwnd icon = Open("IEFrame", "klein", FakeWindow::Show::Minimized);
+  const Hwnd hidden = Open("IEFrame", "versteckt", FakeWindow::Show::Hidden);
+  const Hwnd gone = Open("IEFrame", "weg");
+  ASSERT_TRUE(backend->Close(gone));
+  ASSERT_TRUE(backend->WaitUntilGone(gone));
+  const auto style = [&](Hwnd h) {
+    return static_cast<std::uint32_t>(backend->Wm().GetWindowLongA(h, win::kGwlStyle));
+  };
+  const struct {
+    Hwnd h;
+    bool visible, minimized;
+  } cases[] = {{shown, true, false}, {icon, true, true}, {hidden, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.h);
+    EXPECT_EQ((style(c.h) & win::kWsVisible) != 0, c.visible);
+    EXPECT_EQ((style(c.h) & win::kWsMinimize) != 0, c.minimized);
+    EXPECT_EQ(backend->Wm().IsWindowVisible(c.h), c.visible);
+    EXPECT_EQ(backend->Wm().IsIconic(c.h), c.minimized);
+    EXPECT_NE(style(c.h), 0u) << "a top-level window always has a style";
+  }
+  EXPECT_EQ(style(gone), 0u);
+}
+
 TEST_F(DesktopContract, ModuleOfAnOwnWindowIsTheOwnProgram) {
   const Hwnd own = backend->OpenOwn();
   ASSERT_NE(0, own);

@@ -96,6 +96,8 @@ void SimDesktop::ProgramRenames(Hwnd h, const std::string& caption) {
   if (reportsShows_ && Reported(w)) reports_.push_back({h, Event::Renamed});
 }
 
+Hwnd SimDesktop::ProgramAddsPane(Hwnd frame) { return AddChild(frame, WindowDesc("WorkerA")); }
+
 void SimDesktop::DeliverReports() {
   std::vector<std::pair<Hwnd, Event>> now;
   now.swap(reports_);
@@ -453,7 +455,15 @@ std::uint32_t SimDesktop::GetWindowThreadProcessId(Hwnd hwnd, std::uint32_t* pro
 std::intptr_t SimDesktop::GetWindowLongA(Hwnd hwnd, int index) {
   Record("GetWindowLongA", hwnd, index);
   SimWindow* w = Find(hwnd);
-  return w && index == win::kGwlHinstance ? w->instance : 0;
+  if (!w) return 0;
+  if (index == win::kGwlHinstance) return w->instance;
+  if (index != win::kGwlStyle) return 0;
+  // The system gives every top-level window WS_CLIPSIBLINGS.
+  std::uint32_t style = w->parent == kDesktop ? win::kWsClipSiblings : 0;
+  if (w->visible) style |= win::kWsVisible;
+  if (w->minimized) style |= win::kWsMinimize;
+  if (w->maximized && !w->minimized) style |= win::kWsMaximize;
+  return static_cast<std::intptr_t>(style);
 }
 
 bool SimDesktop::PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t, std::intptr_t) {

@@ -163,6 +163,9 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   /// SetWindowText.
   void ProgramShows(Hwnd h);
   void ProgramRenames(Hwnd h, const std::string& caption);
+  /// As a browser's program does a moment after it made its frame: gives it
+  /// its visible page pane ("WorkerA"), reported as any child made.
+  Hwnd ProgramAddsPane(Hwnd frame);
   /// As on Wine: once the hooks are set again after they were taken away, a
   /// thread that made windows before reports none of its new ones for ms.
   void SetStaleAfterRehook(unsigned ms) { staleMs_ = ms; }

@@ -92,7 +92,7 @@ TEST(QuietTicksPlan, AWalkCutShortByAVanishingWindowLeavesWork) {
 }
 
 // A watched window's class cannot change while it lives: once watched, a
-// minimized window costs one question per tick, whether it is still minimized.
+// minimized window costs one question per tick, its style.
 TEST(QuietTicksPlan, AWatchedWindowsClassIsReadOnce) {
   Planned<> p;
   SimDesktop& desk = p.desk;
@@ -101,7 +101,8 @@ TEST(QuietTicksPlan, AWatchedWindowsClassIsReadOnce) {
   for (int tick = 0; tick < 5; ++tick) EXPECT_FALSE(p.HasWork());
   EXPECT_EQ(desk.CallCount("GetClassNameA", folded), 0);
   EXPECT_EQ(desk.CallCount("GetWindowTextA", folded), 0);
-  EXPECT_EQ(desk.CallCount("IsIconic", folded), 5);
+  EXPECT_EQ(desk.CallCount("GetWindowLongA", folded), 5);
+  EXPECT_EQ(desk.CallCount("IsIconic", folded), 0);
   EXPECT_FALSE(p.CanSleep());
 
   // Restored, it is work; gone, it is forgotten.

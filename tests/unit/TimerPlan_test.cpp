@@ -19,11 +19,12 @@
 namespace wendax {
 namespace {
 
-enum class Op { On, Off, Soon, Steady, Paused };
+enum class Op { On, Off, Soon, Steady, Paused, Look };
 
 struct Step {
   unsigned at;  // ms after the window was made
   Op op;
+  unsigned ms = 0;  // Look: the tick that many ms from then
 };
 
 struct TickCase {
@@ -84,6 +85,9 @@ TEST_P(SimTimerPlan, TicksComeWhenThePlanSays) {
       case Op::Paused:
         timer.SetPace(TimerPace::Paused);
         break;
+      case Op::Look:
+        timer.SetSoon(s.ms, desk.Now());
+        break;
     }
   }
   form.RunFor(c.runFor - Elapsed());
@@ -125,7 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"APaceSetWhileOffIsForgotten",
                  {{0, Op::Off}, {100, Op::Paused}, {200, Op::On}},
                  2200,
-                 {1200, 2200}}),
+                 {1200, 2200}},
+        TickCase{"ALookThenTheSecondsFromIt", {{400, Op::Look, 30}}, 2500, {430, 1430, 2430}},
+        TickCase{"ALookBelowTheSystemsShortestPeriod", {{400, Op::Look, 1}}, 1500, {410, 1410}},
+        TickCase{"ASoonerLookBringsTheTickForward",
+                 {{400, Op::Soon}, {500, Op::Look, 10}},
+                 1600,
+                 {510, 1510}},
+        TickCase{"ALaterLookLeavesTheEarlierTick",
+                 {{400, Op::Look, 40}, {410, Op::Look, 100}},
+                 1500,
+                 {440, 1440}},
+        TickCase{"ALookAfterTheEarlyTickCame",
+                 {{400, Op::Look, 20}, {430, Op::Look, 20}},
+                 1500,
+                 {420, 450, 1450}},
+        TickCase{"ALookEndsAPause", {{0, Op::Paused}, {2000, Op::Look, 10}}, 3100, {2010, 3010}},
+        TickCase{"ALookWhileOffIsForgotten",
+                 {{0, Op::Off}, {100, Op::Look, 10}, {1000, Op::On}},
+                 2000,
+                 {2000}},
+        TickCase{"PausingDropsALook", {{100, Op::Look, 50}, {120, Op::Paused}}, 2000, {}}),
     [](const ::testing::TestParamInfo<TickCase>& info) { return info.param.name; });
 
 // The clock is the desktop's: what GetTickCount reports, and what Pause lets pass.

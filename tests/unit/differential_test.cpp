@@ -32,7 +32,7 @@ enum class Advert { None, Low, Word, NoWorker };
 enum class Where { Desktop, Host, MessageOnly };
 
 struct Op {
-  enum Type { Make, Show, Minimize, Restore, Rename, ToDesktop, Away, Destroy } type;
+  enum Type { Make, Show, Minimize, Restore, Rename, ToDesktop, Away, Destroy, Pane } type;
   std::uint32_t at;  // ms from the start of the run
   int id;            // the window, numbered in the order made
   // Make only:
@@ -40,9 +40,10 @@ struct Op {
   Advert advert = Advert::None;
   Where where = Where::Desktop;
   bool hidden = false, minimized = false;
-  int reuse = -1;      // take the handle of this window, made before and gone
-  Hwnd handle = 0;     // or ask for this one (bit 31 set)
-  bool named = false;  // Rename: gains the browser's name, or loses it
+  int reuse = -1;         // take the handle of this window, made before and gone
+  Hwnd handle = 0;        // or ask for this one (bit 31 set)
+  bool named = false;     // Rename: gains the browser's name, or loses it
+  bool paneLate = false;  // Make: its program gives it its page pane later (Pane)
   // Show, restore, rename: done while Wendax lets events run after asking a
   // window to close (its program runs meanwhile), so between the two walks
   // of a cycle. Make: done as a walk starts, which meets the window before
@@ -59,15 +60,16 @@ struct Sequence {
 };
 
 std::string Describe(const Op& op) {
-  static const char* const types[] = {"make",   "show",      "minimize", "restore",
-                                      "rename", "todesktop", "away",     "destroy"};
+  static const char* const types[] = {"make",      "show", "minimize", "restore", "rename",
+                                      "todesktop", "away", "destroy",  "pane"};
   std::ostringstream s;
   s << op.at << "ms " << types[op.type] << " #" << op.id;
   if (op.type == Op::Make)
     s << " kind=" << static_cast<int>(op.kind) << " advert=" << static_cast<int>(op.advert)
       << " where=" << static_cast<int>(op.where) << (op.hidden ? " hidden" : "")
       << (op.minimized ? " minimized" : "") << (op.reuse >= 0 ? " reuse#" : "")
-      << (op.reuse >= 0 ? std::to_string(op.reuse) : "") << (op.handle ? " bit31" : "");
+      << (op.reuse >= 0 ? std::to_string(op.reuse) : "") << (op.handle ? " bit31" : "")
+      << (op.paneLate ? " panelate" : "");
   if (op.type == Op::Rename) s << (op.named ? " named" : " unnamed");
   return s.str();
 }
@@ -127,6 +129,11 @@ Sequence Generate(std::uint32_t seed) {
             static_cast<Hwnd>(0x80000000u | (static_cast<std::uint32_t>(pick(0x4000)) << 2));
       }
       op.midCycle = pick(4) == 0;
+      // A browser whose program gives it its page pane a moment after the frame.
+      if (seq.killer && op.kind == Kind::Frame && op.advert == Advert::None && pick(3) == 0) {
+        op.paneLate = true;
+        seq.ops.push_back(Op{Op::Pane, t + 20 + static_cast<std::uint32_t>(pick(200)), made});
+      }
       // Often a program shows its hidden window as soon as it has loaded.
       if (op.hidden && pick(2) == 0) {
         Op show{Op::Show, t + 100 + static_cast<std::uint32_t>(pick(1400)), made};
@@ -159,6 +166,10 @@ Sequence Generate(std::uint32_t seed) {
       op.hidden = op.kind != Kind::Other && pick(5) != 0;
       if (seq.killer && op.kind != Kind::Other && pick(5) == 0)
         op.advert = static_cast<Advert>(1 + pick(3));
+      if (seq.killer && op.kind == Kind::Frame && op.advert == Advert::None && pick(4) == 0) {
+        op.paneLate = true;
+        seq.ops.push_back(Op{Op::Pane, at + 20 + static_cast<std::uint32_t>(pick(200)), op.id});
+      }
       seq.ops.push_back(op);
       if (op.hidden) {
         seq.ops.push_back(Op{Op::Show, at + 1000, op.id});
@@ -202,6 +213,7 @@ struct Acted {
 // What became of each window on one desktop, in ms from the run's start.
 struct Life {
   std::uint32_t made = 0, arrived = UINT32_MAX, shown = UINT32_MAX, gone = UINT32_MAX;
+  std::uint32_t paneAt = 0;            // when its program gave it its page pane
   std::vector<std::uint32_t> changes;  // by its program: minimized, restored, renamed, moved
   bool advert = false, madeHidden = false, reused = false;
   bool browser = false;  // made as a browser window
@@ -307,12 +319,13 @@ class Run {
                         : op.where == Where::MessageOnly ? SimDesktop::kMessageParent
                                                          : SimDesktop::kDesktop;
     const Hwnd h = w_.desk.AddChild(parent, d);
-    if (op.advert != Advert::NoWorker) w_.desk.AddChild(h, WindowDesc("WorkerA"));
+    if (op.advert != Advert::NoWorker && !op.paneLate) w_.desk.ProgramAddsPane(h);
     handles_[op.id] = h;
     owner_[h] = op.id;
     Life& life = lives_[op.id];
     life.handleTaken = taken_.count(h) != 0;
     life.made = Elapsed();
+    life.paneAt = op.paneLate ? UINT32_MAX : life.made;
     life.madeHidden = op.hidden;
     life.reused = op.reuse >= 0 || op.handle != 0;
     life.browser = op.kind == Kind::Frame || op.kind == Kind::NamedCabinet;
@@ -329,6 +342,12 @@ class Run {
     SimWindow& w = w_.desk.Window(h);
     Life& life = lives_[op.id];
     switch (op.type) {
+      case Op::Pane:  // what makes it whole, not a change of course
+        if (life.paneAt == UINT32_MAX) {
+          w_.desk.ProgramAddsPane(h);
+          life.paneAt = Elapsed();
+        }
+        return;
       case Op::Show:  // as a program that has loaded shows its window: normal
         if (life.shown != UINT32_MAX) return;  // it was shown already
         w.visible = true;
@@ -388,8 +407,18 @@ std::string Check(const Sequence& seq) {
       const Acted& a = life.acted;
       if (a.maximized.size() > 1) faults << "#" << id << " maximized twice" << side << "\n";
       if (a.closed.size() > 1) faults << "#" << id << " asked to close twice" << side << "\n";
-      if (!a.closed.empty() && !life.advert)
-        faults << "#" << id << " closed, not an advert" << side << "\n";
+      // The plain timer judges whatever its tick meets, whole or not; the
+      // quiet ticks judge a window only once it is complete.
+      if (!a.closed.empty() && !life.advert) {
+        // (A tick due as the pane comes runs first.)
+        const bool beforePane = a.closed.front() <= life.paneAt;
+        if (beforePane && run == &quiet)
+          faults << "#" << id << " judged an advert at " << a.closed.front()
+                 << " ms, before its program gave it its pane at " << life.paneAt << " ms" << side
+                 << "\n";
+        else if (!beforePane)
+          faults << "#" << id << " closed, not an advert" << side << "\n";
+      }
       // An advert by its height or caption is asked to close, never maximized
       // unjudged, once the first window is handled.
       if (seq.killer && life.browser && !life.reused && !life.renamed &&

@@ -116,7 +116,8 @@ TEST_F(MissedTest, ANewHiddenWindowIsHeldUntilItShowsAndThenTaken) {
   EXPECT_EQ(Maximizes(shown), 1);
   EXPECT_EQ(Maximizes(late), 0);
   EXPECT_FALSE(desk.Window(late).visible) << "left as its program made it";
-  EXPECT_EQ(form.NextTickIn(), 250) << "held: looked at again soon";
+  EXPECT_LE(form.NextTickIn(), static_cast<long>(QuietTicks::kLookCapMs))
+      << "held: looked at again soon";
   desk.Advance(250);
   desk.ClearCalls();
   EXPECT_TRUE(form.Tick());
@@ -274,7 +275,8 @@ TEST_F(MissedTest, AWindowAskedToCloseIsLeftByTheCycleThatAsked) {
   GoQuiet();
   const Hwnd closes = desk.Add(WindowDesc("IEFrame", "Werbung"));
   const Hwnd stays = desk.Add(WindowDesc("IEFrame", "opodo").RefusesClose());
-  desk.Advance(250);
+  desk.DeliverReports();
+  desk.Advance(QuietTicks::kMadeMs);  // made whole, without a pane
   EXPECT_TRUE(TickWalks());
   EXPECT_EQ(desk.CallCount("PostMessageA", closes, win::kWmClose), 1);
   EXPECT_EQ(desk.CallCount("PostMessageA", stays, win::kWmClose), 1);
@@ -342,6 +344,8 @@ TEST_P(MissedBetweenWalks, TheNextCycleJudgesItFirst) {
   GoQuiet();
   const Hwnd a = desk.Add(WindowDesc("IEFrame", "opodo Angebot"));
   desk.Add(WindowDesc("Notepad"));  // the walk goes on below A, not again from the top
+  desk.DeliverReports();
+  desk.Advance(QuietTicks::kMadeMs);  // A is made whole, without a pane
   bool changed = false;
   desk.OnCall([&](const SimCall& call) {
     if (changed || call.name != "PostMessageA" || call.hwnd != a) return;

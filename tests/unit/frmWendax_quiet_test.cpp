@@ -217,7 +217,7 @@ TEST_F(QuietTicksTest, ANewWindowBringsTheTickForwardWhileTheTicksRun) {
   const Hwnd late = AddBrowser();
   EXPECT_GT(form.NextTickIn(), 250) << "heard of only once the thread takes its messages";
   desk.DeliverReports();
-  EXPECT_EQ(form.NextTickIn(), 250);
+  EXPECT_EQ(form.NextTickIn(), static_cast<long>(QuietTicks::kFirstLookMs));
   EXPECT_TRUE(TickWalks());
   EXPECT_TRUE(Maximized(late));
 }
@@ -262,6 +262,8 @@ TEST_F(QuietTicksTest, EachTickTakesTheNotesOnce) {
        [&] {
          advert = desk.Add(WindowDesc("IEFrame", "Werbung"));
          AddBrowser();
+         desk.DeliverReports();
+         desk.Advance(QuietTicks::kMadeMs);  // made whole, without a pane
          form.Queue([&] { form.ClickButton(); });
        },
        true},

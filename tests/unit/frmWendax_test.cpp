@@ -156,6 +156,8 @@ TEST_F(CommandsTest, CycleRunsWithTheTimerOffEvenInsideEventProcessing) {
   Hwnd advert = desk.Add(WindowDesc("IEFrame", "opodo").Size(300, 150));
   Hwnd late = 0;
   bool timerDuringEvents = true, nestedTick = true;
+  desk.DeliverReports();
+  desk.Advance(QuietTicks::kMadeMs);  // made whole, without a pane
   form.Queue([&] {
     timerDuringEvents = TimerEnabled();
     nestedTick = form.Tick();
