@@ -50,7 +50,9 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete, bool ad
 // A window asked again by no cycle, and taken by the next one: one that
 // stayed after it was asked is kept for that cycle only.
 TimerPace QuietTicks::Learn(const CycleReport& report) {
+  std::vector<Hwnd> left;
   for (const CycleReport::Left& l : report.left) {
+    SortedAdd(&left, l.h);
     const auto at = Find(l.h);
     if (at == watched_.end())
       Watch(l.h, l.cls, l.at);
@@ -74,6 +76,12 @@ TimerPace QuietTicks::Learn(const CycleReport& report) {
   watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
                                 [this](const Watched& w) { return wendax_.IsHandled(w.h); }),
                  watched_.end());
+  // A window ready for a walk that did not meet it (moved above the walk's
+  // place by its program meanwhile, or below another parent) is looked at
+  // again at growing intervals from then.
+  if (report.walked)
+    for (Watched& w : watched_)
+      if (w.ready && !w.missed && !SortedHas(left, w.h)) w.missed = now ? now : 1;
   if (CanSleep()) return TimerPace::Paused;
   lookIn_ = NextLook(now);
   return lookIn_ ? TimerPace::Soon : TimerPace::Steady;
@@ -97,8 +105,11 @@ std::uint32_t QuietTicks::NextLook(std::uint32_t now) const {
   };
   // Windows noted while the walks waited for an answer have woken nothing.
   if (noteWaiting_) want(elapsed + kFirstLookMs);
-  for (const Watched& w : watched_)
+  for (const Watched& w : watched_) {
     if (w.waiting) want(std::min(std::max(lookAt_ - w.seen, kFirstLookMs), kLookCapMs));
+    if (w.missed)
+      want(elapsed + std::min(std::max(now - w.missed, kLookCapMs), TimerPlan::kSteadyMs));
+  }
   if (!asked_.empty()) {
     const std::uint32_t due = askedAt_ + kMadeMs - lookAt_;
     want(static_cast<std::int32_t>(due) > 0 ? due : 0);
@@ -136,7 +147,7 @@ std::vector<QuietTicks::Watched>::iterator QuietTicks::Find(Hwnd h) {
 void QuietTicks::Watch(Hwnd h, BrowserClass cls, std::uint32_t seen) {
   const auto at = std::lower_bound(watched_.begin(), watched_.end(), h,
                                    [](const Watched& w, Hwnd key) { return w.h < key; });
-  watched_.insert(at, Watched{h, cls, seen, true, false});
+  watched_.insert(at, Watched{h, cls, seen, true, false, 0});
 }
 
 // A new window of a browser class is watched from its note until a pass takes
@@ -183,7 +194,10 @@ bool QuietTicks::CheckWatched(bool adverts, std::vector<Hwnd>* unready) {
 
 // A top-level window always has a style: none, it is gone.
 bool QuietTicks::Look(Watched& w, std::uint32_t now, bool adverts, std::vector<Hwnd>* unready) {
+  const bool wasReady = w.ready;
+  const std::uint32_t missed = w.missed;
   w.waiting = w.ready = false;
+  w.missed = 0;
   ++lookCalls_;
   const auto style = static_cast<std::uint32_t>(wm_.GetWindowLongA(w.h, win::kGwlStyle));
   if (style & win::kWsMinimize) return true;
@@ -215,6 +229,7 @@ bool QuietTicks::Look(Watched& w, std::uint32_t now, bool adverts, std::vector<H
     }
   }
   w.ready = true;
+  if (wasReady) w.missed = missed;
   return true;
 }
 

@@ -84,9 +84,10 @@ class QuietTicks : public WindowWatch::Listener {
   struct Watched {
     Hwnd h;
     BrowserClass cls;
-    std::uint32_t seen;  // first noted or met; its hold runs from here
-    bool waiting;        // the last look found it not yet ready: look again soon
-    bool ready;          // ... found it one a pass would take now
+    std::uint32_t seen;    // first noted or met; its hold runs from here
+    bool waiting;          // the last look found it not yet ready: look again soon
+    bool ready;            // ... found it one a pass would take now
+    std::uint32_t missed;  // found ready, and no walk since took it; 0: none
   };
   /// Watches the browser windows among those noted.
   void Note(const std::vector<Hwnd>& noted);

@@ -102,6 +102,32 @@ TEST_F(LooksTest, AWindowShownJustAfterItsLookIsLookedAtSoon) {
   EXPECT_TRUE(Maximized(held));
 }
 
+// A window ready for a walk that its program raises above the walk's place
+// as it goes is missed by it: looked at again soon, it is taken then.
+TEST_F(LooksTest, AWindowAWalkMissedIsLookedAtAgainSoon) {
+  desk.SetReportsReparenting(false);
+  const Hwnd first = AddBrowser();
+  GoQuiet();
+  desk.Add(WindowDesc("Notepad"));
+  const Hwnd raised = AddBrowser();
+  desk.DeliverReports();
+  bool moved = false;
+  desk.OnCall([&](const SimCall& call) {
+    if (moved || call.name != "GetWindow" || call.hwnd != first) return;
+    moved = true;  // the walk has passed the top
+    desk.SetParent(raised, SimDesktop::kMessageParent);
+    desk.SetParent(raised, SimDesktop::kDesktop);
+  });
+  ASSERT_TRUE(TickWalks());
+  desk.OnCall(nullptr);
+  ASSERT_TRUE(moved);
+  ASSERT_EQ(desk.ZIndex(raised), 0);
+  EXPECT_FALSE(Maximized(raised));
+  EXPECT_LE(form.NextTickIn(), static_cast<long>(QuietTicks::kLookCapMs));
+  form.RunFor(QuietTicks::kLookCapMs);
+  EXPECT_TRUE(Maximized(raised));
+}
+
 struct BurstCase {
   const char* name;
   int held;
