@@ -373,7 +373,9 @@ TEST_F(Bursts, AmongHundredHiddenWindowsEveryAdvertIsAskedToCloseAndTheOthersMax
 // Browser windows that are complete only a while after their creation, a
 // hundred of each kind, mixed, with the advert option on: none is taken for
 // an advert, each ends maximized once, and an Explorer window never renamed
-// stays as its program made it.
+// stays as its program made it. Made while Wendax is busy, each is older than
+// its wait when it is first judged; made as they come, many are judged
+// younger.
 enum class Late { ShownAtCreation, ShownAt500ms, PaneAt100ms, RenamedAt300ms, NeverRenamed };
 
 std::string LateWindow(Late kind, int i) {
@@ -397,7 +399,15 @@ std::string LateWindow(Late kind, int i) {
   return "class=CabinetWClass caption=\"Dokumente " + n + "\"" + place;
 }
 
-class LateBurst : public Bursts, public testing::WithParamInterface<Arrival> {};
+struct LateArrival {
+  const char* name;
+  bool whileBusy;  // made while Wendax's thread is held
+  bool paneLate;   // with the kind that is shown before it has its pane
+};
+
+void PrintTo(const LateArrival& a, std::ostream* os) { *os << a.name; }
+
+class LateBurst : public Bursts, public testing::WithParamInterface<LateArrival> {};
 
 TEST_P(LateBurst, EveryLateBrowserWindowEndsMaximizedOnceAndNoneIsTakenForAnAdvert) {
   SeedSetting(L"Killer", L"1");
@@ -405,8 +415,11 @@ TEST_P(LateBurst, EveryLateBrowserWindowEndsMaximizedOnceAndNoneIsTakenForAnAdve
   FirstWindowTaken();
   probe::Pump(kSettle);
   std::vector<Late> kinds;
-  for (int i = 0; i < 420; ++i) {
-    const Late kind = i % 21 == 20 ? Late::NeverRenamed : static_cast<Late>(i % 21 % 4);
+  const int browserKinds = GetParam().paneLate ? 4 : 3;
+  const int count = 105 * browserKinds;
+  for (int i = 0; i < count; ++i) {
+    Late kind = i % 21 == 20 ? Late::NeverRenamed : static_cast<Late>(i % 21 % browserKinds);
+    if (!GetParam().paneLate && kind == Late::PaneAt100ms) kind = Late::RenamedAt300ms;
     Plan(LateWindow(kind, i));
     kinds.push_back(kind);
   }
@@ -426,8 +439,9 @@ TEST_P(LateBurst, EveryLateBrowserWindowEndsMaximizedOnceAndNoneIsTakenForAnAdve
   std::vector<Outcome> browsers, explorers;
   for (size_t i = 0; i < outcomes.size(); ++i)
     (kinds[i] == Late::NeverRenamed ? explorers : browsers).push_back(outcomes[i]);
-  Print((std::string("420 late, browser windows, ") + GetParam().name).c_str(), browsers);
-  Print((std::string("420 late, Explorer windows, ") + GetParam().name).c_str(), explorers);
+  const std::string what = std::to_string(count) + " late, " + GetParam().name;
+  Print((what + ", browser windows").c_str(), browsers);
+  Print((what + ", Explorer windows").c_str(), explorers);
   RecordProperty("ended_maximized", Count(browsers).maximized);
   ASSERT_LT(ShownLate(outcomes), 50) << "most windows were shown too late to prove anything";
   for (size_t i = 0; i < outcomes.size(); ++i) {
@@ -442,8 +456,10 @@ TEST_P(LateBurst, EveryLateBrowserWindowEndsMaximizedOnceAndNoneIsTakenForAnAdve
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bursts, LateBurst, testing::Values(Arrival{"WhileWendaxIsBusy", true}),
-                         [](const testing::TestParamInfo<Arrival>& info) {
+INSTANTIATE_TEST_SUITE_P(Bursts, LateBurst,
+                         testing::Values(LateArrival{"AsTheyCome", false, false},
+                                         LateArrival{"WhileWendaxIsBusy", true, true}),
+                         [](const testing::TestParamInfo<LateArrival>& info) {
                            return std::string(info.param.name);
                          });
 
