@@ -12,10 +12,6 @@
 namespace e2e {
 namespace {
 
-// Past the start-up walks: by then the ticks have paused (nothing watched) or
-// run once a second (a minimized browser window watched).
-constexpr DWORD kSettle = 2500;
-
 struct Times {
   double toplevel = -1;  // ms after its creation; -1: not yet
   double shown = -1;     // by its own program
@@ -58,11 +54,20 @@ class LateWindows : public WendaxTest {
   /// closer acts only once a pass has taken one.
   void AdvertOptionOn() {
     SeedSetting(L"Killer", L"1");
-    ASSERT_TRUE(StartWendax(L"auto"));
+    ASSERT_TRUE(StartWendaxTraced(L"auto"));
     HWND first = Open("class=IEFrame caption=\"Startseite\" x=20 y=40 w=500 h=400 worker=1");
     ASSERT_TRUE(first);
     ASSERT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(first); }))
         << "the first window is never judged";
+  }
+  /// Past the start-up walks, for a wendax.exe started traced: the ticks
+  /// have paused (nothing watched) or came twice (a minimized browser window
+  /// watched).
+  void PastStartUp(bool watched) {
+    if (watched)
+      ASSERT_TRUE(TicksCame(2)) << "a minimized browser window is kept an eye on";
+    else
+      ASSERT_TRUE(TicksPaused()) << "nothing is watched";
   }
   /// A minimized browser window that Wendax keeps an eye on: the ticks run.
   void KeepTicksRunning() {
@@ -98,8 +103,9 @@ TEST_P(LateTopLevel, IsMaximizedSoonAfterItComesOntoTheDesktop) {
   std::string open = std::string(c.window) + " x=60 y=40 w=500 h=400 parent=" + c.parent;
   if (c.movesItselfMs >= 0) open += " toplevel=" + std::to_string(c.movesItselfMs);
   HWND h = c.madeBefore ? Open(open) : nullptr;
-  ASSERT_TRUE(StartWendax(L"auto"));
-  probe::Pump(kSettle);
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  // One made before, below its parent, is watched there from the start.
+  ASSERT_NO_FATAL_FAILURE(PastStartUp(c.watched || c.madeBefore));
   if (!c.madeBefore) h = Open(open);
   ASSERT_TRUE(h);
   if (c.movesItselfMs < 0) {
@@ -161,8 +167,8 @@ class LateShow : public LateWindows, public testing::WithParamInterface<ShowCase
 // size back by its own show, and a window once maximized is left alone.
 TEST_P(LateShow, EndsMaximizedOnceAndStaysSo) {
   const ShowCase& c = GetParam();
-  ASSERT_TRUE(StartWendax(L"auto"));  // nothing watched: the ticks pause
-  probe::Pump(kSettle);
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  ASSERT_NO_FATAL_FAILURE(PastStartUp(false));
   HWND h = Open(
       "class=IEFrame caption=\"L\xe4"
       "dt\" x=60 y=40 w=500 h=400 showafter=" +
@@ -195,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Delays, LateShow,
 // it is shown maximized. Its program's own show later gives it its normal size
 // back, and Wendax, having maximized it once, leaves it so.
 TEST_F(LateWindows, AWindowHiddenForLongIsShownMaximizedAndItsOwnShowRestoresIt) {
-  ASSERT_TRUE(StartWendax(L"auto"));
-  probe::Pump(kSettle);
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  ASSERT_NO_FATAL_FAILURE(PastStartUp(false));
   HWND h = Open("class=IEFrame caption=\"Langsam\" x=60 y=40 w=500 h=400 showafter=3000");
   ASSERT_TRUE(h);
   ASSERT_TRUE(probe::WaitUntil([&] { return TimesOf(h).shown >= 0; }, 8000));
@@ -230,11 +236,11 @@ class LateComplete : public LateWindows, public testing::WithParamInterface<Comp
 TEST_P(LateComplete, EndsAsABrowserWindowOrAsItsProgramMadeIt) {
   const CompleteCase& c = GetParam();
   if (c.advertOption) {
-    AdvertOptionOn();
+    ASSERT_NO_FATAL_FAILURE(AdvertOptionOn());
   } else {
-    ASSERT_TRUE(StartWendax(L"auto"));
+    ASSERT_TRUE(StartWendaxTraced(L"auto"));
   }
-  probe::Pump(kSettle);  // the ticks have paused: only the watch wakes them
+  ASSERT_NO_FATAL_FAILURE(PastStartUp(false));  // only the watch wakes the ticks
   HWND h = Open(std::string(c.window) + " x=60 y=40 w=500 h=400");
   ASSERT_TRUE(h);
   if (c.browser) {
