@@ -135,12 +135,12 @@ target("a browser window opened at any moment of the end of the watch's rest fro
        "maximized, max", restend("new").get("max_ms", "?"), restend("old").get("max_ms", "?"), None, " ms")
 for others, w in states:
     target(f"reaction, a new browser window first visible to maximized, p95, {state_name(others, w)}",
-           react("new", others, w).get("p95_ms", "?"), react("old", others, w).get("p95_ms", "?"), "300", " ms")
+           react("new", others, w).get("p95_ms", "?"), react("old", others, w).get("p95_ms", "?"), "50", " ms")
 for w in (0, 1):
     target(f"reaction, a browser window shown 500 ms after its creation, first visible to maximized, p95, "
            f"{state_name(0, w)}",
            react("new", 0, w, "late").get("p95_ms", "?"), react("old", 0, w, "late").get("p95_ms", "?"),
-           "300", " ms")
+           "50", " ms")
 for w in (0, 1):
     target(f"a window put on the desktop from the message-only parent 0.3 to 1.3 s after its creation, on the desktop "
            f"to maximized, p95, {state_name(0, w)}",
@@ -151,8 +151,11 @@ def burst_share(b):
     try: return f"{b['ended_maximized']} of {int(b['windows']) * int(b['rounds'])}"
     except KeyError: return "?"
 target("a session restore, 200 hidden browser windows at once, each shown 1 s later: its show to maximized, p95",
-       burst_new.get("p95_ms", "?"), burst_old.get("p95_ms", "?"), None, " ms")
+       burst_new.get("p95_ms", "?"), burst_old.get("p95_ms", "?"), "300", " ms")
 target("... ended maximized", burst_share(burst_new), burst_share(burst_old) if burst_old else "", None)
+looks = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("looks ")), {})
+target("CPU of automatic mode's looks during that session restore (the tick planning in the bench process), "
+       "vs the plain one-second timer's walks in the same 3 s", looks.get("ratio_cpu", "?"), "", "1.0")
 target("... maximized while still hidden and held (within 1.9 s of its creation)",
        burst_new.get("maximized_hidden_early", "?"), burst_old.get("maximized_hidden_early", ""), "0")
 target("long run: steady pass at 10 000 windows with 32 767 handled entries, vs the same with 1 000",
@@ -222,14 +225,15 @@ for arrival, kinds in (("now", states), ("late", [(0, 0), (0, 1)]), ("toplevel",
                 L.append(f"| {arrivals[arrival]} | {state_name(others, w)} | {'before' if exe == 'old' else 'this tree'} | "
                          f"{r.get('toplevel')} | {r.get('trials')} | {r.get('missed')} | {r.get('median_ms')} ms | "
                          f"{r.get('p95_ms')} ms | {r.get('max_ms')} ms | {r.get('min_ms')} ms |")
-L.append("\nA new window is reported by the platform's creation event; the pass then comes after a short wait "
-         "that lets the window finish being made (a half-made window is not judged), whether the ticks were "
-         "paused or running. Before, a report woke paused ticks the same way, but running ticks went on at their "
-         "pace of one a second, so a new window waited for the next one. A window made hidden is held while it "
-         "stays hidden, up to 2 s after its creation, and looked at soon after it shows; before, the early pass "
-         "showed it maximized while hidden and its own show gave it its normal size back for good. A browser "
-         "window below another parent keeps the ticks running, as Wine does not report its move onto the "
-         "desktop; the first tick after the move takes it (before: never).\n")
+L.append("\nA new window is reported by the platform's creation event; 10 ms later it is looked at, and again "
+         "at growing intervals (as old as it is, up to 20 ms) until it is ready: shown, of a browser class and "
+         "named, and with the advert option on given its page pane (or 250 ms old); a walk runs only when a look "
+         "finds one ready. A look asks each watched window one question (its style), and the looks spend at most "
+         "800 platform calls a second, so 200 held windows are looked at every 250 ms. Before, the pass came "
+         "after a fixed wait of 250 ms. A window made hidden is held while it stays hidden, up to 2 s after its "
+         "creation; before, the early pass showed it maximized while hidden and its own show gave it its normal "
+         "size back for good. A browser window below another parent keeps the ticks running, as Wine does not "
+         "report its move onto the desktop; the first tick after the move takes it (before: never).\n")
 
 L.append("## A session restore (Wine, 32-bit)\n")
 L.append("Another process makes 200 hidden browser windows (`IEFrame`, each with a visible `WorkerA` pane) at once "

@@ -54,6 +54,18 @@
 //       many were maximized while still hidden, and how many of those within
 //       1.9 s of their creation, while they were still held (the others were
 //       shown late by their program, past the hold).
+//   wine_pass_bench looks WINDOWS ROUNDS
+//       The cost of automatic mode's looks during a session restore, against
+//       the plain one-second timer's walks: the same burst as burst makes
+//       (WINDOWS hidden browser windows, each shown 1 s after its creation),
+//       ROUNDS times for each side, each over the 3 s from the burst's start.
+//       One side runs the program's tick planning in this process, told of
+//       each window as it is made (as the creation watch would tell), its
+//       walks run when a look finds a window ready; the other walks every
+//       window at each tick of a 1000 ms timer (the calls of the bare walk).
+//       The CPU time of this thread in the looks alone and in the walks (from
+//       /proc/thread-self/schedstat), the time in their calls, their counts,
+//       and the ratios looks/walks.
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE [OLD.EXE]
 //       Process start to window shown: wendax.exe, a minimal window program,
 //       the same with common controls (and an earlier wendax.exe), REPS
@@ -96,6 +108,7 @@
 //       until it was maximized (-1: not within the limit, 3 s, or 4 s for
 //       one put on the desktop), then destroys it; "quit" or the end of stdin
 //       ends it.
+#include "app/QuietTicks.h"
 #include "app/Texts.h"
 #include "browser/clsWendax.h"
 #include "win32/Win32Form.h"
@@ -931,6 +944,173 @@ DWORD WINAPI BurstThread(void* param) {
   return 0;
 }
 
+/// The CPU time of the calling thread, in ms: the scheduler's nanoseconds
+/// through drive Z:, else the system's 100 ns units.
+double ThreadCpuMs() {
+  if (FILE* f = std::fopen("Z:\\proc\\thread-self\\schedstat", "rb")) {
+    unsigned long long ns = 0;
+    const bool read = std::fscanf(f, "%llu", &ns) == 1;
+    std::fclose(f);
+    if (read) return ns / 1e6;
+  }
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto ms = [](const FILETIME& t) {
+    return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000.0;
+  };
+  return ms(kernel) + ms(user);
+}
+
+void RegisterBurstClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  InitializeCriticalSection(&g_burstLock);
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  for (const char* name : {"IEFrame", "WorkerA"}) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = BurstProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+  }
+}
+
+/// One burst's windows, made on their threads from Begin on.
+struct BurstRun {
+  static constexpr int kThreads = 50;
+  explicit BurstRun(int n) : windows(static_cast<std::size_t>(n)) {
+    const int threadCount = std::min(kThreads, n);
+    for (int t = 0, first = 0; t < threadCount; ++t) {
+      const int count = n / threadCount + (t < n % threadCount ? 1 : 0);
+      made.push_back(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+      shares.push_back(BurstShare{windows.data(), first, count, made.back(), &done});
+      first += count;
+    }
+    for (BurstShare& share : shares)
+      threads.push_back(CreateThread(nullptr, 0, BurstThread, &share, 0, nullptr));
+  }
+  void WaitMade() {
+    WaitForMultipleObjects(static_cast<DWORD>(made.size()), made.data(), TRUE, INFINITE);
+  }
+  ~BurstRun() {
+    InterlockedExchange(&done, 1);
+    WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+    for (HANDLE h : threads) CloseHandle(h);
+    for (HANDLE h : made) CloseHandle(h);
+  }
+  std::vector<BurstWindow> windows;
+  volatile LONG done = 0;
+  std::vector<BurstShare> shares;
+  std::vector<HANDLE> threads, made;
+};
+
+// The creation watch as the tick planning sees it: each window of the burst
+// once it is made, all of them (no report lost).
+class BurstWatch : public wendax::WindowWatch {
+ public:
+  explicit BurstWatch(BurstRun& run) : run_(run), told_(run.windows.size()) {}
+  bool Start(const std::vector<std::string>&) override { return true; }
+  void Stop() override {}
+  bool Take(std::vector<wendax::Hwnd>* windows) override {
+    windows->clear();
+    EnterCriticalSection(&g_burstLock);
+    for (std::size_t i = 0; i < told_.size(); ++i) {
+      const HWND h = run_.windows[i].h;
+      if (!h || told_[i]) continue;
+      told_[i] = true;
+      windows->push_back(reinterpret_cast<wendax::Hwnd>(h));
+    }
+    LeaveCriticalSection(&g_burstLock);
+    return true;
+  }
+  bool WatchesBelow() override { return false; }
+  void SetListener(Listener*) override {}
+  /// Whether a window was made that no take handed over yet.
+  bool Waiting() {
+    EnterCriticalSection(&g_burstLock);
+    bool any = false;
+    for (std::size_t i = 0; i < told_.size() && !any; ++i) any = run_.windows[i].h && !told_[i];
+    LeaveCriticalSection(&g_burstLock);
+    return any;
+  }
+
+ private:
+  BurstRun& run_;
+  std::vector<bool> told_;
+};
+
+int Looks(int n, int rounds) {
+  RegisterBurstClasses();
+  constexpr double kSpan = 3.0;
+  double lookCpu = 0, lookMs = 0, walkCpu = 0, walkMs = 0;
+  int looks = 0, looksWalked = 0, walks = 0, maximized = 0;
+  wendax::Win32WindowManager wm;
+  wendax::Win32Text text;
+  wendax::Win32Registry registryApi;
+  wendax::basRegistry registry(registryApi, text);
+  QuietUi ui;
+  for (int round = 0; round < rounds; ++round) {
+    {
+      BurstRun run(n);
+      const double t0 = Now();
+      wendax::clsWendax wendax(wm, registry, text, ui);
+      wendax.init();
+      BurstWatch watch(run);
+      wendax::QuietTicks quiet(watch, wm, text, wendax);
+      double next = t0;
+      while (Now() - t0 < kSpan) {
+        // Asleep until the next look, or a note, which brings one 10 ms later.
+        while (Now() < next && Now() - t0 < kSpan) {
+          if (watch.Waiting()) next = std::min(next, Now() + 0.010);
+          Sleep(1);
+        }
+        if (Now() - t0 >= kSpan) break;
+        std::vector<wendax::Hwnd> noted;
+        const bool complete = watch.Take(&noted);
+        const double c0 = ThreadCpuMs(), w0 = Now();
+        const wendax::TickPlan plan = quiet.Plan(noted, complete);
+        lookMs += (Now() - w0) * 1000;
+        lookCpu += ThreadCpuMs() - c0;
+        ++looks;
+        wendax::CycleReport report;
+        if (plan.walk) {
+          wendax.Maximize(false, plan.cycle, &report);
+          ++looksWalked;
+        }
+        const wendax::TimerPace pace = quiet.Learn(report);
+        next = pace == wendax::TimerPace::Soon     ? Now() + quiet.LookIn() / 1000.0
+               : pace == wendax::TimerPace::Steady ? Now() + 1.0
+                                                   : t0 + kSpan + 1;
+      }
+      maximized += wendax::HandledListProbe::Count(wendax);
+    }
+    Sleep(1000);
+    {
+      BurstRun run(n);
+      const double t0 = Now();
+      for (int tick = 1; tick <= static_cast<int>(kSpan); ++tick) {
+        while (Now() - t0 < tick) Sleep(1);
+        const double c0 = ThreadCpuMs(), w0 = Now();
+        FloorLoop();
+        walkMs += (Now() - w0) * 1000;
+        walkCpu += ThreadCpuMs() - c0;
+        ++walks;
+      }
+    }
+    Sleep(1000);
+  }
+  std::printf(
+      "looks windows=%d rounds=%d span_s=%.0f looks=%d looks_walked=%d maximized=%d "
+      "look_cpu_ms=%.1f look_call_ms=%.1f walks=%d walk_cpu_ms=%.1f walk_call_ms=%.1f "
+      "ratio_cpu=%.3f ratio_time=%.3f\n",
+      n, rounds, kSpan, looks, looksWalked, maximized, lookCpu / rounds, lookMs / rounds, walks,
+      walkCpu / rounds, walkMs / rounds, walkCpu > 0 ? lookCpu / walkCpu : 0.0,
+      walkMs > 0 ? lookMs / walkMs : 0.0);
+  return 0;
+}
+
 int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::string>>& exes) {
   InitializeCriticalSection(&g_burstLock);
   const HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -1375,6 +1555,7 @@ int main(int argc, char** argv) {
     }
     return React(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), arrival, exes);
   }
+  if (command == "looks" && argc == 4) return Looks(std::atoi(argv[2]), std::atoi(argv[3]));
   if (command == "burst" && argc >= 5) {
     std::vector<std::pair<std::string, std::string>> exes;
     for (int i = 4; i < argc; ++i) {
@@ -1409,7 +1590,7 @@ int main(int argc, char** argv) {
                "usage: wine_pass_bench pass N REPS |"
                " idle SECONDS WENDAX MINIMAL [WATCHED [LABEL [WINDOWS [BELOW]]]] |"
                " react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX... |"
-               " burst WINDOWS ROUNDS LABEL=WENDAX... |"
+               " burst WINDOWS ROUNDS LABEL=WENDAX... | looks WINDOWS ROUNDS |"
                " startup REPS WENDAX MINIMAL [OLD] |"
                " frozen REPS WENDAX |"
                " memory PASSES WENDAX MINIMAL |"

@@ -14,6 +14,8 @@
 #     desktop from the message-only parent 0.3 to 1.3 s later), a session
 #     restore (200 hidden browser windows at once, each shown a second later:
 #     how soon each is maximized after its show, and how many end maximized),
+#     what automatic mode's looks cost during such a session restore against
+#     the plain one-second timer's walks,
 #     when the window's ticks come once their period is set afresh,
 #     start-up, each beside a minimal Win32 program; sizes and imports of the
 #     exes.
@@ -94,7 +96,7 @@ minimal_exe=$(winpath "$x86/bench/bench_minimal.exe")
 wine_bench() {
   echo "bench: wine $*"
   WINERUN_TIMEOUT=600 scripts/winerun "$x86" "$x86/bench/wine_pass_bench.exe" "$@" 2>>build/bench-x86-stderr.txt |
-    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|steps|memory|churn|restend|frozen|timer|error)' | tee -a build/bench-x86.txt
+    tr -d '\r' | grep -E '^(pass|idle|react|burst|looks|startup|steps|memory|churn|restend|frozen|timer|error)' | tee -a build/bench-x86.txt
 }
 : >build/bench-x86.txt
 : >build/bench-x86-stderr.txt
@@ -155,6 +157,8 @@ done
 # A session restore: 200 hidden browser windows at once, each shown by its
 # program a second later; three bursts for each exe.
 wine_bench burst 200 3 "${react_exes[@]}"
+# What the looks at those 200 windows cost, against the plain timer's walks.
+wine_bench looks 200 3
 # Rounds of one start of each program: a start is some 100 ms, and its ratio
 # moves by several per cent with the load of the moment.
 wine_bench startup 41 "$wendax_exe" "$minimal_exe" ${old_exe:+"${exe_path[old]}"}
