@@ -81,6 +81,7 @@ steps = {s.get("mode", ""): s for s in (kv(l) for l in open("build/bench-x86.txt
 memory = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("memory ")), {})
 frozen = {(f.get("windows"), f.get("bottom")): f for f in (kv(l) for l in open("build/bench-x86.txt")
                                                          if l.startswith("frozen "))}
+timer = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("timer ")), {})
 errors = [l.strip() for l in open("build/bench-x86.txt") if l.startswith("error")]
 sizes = [kv(l) | {"exe": l.split()[1].replace(",before", " (before)")} for l in open("build/bench-sizes.txt")]
 
@@ -176,6 +177,15 @@ for windows, hung in (("1", "a browser window that hangs once it has answered th
     for bottom, limit in (("0", "250"), ("1", "500")):
         target(f"a click of the button while {hung}, {'push to bottom' if bottom == '1' else 'plain'}: "
                "the click's time, max", frozen.get((windows, bottom), {}).get("max_ms", "?"), "", limit, " ms")
+for key, what, limit in (
+        ("soon_first", "250 ms set after 1000 ms: the call to the first tick", "700"),
+        ("soon_period", "... the first tick to the second", "700"),
+        ("steady_first", "1000 ms set after a stop: the call to the first tick", "1600"),
+        ("steady_period", "... the first tick to the second", "1600"),
+        ("again_first", "1000 ms set again 600 ms into a period of 1000 ms: the second call to the next tick",
+         "1600")):
+    target(f"the window's timer, its period set afresh, {what}, max", timer.get(f"{key}_max_ms", "?"), "",
+           limit, " ms")
 L.append("")
 if errors: L.append("Errors: " + "; ".join(errors) + "\n")
 

@@ -78,6 +78,12 @@
 //       and twelve hung a moment before the click (not yet marked hung by the
 //       system); each with push to bottom off and on. REPS clicks each; median
 //       and max.
+//   wine_pass_bench timer REPS
+//       When the ticks of the program's window (Win32Form) come, its period
+//       set afresh: from the call to the first tick and on to the second,
+//       with 250 ms set after 1000 ms and 1000 ms after a stop; and from a
+//       second call of 1000 ms, 600 ms into the period of the first, to the
+//       next tick. REPS times each; medians and max, in ms.
 //   wine_pass_bench host N [M [B]]
 //       (used by the others) N top-level windows in one thread, M more
 //       browser windows minimized, and B browser windows below the
@@ -87,7 +93,9 @@
 //       until it was maximized (-1: not within the limit, 3 s, or 4 s for
 //       one put on the desktop), then destroys it; "quit" or the end of stdin
 //       ends it.
+#include "app/Texts.h"
 #include "browser/clsWendax.h"
+#include "win32/Win32Form.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32Text.h"
 #include "win32/Win32WindowManager.h"
@@ -1233,6 +1241,72 @@ int Startup(int reps, const std::string& wendaxExe, const std::string& minimalEx
   return 0;
 }
 
+// --- timer: when the form's ticks come -----------------------------------------
+
+class TickTimes : public wendax::FormEvents {
+ public:
+  void OnLoad() override {}
+  void OnButtonClick() override {}
+  void OnCheckBoxClick() override {}
+  void OnMenuClick(wendax::Ctl) override {}
+  void OnTimer() override { times.push_back(Now()); }
+  bool OnCloseRequest() override { return false; }
+  void OnUnload() override {}
+  std::vector<double> times;
+};
+
+/// The form's message loop until `count` ticks came or `seconds` passed.
+void RunTicks(const TickTimes& events, std::size_t count, double seconds) {
+  const double end = Now() + seconds;
+  while (events.times.size() < count && Now() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+}
+
+int Timer(int reps) {
+  TickTimes events;
+  wendax::Win32Form form(GetModuleHandleW(nullptr), wendax::DesignTexts());
+  form.SetEvents(events);
+  if (!form.Create()) Die("form");
+  form.Load(SW_SHOWMINNOACTIVE);
+  std::vector<double> soonFirst, soonPeriod, steadyFirst, steadyPeriod, againFirst;
+  for (int i = 0; i < reps; ++i) {
+    for (bool soon : {true, false}) {
+      form.SetTimerInterval(soon ? 1000 : 0);
+      events.times.clear();
+      const double t0 = Now();
+      form.SetTimerInterval(soon ? 250 : 1000);
+      RunTicks(events, 2, 5);
+      if (events.times.size() < 2) Die("timer: no ticks");
+      (soon ? soonFirst : steadyFirst).push_back((events.times[0] - t0) * 1000);
+      (soon ? soonPeriod : steadyPeriod).push_back((events.times[1] - events.times[0]) * 1000);
+    }
+    form.SetTimerInterval(1000);
+    events.times.clear();
+    RunTicks(events, 1, 0.6);  // 600 ms into the period: no tick yet
+    events.times.clear();
+    const double t0 = Now();
+    form.SetTimerInterval(1000);
+    RunTicks(events, 1, 5);
+    if (events.times.empty()) Die("timer: no tick");
+    againFirst.push_back((events.times[0] - t0) * 1000);
+  }
+  form.SetTimerInterval(0);
+  DestroyWindow(form.Handle());
+  std::printf(
+      "timer reps=%d soon_first_ms=%.1f soon_first_max_ms=%.1f soon_period_ms=%.1f "
+      "soon_period_max_ms=%.1f steady_first_ms=%.1f steady_first_max_ms=%.1f "
+      "steady_period_ms=%.1f steady_period_max_ms=%.1f again_first_ms=%.1f "
+      "again_first_max_ms=%.1f\n",
+      reps, Median(soonFirst), Percentile(soonFirst, 1.0), Median(soonPeriod),
+      Percentile(soonPeriod, 1.0), Median(steadyFirst), Percentile(steadyFirst, 1.0),
+      Median(steadyPeriod), Percentile(steadyPeriod, 1.0), Median(againFirst),
+      Percentile(againFirst, 1.0));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1242,6 +1316,7 @@ int main(int argc, char** argv) {
     return Host(std::atoi(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 0,
                 argc == 5 ? std::atoi(argv[4]) : 0);
   if (command == "pass" && argc == 4) return Pass(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (command == "timer" && argc == 3) return Timer(std::atoi(argv[2]));
   if (command == "idle" && argc >= 5 && argc <= 9)
     return Idle(std::atoi(argv[2]), argv[3], argv[4], argc >= 6 ? std::atoi(argv[5]) : 0,
                 argc >= 7 ? argv[6] : "new", argc >= 8 ? std::atoi(argv[7]) : 50,

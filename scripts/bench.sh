@@ -14,6 +14,7 @@
 #     desktop from the message-only parent 0.3 to 1.3 s later), a session
 #     restore (200 hidden browser windows at once, each shown a second later:
 #     how soon each is maximized after its show, and how many end maximized),
+#     when the window's ticks come once their period is set afresh,
 #     start-up, each beside a minimal Win32 program; sizes and imports of the
 #     exes.
 #
@@ -93,7 +94,7 @@ minimal_exe=$(winpath "$x86/bench/bench_minimal.exe")
 wine_bench() {
   echo "bench: wine $*"
   WINERUN_TIMEOUT=600 scripts/winerun "$x86" "$x86/bench/wine_pass_bench.exe" "$@" 2>>build/bench-x86-stderr.txt |
-    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|steps|memory|churn|restend|frozen|error)' | tee -a build/bench-x86.txt
+    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|steps|memory|churn|restend|frozen|timer|error)' | tee -a build/bench-x86.txt
 }
 : >build/bench-x86.txt
 : >build/bench-x86-stderr.txt
@@ -159,6 +160,7 @@ wine_bench steps 15 "$(winpath "$x86/bench/bench_startup.exe")"
 wine_bench steps 15 "$(winpath "$x86/bench/bench_startup.exe")" auto
 wine_bench memory 10000 "$wendax_exe" "$minimal_exe"
 wine_bench frozen 5 "$wendax_exe"
+wine_bench timer 10
 stop_wine_trees
 
 for exe in "$x86/wendax.exe" "$x86/bench/bench_minimal.exe" ${old_exe:+"$old_exe"}; do
