@@ -32,7 +32,7 @@
 //       along, one per start of wendax.exe (automatic mode), so that no other
 //       window brings a walk. From first visible to maximized (one not
 //       maximized within 3 s counts as 3 s): median, p95 and max for each.
-//   wine_pass_bench react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX.EXE...
+//   wine_pass_bench react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] [advert] LABEL=WENDAX.EXE...
 //       Reaction of automatic mode: from the moment a browser window of
 //       another process is first visible to it being maximized, TRIALS times
 //       at random moments, with OTHERS other windows open and WATCHED
@@ -42,6 +42,8 @@
 //       message-only parent and put on the desktop (SetParent) MS ms later.
 //       MS may be a range LOW-HIGH: each trial takes a pseudo-random delay in
 //       it, so that the moment falls at any phase of the ticks.
+//       With advert, the advert option is on (stored as the user's setting)
+//       and each window is given its visible page pane as it is made.
 //       Each wendax.exe in turn on the same desktop; median, p95 and max for
 //       each.
 //   wine_pass_bench burst WINDOWS ROUNDS LABEL=WENDAX.EXE...
@@ -174,18 +176,21 @@ LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 enum : UINT { kOpen = WM_APP + 1 };
 // How a browser window of the host comes up.
 enum Arrival : WPARAM { kShownAtOnce, kShownLate, kMovedOntoDesktop };
+// With the arrival: the window is given its visible page pane as it is made.
+constexpr WPARAM kWithPane = 0x100;
 
 DWORD WINAPI ReadCommands(void* mainThread) {
   const DWORD thread = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(mainThread));
   char line[64];
   while (std::fgets(line, sizeof line, stdin) && std::strncmp(line, "quit", 4) != 0) {
     if (std::strncmp(line, "open", 4) != 0) continue;
+    const bool pane = line[4] == '+';
     char how[16] = {};
     int ms = 0;
     Arrival arrival = kShownAtOnce;
-    if (std::sscanf(line + 4, "%15s %d", how, &ms) == 2)
+    if (std::sscanf(line + (pane ? 5 : 4), "%15s %d", how, &ms) == 2)
       arrival = std::strcmp(how, "late") == 0 ? kShownLate : kMovedOntoDesktop;
-    PostThreadMessageA(thread, kOpen, arrival, ms);
+    PostThreadMessageA(thread, kOpen, arrival | (pane ? kWithPane : 0), ms);
   }
   PostThreadMessageA(thread, WM_QUIT, 0, 0);
   return 0;
@@ -221,7 +226,7 @@ bool PumpUntil(double seconds, Done done, bool* quit) {
 // A new browser window, brought up as `arrival` says; the time from when it
 // was first visible until another process has maximized it. This thread owns
 // the window, so it keeps taking messages while it waits.
-void OpenAndTime(HINSTANCE instance, int trial, Arrival arrival, int delayMs) {
+void OpenAndTime(HINSTANCE instance, int trial, Arrival arrival, bool pane, int delayMs) {
   char caption[80];
   std::snprintf(caption, sizeof caption, "Neu %d - Microsoft Internet Explorer", trial);
   bool quit = false;
@@ -232,6 +237,9 @@ void OpenAndTime(HINSTANCE instance, int trial, Arrival arrival, int delayMs) {
     h = CreateWindowA("IEFrame", caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 40, 40, 400, 300,
                       HWND_MESSAGE, nullptr, instance, nullptr);
     if (!h) Die("CreateWindow child");
+    if (pane && !CreateWindowA("WorkerA", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, h, nullptr,
+                               instance, nullptr))
+      Die("CreateWindow pane");
     PumpUntil(
         delayMs / 1000.0, [] { return false; }, &quit);
     SetParent(h, nullptr);
@@ -240,6 +248,9 @@ void OpenAndTime(HINSTANCE instance, int trial, Arrival arrival, int delayMs) {
     SetWindowPos(h, nullptr, 40, 40, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   } else {
     h = MakeWindow(instance, true, caption, trial);
+    if (pane && !CreateWindowA("WorkerA", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, h, nullptr,
+                               instance, nullptr))
+      Die("CreateWindow pane");
     if (arrival == kShownLate)
       PumpUntil(
           delayMs / 1000.0, [] { return false; }, &quit);
@@ -257,7 +268,7 @@ void OpenAndTime(HINSTANCE instance, int trial, Arrival arrival, int delayMs) {
 
 int Host(int n, int minimized, int below) {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
-  for (const char* name : {"IEFrame", "BenchOther"}) {
+  for (const char* name : {"IEFrame", "BenchOther", "WorkerA"}) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = HostProc;
     wc.hInstance = instance;
@@ -298,8 +309,8 @@ int Host(int n, int minimized, int below) {
   int trial = 0;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     if (!msg.hwnd && msg.message == kOpen)
-      OpenAndTime(instance, ++trial, static_cast<Arrival>(msg.wParam),
-                  static_cast<int>(msg.lParam));
+      OpenAndTime(instance, ++trial, static_cast<Arrival>(msg.wParam & ~kWithPane),
+                  (msg.wParam & kWithPane) != 0, static_cast<int>(msg.lParam));
     else
       DispatchMessageA(&msg);
   }
@@ -814,7 +825,9 @@ struct ArrivalPlan {
   int low = 0, high = 0;    // the delay's range, ms
 };
 
-int React(int trials, int others, int watched, const ArrivalPlan& arrival,
+void SetKiller(bool on);
+
+int React(int trials, int others, int watched, const ArrivalPlan& arrival, bool advert,
           const std::vector<std::pair<std::string, std::string>>& exes) {
   const std::string& how = arrival.how;
   const std::string delay = arrival.low == arrival.high
@@ -831,6 +844,7 @@ int React(int trials, int others, int watched, const ArrivalPlan& arrival,
     const auto& [label, exe] =
         exes[(k + static_cast<std::size_t>(others > 0) + static_cast<std::size_t>(watched > 0)) %
              exes.size()];
+    SetKiller(advert);
     Child wendax;
     if (!wendax.Start("\"" + exe + "\" auto", false)) Die("start wendax");
     // Past its start-up and its first walks, so that the ticks have settled
@@ -842,12 +856,13 @@ int React(int trials, int others, int watched, const ArrivalPlan& arrival,
     for (int i = 0; i < trials; ++i) {
       seed = seed * 1103515245u + 12345u;
       Sleep(300 + (seed >> 8) % 1000);
-      std::string open = "open\n";
+      const std::string verb = advert ? "open+" : "open";
+      std::string open = verb + "\n";
       if (how != "now") {
         delays = delays * 1103515245u + 12345u;
         const int span = arrival.high - arrival.low + 1;
         const int ms = arrival.low + static_cast<int>((delays >> 8) % static_cast<unsigned>(span));
-        open = "open " + how + " " + std::to_string(ms) + "\n";
+        open = verb + " " + how + " " + std::to_string(ms) + "\n";
       }
       host.Say(open.c_str());
       std::string line;
@@ -860,12 +875,13 @@ int React(int trials, int others, int watched, const ArrivalPlan& arrival,
     const bool running = !wendax.WaitEnd(0);
     const int windows = TopLevelCount();
     CloseProgram(wendax);
+    SetKiller(false);
     std::printf(
-        "react exe=%s others=%d watched=%d arrival=%s delay_ms=%s toplevel=%d trials=%d "
-        "missed=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f min_ms=%.1f running=%d\n",
-        label.c_str(), others, watched, how.c_str(), delay.c_str(), windows, trials, missed,
-        Median(times), Percentile(times, 0.95), Percentile(times, 1.0), Percentile(times, 0.0),
-        running ? 1 : 0);
+        "react exe=%s others=%d watched=%d arrival=%s delay_ms=%s advert=%d toplevel=%d "
+        "trials=%d missed=%d median_ms=%.1f p95_ms=%.1f max_ms=%.1f min_ms=%.1f running=%d\n",
+        label.c_str(), others, watched, how.c_str(), delay.c_str(), advert ? 1 : 0, windows, trials,
+        missed, Median(times), Percentile(times, 0.95), Percentile(times, 1.0),
+        Percentile(times, 0.0), running ? 1 : 0);
     if (!running) ++failed;
   }
   EndHost(host);
@@ -1020,7 +1036,7 @@ class BurstWatch : public wendax::WindowWatch {
       const HWND h = run_.windows[i].h;
       if (!h || told_[i]) continue;
       told_[i] = true;
-      windows->push_back(reinterpret_cast<wendax::Hwnd>(h));
+      windows->push_back(static_cast<wendax::Hwnd>(reinterpret_cast<std::intptr_t>(h)));
     }
     LeaveCriticalSection(&g_burstLock);
     return true;
@@ -1296,14 +1312,17 @@ DWORD WINAPI HungThread(void* param) {
   return 0;
 }
 
-void SetBottom(bool on) {
+void SetOption(const char* name, bool on) {
   HKEY key = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\BELORAN\\Wendax\\Window", 0, nullptr, 0,
                       KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
     Die("settings key");
-  RegSetValueExA(key, "Bottom", 0, REG_SZ, reinterpret_cast<const BYTE*>(on ? "1" : "0"), 2);
+  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(on ? "1" : "0"), 2);
   RegCloseKey(key);
 }
+
+void SetBottom(bool on) { SetOption("Bottom", on); }
+void SetKiller(bool on) { SetOption("Killer", on); }
 
 int Frozen(int reps, const std::string& wendaxExe) {
   WNDCLASSA wc = {};
@@ -1538,8 +1557,13 @@ int main(int argc, char** argv) {
   if (command == "react" && argc >= 6) {
     std::vector<std::pair<std::string, std::string>> exes;
     ArrivalPlan arrival;
+    bool advert = false;
     for (int i = 5; i < argc; ++i) {
       const std::string arg = argv[i];
+      if (arg == "advert") {
+        advert = true;
+        continue;
+      }
       if (i == 5 && (arg.rfind("late=", 0) == 0 || arg.rfind("toplevel=", 0) == 0)) {
         const std::size_t eq = arg.find('=');
         arrival.how = arg.substr(0, eq);
@@ -1553,7 +1577,7 @@ int main(int argc, char** argv) {
       if (eq == std::string::npos) Die("react: LABEL=WENDAX.EXE expected");
       exes.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
     }
-    return React(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), arrival, exes);
+    return React(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), arrival, advert, exes);
   }
   if (command == "looks" && argc == 4) return Looks(std::atoi(argv[2]), std::atoi(argv[3]));
   if (command == "burst" && argc >= 5) {
@@ -1589,7 +1613,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: wine_pass_bench pass N REPS |"
                " idle SECONDS WENDAX MINIMAL [WATCHED [LABEL [WINDOWS [BELOW]]]] |"
-               " react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX... |"
+               " react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] [advert] LABEL=WENDAX... |"
                " burst WINDOWS ROUNDS LABEL=WENDAX... | looks WINDOWS ROUNDS |"
                " startup REPS WENDAX MINIMAL [OLD] |"
                " frozen REPS WENDAX |"
