@@ -22,8 +22,10 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete) {
   Note(noted);
   const bool ready = CheckWatched();
   TickPlan plan;
+  PlacedAgain(&plan.cycle.again);
   // An overflow is what the walk is for.
-  plan.walk = starting || pending_ || !complete || !asked_.empty() || ready;
+  plan.walk =
+      starting || pending_ || !complete || !asked_.empty() || ready || !plan.cycle.again.empty();
   plan.cycle.holding = true;
   const std::uint32_t now = wm_.GetTickCount();
   for (const Watched& w : watched_)
@@ -32,14 +34,22 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete) {
   return plan;
 }
 
-// A window asked again by no cycle, and taken by the next one: one that
-// stayed after it was asked is kept for that cycle only.
 TimerPace QuietTicks::Learn(const CycleReport& report) {
-  for (const CycleReport::Left& left : report.left)
+  for (const MetWindow& left : report.left)
     if (Find(left.h) == watched_.end()) Watch(left.h, left.cls, left.at);
+  for (const MetWindow& m : report.maximized) {
+    const auto same = std::find_if(maximized_.begin(), maximized_.end(),
+                                   [&](const Maximized& x) { return x.h == m.h; });
+    if (same != maximized_.end())
+      maximized_.erase(same);  // maximized once more: not again
+    else
+      maximized_.push_back(Maximized{m.h, m.at, false});
+  }
   if (report.walked) {
     pending_ = !report.complete || firstWalk_;
     firstWalk_ = false;
+    // A window asked again by no cycle, and taken by the next one: one that
+    // stayed after it was asked is kept for that cycle only.
     std::vector<Hwnd> asked = report.asked;
     clsWindowList cursor(wm_, text_);
     for (Hwnd h : asked_) {
@@ -59,7 +69,49 @@ TimerPace QuietTicks::Learn(const CycleReport& report) {
 
 bool QuietTicks::CanSleep() {
   return watching_ && !pending_ && !noteWaiting_ && watched_.empty() && asked_.empty() &&
-         !watch_.WatchesBelow();
+         maximized_.empty() && !watch_.WatchesBelow();
+}
+
+// A window a cycle maximized that is normal and shown again, with no input
+// from the user since that maximize, was placed so by its own program: its
+// first show, or a placement of its own. A user's restore comes with input,
+// and is left alone for good, as is whatever happens past kPlacedAgainMs.
+void QuietTicks::PlacedAgain(std::vector<Hwnd>* again) {
+  if (maximized_.empty()) return;
+  const std::uint32_t now = wm_.GetTickCount();
+  std::uint32_t input = 0;
+  const bool knowsInput = wm_.GetLastInputInfo(&input);
+  std::uint32_t waited = 0;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < maximized_.size(); ++i) {
+    Maximized m = maximized_[i];
+    // Input in the millisecond of the maximize may have come after it.
+    if (!knowsInput || static_cast<std::int32_t>(input - m.at) >= 0 || now - m.at >= kPlacedAgainMs)
+      continue;
+    if (PlacedNormal(&m, &waited)) again->push_back(m.h);
+    maximized_[kept++] = m;
+  }
+  maximized_.resize(kept);
+  std::sort(again->begin(), again->end());
+}
+
+// A window not seen maximized since may still have its maximize waiting for
+// its thread, carried out once that thread answers; the waits of a tick are
+// bounded together.
+bool QuietTicks::PlacedNormal(Maximized* m, std::uint32_t* waited) {
+  if (wm_.IsZoomed(m->h)) {
+    m->seen = true;
+    return false;
+  }
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(m->h);
+  if (!cursor.Visible() || cursor.Minimized()) return false;  // hidden, minimized, or gone
+  if (m->seen) return true;
+  if (*waited >= kAnswerTimeoutMs) return false;
+  const std::uint32_t from = wm_.GetTickCount();
+  m->seen = WaitForAnswer(wm_, m->h, kAnswerTimeoutMs - *waited);
+  *waited += wm_.GetTickCount() - from;
+  return m->seen && !wm_.IsZoomed(m->h);
 }
 
 // Whatever the tick phase, a window made now is judged after a short wait
@@ -108,6 +160,11 @@ void QuietTicks::Note(const std::vector<Hwnd>& noted) {
   noteWaiting_ = false;
   clsWindowList cursor(wm_, text_);
   for (Hwnd h : noted) {
+    // A new window that took the handle of one maximized lately: one seen
+    // maximized since. (A walk may maximize a window before its note comes.)
+    maximized_.erase(std::remove_if(maximized_.begin(), maximized_.end(),
+                                    [h](const Maximized& m) { return m.h == h && m.seen; }),
+                     maximized_.end());
     if (wendax_.IsHandled(h)) continue;
     cursor.hWnd(h);
     const BrowserClass cls = ClassOf(text_, cursor.Class());  // none when gone again

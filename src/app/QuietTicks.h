@@ -36,6 +36,10 @@ class QuietTicks : public WindowWatch::Listener {
   QuietTicks& operator=(const QuietTicks&) = delete;
 
   static constexpr std::uint32_t kHoldMs = 2000;
+  /// How long after a cycle maximized a window its own program may place it
+  /// normal and have it maximized once more: its show of a window the hold
+  /// had to show maximized, or a placement of its own right after ours.
+  static constexpr std::uint32_t kPlacedAgainMs = 8000;
 
   /// The tick's plan from the watch's notes (what its Take handed over, and
   /// whether that was all) and the clock. Starts the watch before the first
@@ -71,8 +75,20 @@ class QuietTicks : public WindowWatch::Listener {
   void Watch(Hwnd h, BrowserClass cls, std::uint32_t seen);
   std::vector<Watched>::iterator Find(Hwnd h);
   static bool Held(const Watched& w, std::uint32_t now);
+  // A window a cycle maximized.
+  struct Maximized {
+    Hwnd h;
+    std::uint32_t at;
+    bool seen;  // seen maximized since: that maximize was carried out
+  };
   /// Whether some watched window is still held.
   bool Holding();
+  /// Adds to again the windows a cycle maximized lately that their own
+  /// program has placed normal since; forgets those past their time or
+  /// input.
+  void PlacedAgain(std::vector<Hwnd>* again);
+  /// Whether the window is shown normal, its maximize carried out.
+  bool PlacedNormal(Maximized* m, std::uint32_t* waited);
   /// True when only a window made from now on can give a pass work: nothing
   /// left unseen, nothing to keep an eye on, nothing noted and not taken.
   bool CanSleep();
@@ -88,8 +104,9 @@ class QuietTicks : public WindowWatch::Listener {
   bool pending_ = false;      // the last walk left windows unseen
   bool noteWaiting_ = false;  // a window was noted since the last take, at
   std::uint32_t notedAt_ = 0;
-  std::vector<Watched> watched_;  // sorted by handle
-  std::vector<Hwnd> asked_;       // asked to close, not yet taken; sorted
+  std::vector<Watched> watched_;      // sorted by handle
+  std::vector<Hwnd> asked_;           // asked to close, not yet taken; sorted
+  std::vector<Maximized> maximized_;  // by a cycle within kPlacedAgainMs, not yet again
 };
 
 }  // namespace wendax

@@ -64,6 +64,8 @@ class DesktopBackend {
   virtual bool IsMaximized(Hwnd h) = 0;
   /// The user gives the window its normal size back.
   virtual void Restore(Hwnd h) = 0;
+  /// The user presses and releases a key that no window acts on.
+  virtual void UserInput() = 0;
   /// The window's thread stops answering messages for a while.
   virtual void Hang(Hwnd h) = 0;
   /// Waits, up to a deadline, until the window's thread answers again.

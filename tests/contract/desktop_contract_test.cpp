@@ -239,6 +239,33 @@ TEST_F(DesktopContract, MaximizeTakesBrowserWindowsOnce) {
   EXPECT_FALSE(backend->IsMaximized(cabinet));
 }
 
+// What tells a program's placing of its window from the user's: whether the
+// window is maximized now, and when the user last gave input.
+TEST_F(DesktopContract, ZoomedStateAndTheUsersLastInput) {
+  WindowManager& wm = backend->Wm();
+  const Hwnd h = Open("IEFrame", "Seite");
+  EXPECT_FALSE(wm.IsZoomed(h));
+  wendax.Maximize(false);
+  ASSERT_TRUE(backend->IsMaximized(h));
+  EXPECT_TRUE(wm.IsZoomed(h));
+  backend->Restore(h);
+  EXPECT_FALSE(wm.IsZoomed(h));
+  EXPECT_FALSE(wm.IsZoomed(0));
+
+  std::uint32_t last = 0;
+  ASSERT_TRUE(wm.GetLastInputInfo(&last));
+  const std::uint32_t before = wm.GetTickCount();
+  EXPECT_LE(static_cast<std::int32_t>(last - before), 0) << "no input from the future";
+  backend->UserInput();
+  bool seen = false;
+  for (int i = 0; i < 100 && !seen; ++i) {
+    ASSERT_TRUE(wm.GetLastInputInfo(&last));
+    seen = static_cast<std::int32_t>(last - before) >= 0;
+    if (!seen) backend->Pump(20);
+  }
+  EXPECT_TRUE(seen) << "last input " << last << ", the input came after " << before;
+}
+
 // Each pass ends below the window it pushed to the bottom.
 TEST_F(DesktopContract, PushToBottomTakesOneWindowPerPass) {
   const Hwnd a = Open("IEFrame", "a");

@@ -311,6 +311,18 @@ bool SimDesktop::IsWindowVisible(Hwnd hwnd) {
   return false;
 }
 
+bool SimDesktop::IsZoomed(Hwnd hwnd) {
+  Record("IsZoomed", hwnd);
+  SimWindow* w = Find(hwnd);
+  return w && w->maximized && !w->minimized;
+}
+
+bool SimDesktop::GetLastInputInfo(std::uint32_t* time) {
+  Record("GetLastInputInfo", 0);
+  *time = lastInput_;
+  return true;
+}
+
 bool SimDesktop::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   Record("ShowWindowAsync", hwnd, cmdShow);
   SimWindow* w = Find(hwnd);

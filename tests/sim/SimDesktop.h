@@ -161,6 +161,8 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   void SetStaleAfterRehook(unsigned ms) { staleMs_ = ms; }
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
+  /// The user presses a key or moves the mouse now.
+  void UserInput() { lastInput_ = now_; }
   /// Names are kept in Unicode, as Windows keeps them; a narrow one is read
   /// in the code page (Windows-1252). The A calls hand them out converted,
   /// '?' for what the code page lacks.
@@ -200,6 +202,8 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   bool GetWindowRect(Hwnd hwnd, Rect* rect) override;
   bool IsIconic(Hwnd hwnd) override;
   bool IsWindowVisible(Hwnd hwnd) override;
+  bool IsZoomed(Hwnd hwnd) override;
+  bool GetLastInputInfo(std::uint32_t* time) override;
   bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;
@@ -255,6 +259,7 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   };
   std::vector<Queued> queued_;
   std::map<int, bool> keysDown_;
+  std::uint32_t lastInput_ = 0;  // none since the system started
   std::map<std::intptr_t, std::wstring> modules_;
   std::map<std::wstring, std::uint32_t> files_;  // by the lower-case path
   std::vector<SimCall> calls_;

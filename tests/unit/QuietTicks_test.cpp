@@ -64,6 +64,9 @@ TEST(QuietTicksPlan, AWalkCutShortLeavesWork) {
   EXPECT_TRUE(q.HasWork());  // windows made before the watch started
   q.Walk();
   EXPECT_FALSE(q.HasWork());
+  EXPECT_FALSE(q.CanSleep()) << "its program may still place the window just maximized";
+  q.desk.Advance(QuietTicks::kPlacedAgainMs);
+  EXPECT_FALSE(q.HasWork());
   EXPECT_TRUE(q.CanSleep());
 }
 

@@ -139,6 +139,15 @@ class Win32DesktopBackend : public DesktopBackend {
     return WaitUntil([&] { return IsZoomed(w) && !IsIconic(w); }, 500, Rest);
   }
   void Restore(Hwnd h) override { ShowWindow(ToHwnd(h), SW_SHOWNORMAL); }
+  void UserInput() override {
+    INPUT keys[2] = {};
+    for (INPUT& key : keys) {
+      key.type = INPUT_KEYBOARD;
+      key.ki.wVk = VK_F24;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+  }
 
   void Hang(Hwnd h) override { Ask("hang " + std::to_string(h) + " 4000"); }
   bool WaitUntilAnswering(Hwnd h) override {
