@@ -43,6 +43,9 @@ idles = [i for i in idle_lines if i.get("watched", "0") == "0" and i.get("below"
 churns = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("churn ")]
 def churn(exe, mode):
     return next((c for c in churns if c.get("exe") == exe and c.get("mode") == mode), {})
+restends = [kv(l) for l in open("build/bench-x86.txt") if l.startswith("restend ")]
+def restend(exe):
+    return next((r for r in restends if r.get("exe") == exe), {})
 watched = [i for i in idle_lines if i.get("watched", "0") != "0"]
 def quiet(exe, windows):
     return [i for i in idles if i.get("exe", "new") == exe and i.get("windows", "50") == str(windows)]
@@ -74,6 +77,8 @@ def state_name(others, watched_windows):
 states = [(o, w) for o in (0, 2000) for w in (0, 1)]
 bursts = {b.get("exe"): b for b in (kv(l) for l in open("build/bench-x86.txt") if l.startswith("burst "))}
 start = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("startup ")), {})
+steps = {s.get("mode", ""): s for s in (kv(l) for l in open("build/bench-x86.txt") if l.startswith("steps "))}
+memory = next((kv(l) for l in open("build/bench-x86.txt") if l.startswith("memory ")), {})
 frozen = {(f.get("windows"), f.get("bottom")): f for f in (kv(l) for l in open("build/bench-x86.txt")
                                                          if l.startswith("frozen "))}
 errors = [l.strip() for l in open("build/bench-x86.txt") if l.startswith("error")]
@@ -125,6 +130,8 @@ target("under that churn, CPU of automatic mode vs the program that walks at eac
        churn("new", "auto").get("ratio_walk", "?"), churn("old", "auto").get("ratio_walk", "?"), "1.0")
 target("... of manual mode after a click of the button, vs that program",
        churn("new", "manual").get("ratio_walk", "?"), churn("old", "manual").get("ratio_walk", "?"), None)
+target("a browser window opened at any moment of the end of the watch's rest from that churn, first visible to "
+       "maximized, max", restend("new").get("max_ms", "?"), restend("old").get("max_ms", "?"), None, " ms")
 for others, w in states:
     target(f"reaction, a new browser window first visible to maximized, p95, {state_name(others, w)}",
            react("new", others, w).get("p95_ms", "?"), react("old", others, w).get("p95_ms", "?"), "300", " ms")
@@ -149,9 +156,21 @@ target("... maximized while still hidden and held (within 1.9 s of its creation)
        burst_new.get("maximized_hidden_early", "?"), burst_old.get("maximized_hidden_early", ""), "0")
 target("long run: steady pass at 10 000 windows with 32 767 handled entries, vs the same with 1 000",
        long_run(passes)[2], long_run(old_passes)[2], "1.3")
-target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.3")
+target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.2")
 target("the same, vs a minimal window program that also loads comctl32 and makes a button and a tool tip",
-       start.get('ratio_controls', '?'), "", None)
+       start.get('ratio_controls', '?'), "", "1.1")
+step_names = (("loader", "loading the program, to its entry"), ("window", "the window: class, menu, main window"),
+              ("controls", "the controls: button, check box, tool tips, font, icons"),
+              ("settings", "the load: settings and browser title (registry)"),
+              ("pass", "the load: passes, and the own window's place in the Z-order (window manager)"),
+              ("watch", "the load: the creation watch"), ("load", "the rest of the load"),
+              ("show", "the first showing"))
+for mode, name in (("", "started plain"), ("auto", "started with auto")):
+    for key, what in step_names:
+        target(f"start-up step, {name}: {what}", steps.get(mode, {}).get(f"{key}_ms", "?"), "", None, " ms")
+for when, key in (("after start", "ratio_ws"), ("after 10 000 passes", "ratio_ws_after")):
+    target(f"resident memory (working set) {when}, vs the minimal window program", memory.get(key, "?"), "", "1.3")
+target("growth of the resident memory over 10 000 passes", memory.get("growth_ws_kb", "?"), "", "0", " KB")
 for windows, hung in (("1", "a browser window that hangs once it has answered the pass's question"),
                       ("12", "12 browser windows hung a moment before (not yet marked hung)")):
     for bottom, limit in (("0", "250"), ("1", "500")):
@@ -272,6 +291,15 @@ for c in churns:
 L.append("\nThe watch's hook callback only queues each report; the take reads at most 256 of them. Reports "
          "beyond that at two takes in a row are a flood: the watch unhooks for 10 s and the ticks walk at the "
          "timer's pace, then it listens again. In manual mode no watch runs.\n")
+L.append("A browser window opened on a thread that ran all along, at each moment from 10.0 s to 13.5 s after "
+         "that churn began (one start of wendax.exe for each, so that no other window brings a walk); first visible "
+         "to maximized, 3 s when it was not maximized by then. The rest ends in that span: the take that hooks again "
+         "looks once more, and the watch looks each second until reports flow again.\n")
+L.append("| exe | moments | not maximized within 3 s | median | p95 | max | each (moment: ms) |")
+L.append("|---|---|---|---|---|---|---|")
+for r in restends:
+    L.append(f"| {'before' if r.get('exe') == 'old' else 'this tree'} | {r.get('trials')} | {r.get('missed')} | "
+             f"{r.get('median_ms')} ms | {r.get('p95_ms')} ms | {r.get('max_ms')} ms | {r.get('each')} |")
 
 L.append("## Start-up (Wine, 32-bit)\n")
 L.append(f"Process start to the first visible window, each of the three first in turn, {start.get('reps','?')} runs each, medians. "
@@ -281,6 +309,24 @@ L.append("|---|---|")
 L.append(f"| wendax.exe | {start.get('wendax_ms','?')} ms |")
 L.append(f"| minimal window program | {start.get('minimal_ms','?')} ms |")
 L.append(f"| minimal window program with comctl32, a button and a tool tip | {start.get('controls_ms','?')} ms |")
+L.append("")
+L.append("Step by step: `bench_startup.exe` is wendax.exe's own start (the same composition, its libraries "
+         "and build) with a clock on each seam; started with 50 windows of another process open, "
+         f"{steps.get('', {}).get('reps', '?')} runs of each mode, medians, in ms. Its clocks cost a little: "
+         "its total runs somewhat above wendax.exe's.\n")
+L.append("| step | started plain | started with auto |")
+L.append("|---|---|---|")
+for key, what in step_names + (("total", "process start to window shown"),):
+    L.append(f"| {what} | {steps.get('', {}).get(key + '_ms', '?')} | {steps.get('auto', {}).get(key + '_ms', '?')} |")
+L.append("")
+L.append(f"Resident memory, wendax.exe started plain beside the minimal window program, 50 windows of another "
+         f"process open: after the start and after {memory.get('passes', '?')} clicks of the button (a pass "
+         "each). Under Wine the working set is the Linux process's resident set, Wine's own libraries "
+         "included.\n")
+L.append("| program | after start | after the passes |")
+L.append("|---|---|---|")
+L.append(f"| wendax.exe | {memory.get('wendax_ws_kb', '?')} KB | {memory.get('wendax_ws_after_kb', '?')} KB |")
+L.append(f"| minimal window program | {memory.get('minimal_ws_kb', '?')} KB | {memory.get('minimal_ws_after_kb', '?')} KB |")
 L.append("")
 
 L.append("## Size and imports (32-bit, stripped, static C++ runtime)\n")

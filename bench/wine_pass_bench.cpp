@@ -24,6 +24,14 @@
 //       that makes the bare walk at each tick of a 1000 ms timer. MODE auto:
 //       wendax.exe in automatic mode; manual: started plain, its button
 //       clicked once.
+//   wine_pass_bench restend FROM TO STEP LABEL=WENDAX.EXE...
+//       The end of the creation watch's rest: another program makes and
+//       destroys 1000 windows a second for 4 s (the watch rests from about
+//       its second second on, for 10 s); FROM, FROM+STEP, ... TO ms after the
+//       churn began, a browser window is opened on a thread that ran all
+//       along, one per start of wendax.exe (automatic mode), so that no other
+//       window brings a walk. From first visible to maximized (one not
+//       maximized within 3 s counts as 3 s): median, p95 and max for each.
 //   wine_pass_bench react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX.EXE...
 //       Reaction of automatic mode: from the moment a browser window of
 //       another process is first visible to it being maximized, TRIALS times
@@ -49,6 +57,21 @@
 //   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
 //       Process start to window shown, wendax.exe against a minimal window
 //       program, alternating; medians and their ratio.
+//   wine_pass_bench steps REPS STEPS.EXE [auto]
+//       The start of bench_startup.exe (wendax.exe's own start with a clock
+//       on each step), started plain or with "auto", REPS times with 50
+//       windows of another process open: medians, in ms, of each step from
+//       the process's start to its window shown: loading the program (to
+//       WinMain), the window (class, menu and the main window), the controls,
+//       the load handling's time in the settings (registry), in the passes
+//       (window manager) and in the creation watch, the rest of the load
+//       handling, and the first showing.
+//   wine_pass_bench memory PASSES WENDAX.EXE MINIMAL.EXE
+//       Resident memory (the working set, as the system reports it, and the
+//       Linux process's resident set) of wendax.exe started plain and of the
+//       minimal window program, with 50 windows of another process open: after
+//       their start, and after PASSES clicks of wendax.exe's button (one
+//       maximize pass each).
 //   wine_pass_bench frozen REPS WENDAX.EXE
 //       How long a click of the button takes while browser windows of another
 //       process hang: one that answers the pass's question and then hangs,
@@ -71,6 +94,7 @@
 #include "settings/basRegistry.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include "ChildProcess.h"
 #include "HandledListProbe.h"
@@ -80,6 +104,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -716,6 +741,48 @@ int ChurnBench(int seconds, const std::string& wendaxExe, const std::string& min
   return running ? 0 : 1;
 }
 
+// --- restend: a browser window opened as the watch's rest ends ---------------
+
+int RestEnd(int fromMs, int toMs, int stepMs,
+            const std::vector<std::pair<std::string, std::string>>& exes) {
+  const double limitMs = 3000.0;
+  Child host = StartHost(50);
+  int failed = 0;
+  for (const auto& [label, exe] : exes) {
+    std::vector<double> times;
+    std::string each;
+    int missed = 0;
+    for (int at = fromMs; at <= toMs; at += stepMs) {
+      Child wendax;
+      if (!wendax.Start("\"" + exe + "\" auto", false)) Die("start wendax");
+      Sleep(3000);  // past its start-up and first walks
+      ChurnPlan plan = {4.0, 0};
+      HANDLE churn = CreateThread(nullptr, 0, ChurnThread, &plan, 0, nullptr);
+      const double t0 = Now();
+      while ((Now() - t0) * 1000 < at) Sleep(5);
+      host.Say("open\n");
+      std::string line;
+      if (!host.Expect("zoomed", &line)) Die("host gone");
+      const double ms = std::atof(line.c_str() + line.find('=') + 1);
+      if (ms < 0) ++missed;
+      times.push_back(ms < 0 ? limitMs : ms);
+      each += (each.empty() ? "" : ",") + std::to_string(at) + ":" +
+              std::to_string(static_cast<int>(ms < 0 ? limitMs : ms));
+      WaitForSingleObject(churn, 10000);
+      CloseHandle(churn);
+      if (wendax.WaitEnd(0)) ++failed;
+      CloseProgram(wendax);
+    }
+    std::printf(
+        "restend exe=%s from_ms=%d to_ms=%d step_ms=%d trials=%zu missed=%d median_ms=%.1f "
+        "p95_ms=%.1f max_ms=%.1f each=%s\n",
+        label.c_str(), fromMs, toMs, stepMs, times.size(), missed, Median(times),
+        Percentile(times, 0.95), Percentile(times, 1.0), each.c_str());
+  }
+  EndHost(host);
+  return failed ? 1 : 0;
+}
+
 // --- react: creation of a browser window to it being maximized ----------------
 
 struct ArrivalPlan {
@@ -930,6 +997,69 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
   return failed ? 1 : 0;
 }
 
+// --- memory: resident memory after the start and after many passes ------------
+
+struct Resident {
+  double workingSetKb = -1, rssKb = -1;
+};
+
+Resident ResidentOf(const Child& c, const std::string& linuxPid) {
+  Resident r;
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  if (GetProcessMemoryInfo(c.pi.hProcess, &counters, sizeof counters))
+    r.workingSetKb = static_cast<double>(counters.WorkingSetSize) / 1024;
+  if (FILE* f = std::fopen(("Z:\\proc\\" + linuxPid + "\\status").c_str(), "rb")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "VmRSS:", 6) == 0) r.rssKb = std::atof(line + 6);
+    std::fclose(f);
+  }
+  return r;
+}
+
+int Memory(int passes, const std::string& wendaxExe, const std::string& minimalExe) {
+  Child host = StartHost(50);
+  Child wendax, minimal;
+  if (!wendax.Start("\"" + wendaxExe + "\"", false)) Die("start wendax");
+  if (!minimal.Start("\"" + minimalExe + "\" window", false)) Die("start minimal");
+  HWND form = WaitWindow(wendax, 20);
+  if (!form || !WaitWindow(minimal, 20)) Die("no window shown");
+  HWND button = nullptr;
+  EnumChildWindows(form, FindPushButton, reinterpret_cast<LPARAM>(&button));
+  if (!button) Die("no button");
+  Sleep(2000);  // both past their start
+  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  const std::string pids[2] = {wine ? LinuxPid(wendaxExe, "") : "",
+                               wine ? LinuxPid(minimalExe, "window") : ""};
+  const Resident start[2] = {ResidentOf(wendax, pids[0]), ResidentOf(minimal, pids[1])};
+  for (int i = 0; i < passes; ++i) {
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &ignored))
+      Die("click not answered");
+  }
+  Sleep(1000);
+  const Resident after[2] = {ResidentOf(wendax, pids[0]), ResidentOf(minimal, pids[1])};
+  const bool running = !wendax.WaitEnd(0) && !minimal.WaitEnd(0);
+  CloseProgram(wendax);
+  PostThreadMessageA(minimal.pi.dwThreadId, WM_QUIT, 0, 0);
+  CloseProgram(minimal);
+  EndHost(host);
+  const auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+  std::printf(
+      "memory passes=%d wendax_ws_kb=%.0f wendax_ws_after_kb=%.0f minimal_ws_kb=%.0f "
+      "minimal_ws_after_kb=%.0f wendax_rss_kb=%.0f wendax_rss_after_kb=%.0f minimal_rss_kb=%.0f "
+      "minimal_rss_after_kb=%.0f ratio_ws=%.3f ratio_ws_after=%.3f ratio_rss=%.3f "
+      "ratio_rss_after=%.3f growth_ws_kb=%.0f growth_rss_kb=%.0f running=%d\n",
+      passes, start[0].workingSetKb, after[0].workingSetKb, start[1].workingSetKb,
+      after[1].workingSetKb, start[0].rssKb, after[0].rssKb, start[1].rssKb, after[1].rssKb,
+      ratio(start[0].workingSetKb, start[1].workingSetKb),
+      ratio(after[0].workingSetKb, after[1].workingSetKb), ratio(start[0].rssKb, start[1].rssKb),
+      ratio(after[0].rssKb, after[1].rssKb), after[0].workingSetKb - start[0].workingSetKb,
+      after[0].rssKb - start[0].rssKb, running ? 1 : 0);
+  return running ? 0 : 1;
+}
+
 // --- frozen: a click while windows of another process hang --------------------
 
 struct HungWindow {
@@ -1038,6 +1168,47 @@ int Frozen(int reps, const std::string& wendaxExe) {
   return 0;
 }
 
+int Steps(int reps, const std::string& stepsExe, const std::string& mode) {
+  Child host = StartHost(50);
+  const char* names[] = {"loader", "window", "controls", "settings", "pass",
+                         "watch",  "load",   "show",     "total"};
+  std::vector<double> steps[9];
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  const double perMs = static_cast<double>(frequency.QuadPart) / 1000.0;
+  for (int i = 0; i < reps; ++i) {
+    Child c;
+    LARGE_INTEGER t0;
+    QueryPerformanceCounter(&t0);
+    if (!c.Start("\"" + stepsExe + "\"" + (mode == "auto" ? " auto" : ""), true)) Die("start");
+    std::string line;
+    if (!c.Expect("steps", &line)) Die("no steps");
+    std::map<std::string, double> v;
+    for (const char* key : {"entry", "create", "window", "controls", "load", "loaded", "shown",
+                            "settings_ms", "pass_ms", "watch_ms"}) {
+      const std::size_t at = line.find(std::string(" ") + key + "=");
+      if (at == std::string::npos) Die("steps: a figure is missing");
+      v[key] = std::atof(line.c_str() + at + std::strlen(key) + 2);
+    }
+    const auto ms = [&](const char* from, const char* to) {
+      return (v[to] - (from ? v[from] : static_cast<double>(t0.QuadPart))) / perMs;
+    };
+    const double loadMs = ms("load", "loaded");
+    const double seams = v["settings_ms"] + v["pass_ms"] + v["watch_ms"];
+    const double figures[9] = {
+        ms(nullptr, "entry"), ms("create", "window"), ms("window", "controls"),
+        v["settings_ms"],     v["pass_ms"],           v["watch_ms"],
+        loadMs - seams,       ms("loaded", "shown"),  ms(nullptr, "shown")};
+    for (int k = 0; k < 9; ++k) steps[k].push_back(figures[k]);
+    CloseProgram(c);
+  }
+  EndHost(host);
+  std::printf("steps mode=%s reps=%d", mode.c_str(), reps);
+  for (int k = 0; k < 9; ++k) std::printf(" %s_ms=%.2f", names[k], Median(steps[k]));
+  std::printf("\n");
+  return 0;
+}
+
 int Startup(int reps, const std::string& wendaxExe, const std::string& minimalExe) {
   // wendax.exe, the minimal window, the minimal window with common controls.
   const std::string lines[] = {"\"" + wendaxExe + "\"", "\"" + minimalExe + "\" window",
@@ -1105,8 +1276,23 @@ int main(int argc, char** argv) {
     }
     return Burst(std::atoi(argv[2]), std::atoi(argv[3]), exes);
   }
+  if (command == "restend" && argc >= 6) {
+    std::vector<std::pair<std::string, std::string>> exes;
+    for (int i = 5; i < argc; ++i) {
+      const std::string arg = argv[i];
+      const std::size_t eq = arg.find('=');
+      if (eq == std::string::npos) Die("restend: LABEL=WENDAX.EXE expected");
+      exes.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+    }
+    const int step = std::atoi(argv[4]);
+    if (step <= 0) Die("restend: STEP must be positive");
+    return RestEnd(std::atoi(argv[2]), std::atoi(argv[3]), step, exes);
+  }
   if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
   if (command == "frozen" && argc == 4) return Frozen(std::atoi(argv[2]), argv[3]);
+  if (command == "memory" && argc == 5) return Memory(std::atoi(argv[2]), argv[3], argv[4]);
+  if (command == "steps" && (argc == 4 || argc == 5))
+    return Steps(std::atoi(argv[2]), argv[3], argc == 5 ? argv[4] : "");
   if (command == "churn" && argc == 7)
     return ChurnBench(std::atoi(argv[2]), argv[3], argv[4], argv[5], argv[6]);
   std::fprintf(stderr,
@@ -1116,7 +1302,10 @@ int main(int argc, char** argv) {
                " burst WINDOWS ROUNDS LABEL=WENDAX... |"
                " startup REPS WENDAX MINIMAL |"
                " frozen REPS WENDAX |"
+               " memory PASSES WENDAX MINIMAL |"
+               " steps REPS STEPS [auto] |"
                " churn SECONDS WENDAX MINIMAL LABEL auto|manual |"
+               " restend FROM TO STEP LABEL=WENDAX... |"
                " host N [M [B]]\n");
   return 2;
 }

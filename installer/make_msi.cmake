@@ -125,19 +125,19 @@ msi_table(Dialog
 msi_table(Control
   "Dialog_|Control|Type|X|Y|Width|Height|Attributes|Property|Text|Control_Next|Help"
   "s72|s50|s20|i2|i2|i2|i2|I4|S72|L0|S50|L255" "Control|Dialog_|Control"
-  "WelcomeDlg|Text|Text|10|10|240|36|3||Wendax [WendaxVersion] is about to be installed for all users of this computer, in [INSTALLDIR].||"
-  "WelcomeDlg|Install|PushButton|135|60|56|17|8388611||Install|Cancel|"
-  "WelcomeDlg|Cancel|PushButton|195|60|56|17|3||Cancel|Install|"
-  "ProgressDlg|Title|Text|10|10|240|12|3||Wendax [WendaxVersion] for all users of this computer||"
+  "WelcomeDlg|Text|Text|10|10|240|36|3||Wendax [WendaxVersion] [WendaxTAbout] [INSTALLDIR].||"
+  "WelcomeDlg|Install|PushButton|135|60|56|17|8388611||[WendaxTInstall]|Cancel|"
+  "WelcomeDlg|Cancel|PushButton|195|60|56|17|3||[WendaxTCancel]|Install|"
+  "ProgressDlg|Title|Text|10|10|240|12|3||Wendax [WendaxVersion] [WendaxTWorking]||"
   "ProgressDlg|ActionText|Text|10|30|240|12|3||||"
   "ProgressDlg|ProgressBar|ProgressBar|10|50|240|12|65537||Progress||"
-  "ExitDlg|Installed|Text|10|10|240|36|3||Wendax [WendaxVersion] is installed for all users of this computer. It starts from the Start menu.||"
-  "ExitDlg|Removed|Text|10|10|240|36|2||Wendax [WendaxVersion] is removed from this computer.||"
-  "ExitDlg|Finish|PushButton|195|60|56|17|3||Finish||"
-  "UserExitDlg|Stopped|Text|10|10|240|36|3||Wendax [WendaxVersion]: stopped before it was done, nothing was changed.||"
-  "UserExitDlg|Finish|PushButton|195|60|56|17|3||Finish||"
-  "FatalErrorDlg|Failed|Text|10|10|240|36|3||Wendax [WendaxVersion]: Windows Installer stopped with an error, nothing was changed.||"
-  "FatalErrorDlg|Finish|PushButton|195|60|56|17|3||Finish||")
+  "ExitDlg|Installed|Text|10|10|240|36|3||Wendax [WendaxVersion] [WendaxTInstalled]||"
+  "ExitDlg|Removed|Text|10|10|240|36|2||Wendax [WendaxVersion] [WendaxTRemoved]||"
+  "ExitDlg|Finish|PushButton|195|60|56|17|3||[WendaxTFinish]||"
+  "UserExitDlg|Stopped|Text|10|10|240|36|3||Wendax [WendaxVersion]: [WendaxTStopped]||"
+  "UserExitDlg|Finish|PushButton|195|60|56|17|3||[WendaxTFinish]||"
+  "FatalErrorDlg|Failed|Text|10|10|240|36|3||Wendax [WendaxVersion]: [WendaxTFailed]||"
+  "FatalErrorDlg|Finish|PushButton|195|60|56|17|3||[WendaxTFinish]||")
 msi_table(ControlEvent
   "Dialog_|Control_|Event|Argument|Condition|Ordering" "s72|s50|s50|s255|S255|I2"
   "ControlEvent|Dialog_|Control_|Event|Argument|Condition"
@@ -154,6 +154,33 @@ msi_table(ControlCondition
   "Dialog_|Control_|Action|Condition" "s72|s50|s50|s255" "ControlCondition|Dialog_|Control_|Action|Condition"
   "ExitDlg|Installed|Hide|REMOVE~=\"ALL\""
   "ExitDlg|Removed|Show|REMOVE~=\"ALL\"")
+# Their texts, name|English|German: English, the package's, unless the
+# custom action UserLanguage finds the user's interface German.
+set(texts
+  "About|is about to be installed for all users of this computer, in|wird für alle Benutzer dieses Computers installiert, im Ordner"
+  "Install|Install|Installieren"
+  "Cancel|Cancel|Abbrechen"
+  "Working|for all users of this computer|für alle Benutzer dieses Computers"
+  "Installed|is installed for all users of this computer. It starts from the Start menu.|ist für alle Benutzer dieses Computers installiert. Es startet aus dem Startmenü."
+  "Removed|is removed from this computer.|ist von diesem Computer entfernt."
+  "Stopped|stopped before it was done, nothing was changed.|vor dem Ende abgebrochen, nichts wurde geändert."
+  "Failed|Windows Installer stopped with an error, nothing was changed.|Windows Installer hat mit einem Fehler abgebrochen, nichts wurde geändert."
+  "Finish|Finish|Fertig")
+set(text_queries
+  -q "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('UserLanguage', 65, 'Actions', 'UserLanguage')"
+  -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('UserLanguage', 106)")
+set(sequence 107)
+foreach(text IN LISTS texts)
+  string(REPLACE "|" ";" fields "${text}")
+  list(GET fields 0 name)
+  list(GET fields 1 english)
+  list(GET fields 2 german)
+  list(APPEND text_queries
+    -q "INSERT INTO `Property` (`Property`, `Value`) VALUES ('WendaxT${name}', '${english}')"
+    -q "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('WendaxDe${name}', 51, 'WendaxT${name}', '${german}')"
+    -q "INSERT INTO `InstallUISequence` (`Action`, `Condition`, `Sequence`) VALUES ('WendaxDe${name}', 'WENDAXUIGERMAN', ${sequence})")
+  math(EXPR sequence "${sequence} + 1")
+endforeach()
 set(import)
 foreach(table TextStyle Dialog Control ControlEvent EventMapping ControlCondition)
   list(APPEND import -i "${STAGE}/${table}.idt")
@@ -168,6 +195,7 @@ execute_process(
     -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('ExitDlg', -1)"
     -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('UserExitDlg', -2)"
     -q "INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('FatalErrorDlg', -3)"
+    ${text_queries}
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   file(REMOVE "${OUT}")

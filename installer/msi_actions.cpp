@@ -37,3 +37,11 @@ extern "C" __declspec(dllexport) UINT __stdcall MachineLanguage(MSIHANDLE instal
   MsiSetPropertyW(install, L"LANGUAGE", german ? L"German" : L"English");
   return ERROR_SUCCESS;
 }
+
+// Run before the dialogs show: they speak German to a user whose interface
+// is German (WENDAXUIGERMAN), else English.
+extern "C" __declspec(dllexport) UINT __stdcall UserLanguage(MSIHANDLE install) {
+  if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN)
+    MsiSetPropertyW(install, L"WENDAXUIGERMAN", L"1");
+  return ERROR_SUCCESS;
+}

@@ -146,6 +146,8 @@ class Published:
             fail(f"the published site has no {where}SHA256SUMS")
         files = {"SHA256SUMS": sums}
         for line in sums.decode("ascii", "replace").splitlines():
+            if not line.strip():
+                continue
             m = re.fullmatch(r"([0-9a-fA-F]{64}) [ *](\S+)", line.strip())
             if not m or not FILE_NAME.fullmatch(m.group(2)):
                 fail(f"{where}SHA256SUMS: {line!r} is not a hash and a file name")

@@ -58,9 +58,10 @@ XPStyle on
 
 !ifdef SIGN
   ; The uninstaller is signed before it is packed, the installer after it is
-  ; written; makensis stops if either fails.
-  !uninstfinalize '"${SIGN}" "%1"' = 0
-  !uninstfinalize 'cp "%1" "${KEEP_UNINSTALLER}"' = 0
+  ; written; makensis stops if either fails. The uninstaller is signed under
+  ; the name it ships with (makensis's own is a temporary one), then packed
+  ; from that copy.
+  !uninstfinalize 'cp "%1" "${KEEP_UNINSTALLER}" && "${SIGN}" "${KEEP_UNINSTALLER}" && cp "${KEEP_UNINSTALLER}" "%1"' = 0
   !finalize '"${SIGN}" "%1"' = 0
 !endif
 
@@ -132,6 +133,14 @@ LangString ^ClickUninstall ${LANG_ENGLISH} "Click Uninstall to start the uninsta
 LangString ^ClickUninstall ${LANG_GERMAN} "Klicken Sie auf Entfernen, um die Deinstallation zu starten."
 
 Var CopyStarted
+
+; Starts the installed program with these arguments, from a folder it does not
+; hold, without taking the foreground from these pages: the next key the user
+; presses is meant for them. 4 SW_SHOWNOACTIVATE, which the program's first
+; showing follows.
+!macro START_BEHIND_PAGES ARGUMENTS
+  System::Call 'shell32::ShellExecuteW(p 0, w "open", w "$INSTDIR\wendax.exe", w "${ARGUMENTS}", w "$TEMP", i 4) p'
+!macroend
 
 ; --- Restarting a copy in the mode it ran --------------------------------------
 ; The running copy's mode, noted before it is ended so that the installer can
@@ -361,8 +370,7 @@ Section /o "$(LogonSection)" SecLogon
   ; Running now as it would after the next logon, from a folder it does not
   ; hold; unless a copy was ended, which comes back as it ran.
   ${If} $EndedMode == ""
-    SetOutPath "$TEMP"
-    Exec '"$INSTDIR\wendax.exe" ac'
+    !insertmacro START_BEHIND_PAGES "ac"
     StrCpy $CopyStarted 1
   ${EndIf}
 SectionEnd
@@ -378,11 +386,10 @@ SectionEnd
 ; at logon.
 Section "-Restart the ended copy"
   ${If} $EndedMode != ""
-    SetOutPath "$TEMP"
     ${If} $EndedMode == "manual"
-      Exec '"$INSTDIR\wendax.exe"'
+      !insertmacro START_BEHIND_PAGES ""
     ${Else}
-      Exec '"$INSTDIR\wendax.exe" $EndedMode'
+      !insertmacro START_BEHIND_PAGES "$EndedMode"
     ${EndIf}
     StrCpy $CopyStarted 1
   ${EndIf}
@@ -476,11 +483,14 @@ Section "un.$(ProgramSection)" UnSecProgram
   ; a hidden command processor deletes it, and the folder if then empty,
   ; once this process has ended (it tries every second for half a minute).
   ; Not for a folder whose name holds a %, which the command processor
-  ; would read as a variable: there the file stays.
+  ; would read as a variable: there the file stays. No block after an "if"
+  ; inside the loop, which Wine's command processor cannot skip: Windows'
+  ; reads the rest of the loop's line as the first "if"'s, Wine's as two
+  ; commands, and both then do the same.
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
     System::Call 'shlwapi::StrChrW(w "$INSTDIR", i 37) p .r1'
     ${If} $1 = 0
-      ExecShell "open" "$SYSDIR\cmd.exe" '/d /q /c for /l %i in (1,1,30) do @(ping -n 2 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & if not exist "$INSTDIR\uninstall.exe" (rmdir "$INSTDIR" 2>nul & exit))' SW_HIDE
+      ExecShell "open" "$SYSDIR\cmd.exe" '/d /q /c for /l %i in (1,1,30) do (ping -n 2 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & if not exist "$INSTDIR\uninstall.exe" rmdir "$INSTDIR" 2>nul & if not exist "$INSTDIR\uninstall.exe" exit)' SW_HIDE
     ${EndIf}
   ${EndIf}
   !insertmacro DELETE_OWN_SHORTCUT

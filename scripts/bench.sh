@@ -72,7 +72,7 @@ fi
 
 echo "bench: 32-bit Windows build"
 cmake --preset bench-x86 >build/bench-x86-configure.log 2>&1 &&
-  cmake --build "$x86" --target wendax wine_pass_bench bench_minimal >build/bench-x86-build.log 2>&1 ||
+  cmake --build "$x86" --target wendax wine_pass_bench bench_minimal bench_startup >build/bench-x86-build.log 2>&1 ||
   { echo "bench: Windows build failed (build/bench-x86-build.log)"; exit 1; }
 old_exe=
 if [ -n "$old" ]; then
@@ -93,7 +93,7 @@ minimal_exe=$(winpath "$x86/bench/bench_minimal.exe")
 wine_bench() {
   echo "bench: wine $*"
   WINERUN_TIMEOUT=600 scripts/winerun "$x86" "$x86/bench/wine_pass_bench.exe" "$@" 2>>build/bench-x86-stderr.txt |
-    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|churn|frozen|error)' | tee -a build/bench-x86.txt
+    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|steps|memory|churn|restend|frozen|error)' | tee -a build/bench-x86.txt
 }
 : >build/bench-x86.txt
 : >build/bench-x86-stderr.txt
@@ -127,6 +127,10 @@ done
 for mode in auto manual; do
   for e in "${exes[@]}"; do wine_bench churn 15 "${exe_path[$e]}" "$minimal_exe" "$e" "$mode"; done
 done
+# A browser window opened at each moment of the end of the watch's rest
+# from that churn, one start of each exe per moment.
+restend_args=(); for e in "${exes[@]}"; do restend_args+=("$e=${exe_path[$e]}"); done
+wine_bench restend 10000 13500 500 "${restend_args[@]}"
 # Old and new side by side: with 1 and 10 minimized browser windows watched,
 # three rounds each, which of the two goes first alternating.
 for watched in 1 10; do
@@ -151,6 +155,9 @@ done
 # program a second later; three bursts for each exe.
 wine_bench burst 200 3 "${react_exes[@]}"
 wine_bench startup 15 "$wendax_exe" "$minimal_exe"
+wine_bench steps 15 "$(winpath "$x86/bench/bench_startup.exe")"
+wine_bench steps 15 "$(winpath "$x86/bench/bench_startup.exe")" auto
+wine_bench memory 10000 "$wendax_exe" "$minimal_exe"
 wine_bench frozen 5 "$wendax_exe"
 stop_wine_trees
 

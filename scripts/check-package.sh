@@ -204,6 +204,11 @@ if ! (cd "$tree" && WENDAX_SIGN_PFX=$keys/sign.pfx WENDAX_SIGN_PASSWORD_FILE=$ke
   fail "the signed package did not build ($tree/signing.log)"
 fi
 grep -qF "$password" "$tree/signing.log" && fail "the certificate's password shows in the packaging's output"
+# The log names each file as it ships, the uninstaller too (makensis hands
+# its finalize step a temporary file).
+grep -q '^sign: uninstall.exe signed$' "$tree/signing.log" || fail "the signing log does not name uninstall.exe"
+odd=$(sed -nE 's/^sign: (.*) signed$/\1/p' "$tree/signing.log" | grep -vE '\.(exe|dll|msi)$')
+[ -z "$odd" ] || fail "the signing log names files that do not ship: $(echo $odd)"
 
 base=${name%.zip}
 mkdir -p "$keys/zip"

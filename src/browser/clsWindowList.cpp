@@ -5,7 +5,8 @@ namespace wendax {
 namespace {
 
 // The ANSI calls fill a 255-character buffer but are told it holds 254, so at
-// most 253 characters and the NUL come back.
+// most 253 characters and the NUL come back; a module name that does not fit
+// takes all 254.
 constexpr int kBufferSize = 255;
 constexpr int kBufferLimit = 254;
 

@@ -16,12 +16,17 @@ class WatchPlatform {
   /// Where its parent puts a window.
   enum class Place { Gone, Desktop, Below };
 
+  /// What the platform reports of a window: made or given a new parent,
+  /// shown, or given a new caption (the last two only where the platform
+  /// reports them out of context: Windows does, Wine does not).
+  enum class Event { Made, Shown, Renamed };
+
   /// Hears the hooks, on the own thread while it takes its messages.
   class Reports {
    public:
     virtual ~Reports() = default;
-    /// A window made or given a new parent, top-level or not, any class.
-    virtual void OnReport(Hwnd h) = 0;
+    /// A window, top-level or not, of any class.
+    virtual void OnReport(Hwnd h, Event event) = 0;
   };
 
   virtual ~WatchPlatform() = default;

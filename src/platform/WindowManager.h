@@ -57,13 +57,14 @@ class WindowManager {
   /// Pointer-wide, as GetWindowLongPtrA, so that an instance handle fits on
   /// 64-bit Windows; only GWL_HINSTANCE is used. 0 on failure.
   virtual std::intptr_t GetWindowLongA(Hwnd hwnd, int index) = 0;
-  /// Copies at most size-1 bytes and a NUL; returns the count copied, 0 on failure.
+  /// Copies a name that fits with a NUL and returns its count; one that does
+  /// not fit is cut and returns size (with or without a NUL at size-1, by
+  /// the version of Windows). 0 on failure.
   virtual std::uint32_t GetModuleFileNameA(std::intptr_t module, char* buffer,
                                            std::uint32_t size) = 0;
 
-  /// size counts UTF-16 units, as on Windows: a character outside the BMP
-  /// takes two. Copies a name that fits with a NUL and returns the count of
-  /// wchar_t copied; one that does not fit returns size.
+  /// As GetModuleFileNameA; size counts UTF-16 units, as on Windows (a
+  /// character outside the BMP takes two), the count wchar_t.
   virtual std::uint32_t GetModuleFileNameW(std::intptr_t module, wchar_t* buffer,
                                            std::uint32_t size) = 0;
   /// The file's attributes; kInvalidFileAttributes when there is no such file

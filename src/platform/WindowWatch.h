@@ -4,6 +4,8 @@
 // have changed. A program may also make such a window below a parent of its
 // own (at any depth, or below the message-only parent) and move it onto the
 // desktop later, which Wine does not report: the watch tracks those itself.
+// Where the platform reports them (Windows), it also hears of such windows
+// shown or given a new caption.
 //
 // Reports reach the watch only while the own thread takes its messages, so a
 // walk may meet a window before its note. The hook's callback only queues
@@ -51,6 +53,13 @@ class WindowWatch {
   static constexpr std::uint32_t kLookMs = 750;
   static constexpr int kPruneSlice = 16;
 
+  /// What the reports since the last take said of a window (bits).
+  enum Seen : std::uint8_t { kMade = 1, kShown = 2, kRenamed = 4 };
+  struct Noted {
+    Hwnd h;
+    std::uint8_t seen;  // Seen bits
+  };
+
   virtual ~WindowWatch() = default;
   /// Starts noting windows of `classes` (ANSI names, any letter case): each
   /// made on the desktop or given it as parent, and each made below another
@@ -63,7 +72,21 @@ class WindowWatch {
   /// Hands over the windows noted since the last call (some may be gone
   /// again). False when it may have missed one: more reports or notes than
   /// it keeps, or unhooked for a flood. Any window may then be new.
+  /// Shows and caption changes are not among them, and are dropped.
   virtual bool Take(std::vector<Hwnd>* windows) = 0;
+  /// As Take, and also hands over the windows of the classes on the desktop
+  /// that were shown or given a new caption since the last call, where the
+  /// platform reports that (Windows does, Wine does not); each with what its
+  /// reports said. A window a Take would hand over is kMade. The same cap
+  /// and flood rules hold for all reports alike; the first of any kind after
+  /// a take tells the listener.
+  virtual bool TakeNoted(std::vector<Noted>* windows) {
+    std::vector<Hwnd> made;
+    const bool complete = Take(&made);
+    windows->clear();
+    for (Hwnd h : made) windows->push_back(Noted{h, kMade});
+    return complete;
+  }
   /// True while it tracks windows below other parents, or rests from a
   /// flood or settles after one (kSettleMs): only a Take can tell when one of
   /// them comes onto the desktop, or of a new window.

@@ -31,7 +31,7 @@ void WatchCore::Stop() {
   nextPrune_ = 0;
 }
 
-void WatchCore::OnReport(Hwnd h) {
+void WatchCore::OnReport(Hwnd h, WatchPlatform::Event event) {
   if (!hooked_) return;  // queued before the hooks went
   heardAny_ = true;
   const std::uint32_t now = platform_.Clock();
@@ -55,6 +55,9 @@ void WatchCore::OnReport(Hwnd h) {
     return;
   }
   if (reportCount_ < kReportsMax) {
+    reported_[reportCount_] = event == WatchPlatform::Event::Made    ? kMade
+                              : event == WatchPlatform::Event::Shown ? kShown
+                                                                     : kRenamed;
     reports_[reportCount_++] = h;
     if (reportCount_ == 1 && listener_) listener_->OnWindowNoted();
   } else {
@@ -63,9 +66,18 @@ void WatchCore::OnReport(Hwnd h) {
 }
 
 bool WatchCore::Take(std::vector<Hwnd>* windows) {
+  std::vector<Noted> noted;
+  const bool complete = TakeNoted(&noted);
+  windows->clear();
+  for (const Noted& n : noted)
+    if (n.seen & kMade) windows->push_back(n.h);
+  return complete;
+}
+
+bool WatchCore::TakeNoted(std::vector<Noted>* windows) {
   noted_.clear();
   notesLost_ = false;
-  for (int i = 0; i < reportCount_; ++i) Classify(reports_[i]);
+  for (int i = 0; i < reportCount_; ++i) Classify(reports_[i], reported_[i]);
   // Resting, its looks find what a walk would find of the watched classes.
   bool complete = started_ && !reportsLost_;
   // What was lost or came while unhooked may have been made below a parent.
@@ -126,12 +138,12 @@ bool WatchCore::Watched(const char* cls) const {
 
 // The class first: a window of another class costs one question, and one
 // that is gone again answers nothing.
-void WatchCore::Classify(Hwnd h) {
+void WatchCore::Classify(Hwnd h, std::uint8_t seen) {
   char cls[64];
   if (platform_.ClassOf(h, cls, sizeof cls) <= 0 || !Watched(cls)) return;
   switch (platform_.PlaceOf(h)) {
     case Place::Desktop:
-      Note(h);
+      Note(h, seen);
       Untrack(h);
       if (settling_) heard_.insert(h);
       break;
@@ -143,10 +155,15 @@ void WatchCore::Classify(Hwnd h) {
   }
 }
 
-void WatchCore::Note(Hwnd h) {
-  if (std::find(noted_.begin(), noted_.end(), h) != noted_.end()) return;
+void WatchCore::Note(Hwnd h, std::uint8_t seen) {
+  const auto at =
+      std::find_if(noted_.begin(), noted_.end(), [h](const Noted& n) { return n.h == h; });
+  if (at != noted_.end()) {
+    at->seen |= seen;
+    return;
+  }
   if (noted_.size() < static_cast<std::size_t>(kNotedMax))
-    noted_.push_back(h);
+    noted_.push_back(Noted{h, seen});
   else
     notesLost_ = true;
 }
@@ -188,7 +205,7 @@ void WatchCore::Look(std::uint32_t now) {
     platform_.OnDesktop(cls, &top);
     for (Hwnd h : top) {
       const bool tracked = belowSet_.count(h) != 0;
-      if (tracked || resting_ || settling_) Note(h);
+      if (tracked || resting_ || settling_) Note(h, kMade);
       if (tracked) Untrack(h);
       if (!settling_) continue;
       seen.insert(h);
@@ -214,7 +231,7 @@ void WatchCore::Look(std::uint32_t now) {
       ++nextPrune_;
       continue;
     }
-    if (place == Place::Desktop) Note(h);
+    if (place == Place::Desktop) Note(h, kMade);
     Untrack(h);  // the last one takes its index
   }
 }

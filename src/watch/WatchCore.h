@@ -23,18 +23,19 @@ class WatchCore : public WindowWatch, public WatchPlatform::Reports {
   bool Start(const std::vector<std::string>& classes) override;
   void Stop() override;
   bool Take(std::vector<Hwnd>* windows) override;
+  bool TakeNoted(std::vector<Noted>* windows) override;
   bool WatchesBelow() override { return resting_ || settling_ || !below_.empty(); }
   void SetListener(Listener* listener) override { listener_ = listener; }
 
-  /// A window made or given a new parent, as the hook reports it. Asks
-  /// nothing of the platform, so that a flood of events costs little.
-  void OnReport(Hwnd h) override;
+  /// A window as the hook reports it. Asks nothing of the platform, so that
+  /// a flood of events costs little.
+  void OnReport(Hwnd h, WatchPlatform::Event event) override;
   /// Hooked now: not stopped, not resting.
   bool Hooked() const { return hooked_; }
 
  private:
-  void Classify(Hwnd h);
-  void Note(Hwnd h);
+  void Classify(Hwnd h, std::uint8_t seen);
+  void Note(Hwnd h, std::uint8_t seen);
   void Track(Hwnd h);
   void Untrack(Hwnd h);
   void ScanBelow();
@@ -52,6 +53,7 @@ class WatchCore : public WindowWatch, public WatchPlatform::Reports {
   std::vector<std::string> classes_;
 
   Hwnd reports_[kReportsMax] = {};
+  std::uint8_t reported_[kReportsMax] = {};  // Seen bit of each report
   int reportCount_ = 0;
   bool reportsLost_ = false;      // more came than kept since the last take
   std::uint32_t secondFrom_ = 0;  // reports within the second from then on
@@ -71,7 +73,7 @@ class WatchCore : public WindowWatch, public WatchPlatform::Reports {
   std::unordered_set<Hwnd> heard_;  // reported there since the last look
   bool rescan_ = false;             // a lost report may have been a tracked window
 
-  std::vector<Hwnd> noted_;
+  std::vector<Noted> noted_;
   bool notesLost_ = false;
 
   std::vector<Hwnd> below_;

@@ -55,6 +55,15 @@ bool SuggestedRect(LPARAM lParam, RECT* rect) {
          MonitorFromRect(rect, MONITOR_DEFAULTTONULL);
 }
 
+// Where the monitor's work area starts on the screen: a window's placement
+// is given relative to it.
+POINT WorkAreaOffset(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return POINT{0, 0};
+  return POINT{info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
+}
+
 // The system sends these from inside CreateWindowEx and DestroyWindow, on
 // the window's own thread, and never posts them. One that comes otherwise is
 // another program's, and would bind the window to its CREATESTRUCT's
@@ -120,13 +129,39 @@ bool Win32Form::Create() {
   return true;
 }
 
-void Win32Form::Layout() {
+void Win32Form::Layout(const POINT* topLeft) {
   RECT frame{0, 0, Px(2055), Px(795)};
-  AdjustRectForDpi(&frame, kStyle, kExStyle, true, dpi_);
-  SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame is drawn at the DPI the system gives the window, which a forged
+  // WM_DPICHANGED does not change.
+  AdjustRectForDpi(&frame, kStyle, kExStyle, true, WindowDpi(hwnd_));
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  if (!IsIconic(hwnd_) || !SetNormalPlace(topLeft, width, height))
+    SetWindowPos(hwnd_, nullptr, topLeft ? topLeft->x : 0, topLeft ? topLeft->y : 0, width, height,
+                 (topLeft ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
   MoveWindow(button_, Px(60), Px(30), Px(1935), Px(375), TRUE);
   MoveWindow(checkBox_, Px(120), Px(480), Px(1455), Px(255), TRUE);
+}
+
+// SetWindowPos on a minimized window moves and sizes its icon, not the window
+// it comes back as; that one is its placement.
+bool Win32Form::SetNormalPlace(const POINT* topLeft, int width, int height) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(hwnd_, &placement)) return false;
+  RECT& normal = placement.rcNormalPosition;
+  if (topLeft) {
+    const POINT work = WorkAreaOffset(MonitorFromPoint(*topLeft, MONITOR_DEFAULTTONEAREST));
+    OffsetRect(&normal, topLeft->x - work.x - normal.left, topLeft->y - work.y - normal.top);
+  }
+  normal.right = normal.left + width;
+  normal.bottom = normal.top + height;
+  placement.flags &= ~WPF_SETMINPOSITION;
+  // The show state stays: minimized, and off the screen when hidden.
+  placement.showCmd = IsWindowVisible(hwnd_) ? SW_SHOWMINNOACTIVE : SW_HIDE;
+  keepHidden_ = true;
+  const bool set = SetWindowPlacement(hwnd_, &placement) != FALSE;
+  keepHidden_ = false;
+  return set;
 }
 
 void Win32Form::UpdateFont() {
@@ -208,6 +243,15 @@ void Win32Form::Dispatch(MSG& msg) {
       msg.hwnd && (msg.hwnd == button_ || msg.hwnd == checkBox_ || msg.hwnd == toolTip_);
   if (control && (msg.message == WM_CLOSE || (msg.message >= WM_USER && msg.message < WM_APP)))
     return;
+  // A push button with the focus clicks on Enter, as in a dialog, where it is
+  // the default button while it has the focus; this window has no default
+  // button, so the dialog manager would turn Enter into an IDOK of no button.
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && button_ && msg.hwnd == button_ &&
+      GetFocus() == button_) {
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(CommandId(Ctl::bMaximiere), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button_));
+    return;
+  }
   // The dialog manager gives Tab, the mnemonics and the menu keys their meaning.
   if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) return;
   TranslateMessage(&msg);
@@ -302,24 +346,26 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         return 0;
       }
       break;
-    case WM_DPICHANGED: {
-      // Another program may post it with any numbers: a DPI no screen has is
-      // ignored; without a usable rectangle the window stays where it is,
-      // and is sized for the new DPI all the same.
-      const int dpiX = LOWORD(wParam), dpiY = HIWORD(wParam);
-      if (dpiX < kMinDpi || dpiX > kMaxDpi || dpiY < kMinDpi || dpiY > kMaxDpi) return 0;
-      dpi_ = dpiY;
-      RECT suggested;
-      if (SuggestedRect(lParam, &suggested))
-        SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      UpdateFont();
-      UpdateIcons();
-      Layout();
+    case WM_DPICHANGED:
+      OnDpiChanged(wParam, lParam);
       return 0;
-    }
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Another program may post it with any numbers: a DPI no screen has is
+// ignored; without a usable rectangle the window stays where it is, and is
+// sized for the new DPI all the same.
+void Win32Form::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+  const int dpiX = LOWORD(wParam), dpiY = HIWORD(wParam);
+  if (dpiX < kMinDpi || dpiX > kMaxDpi || dpiY < kMinDpi || dpiY > kMaxDpi) return;
+  dpi_ = dpiY;
+  RECT suggested;
+  const bool moves = SuggestedRect(lParam, &suggested);
+  const POINT topLeft{suggested.left, suggested.top};
+  UpdateFont();
+  UpdateIcons();
+  Layout(moves ? &topLeft : nullptr);
 }
 
 void Win32Form::OnEndSession(LPARAM lParam) {
@@ -350,11 +396,8 @@ bool Win32Form::OuterRect(RECT* rect) const {
     // A minimized window's own rectangle is its icon's; its place on the
     // screen is where it comes back to, given in work-area coordinates.
     *rect = placement.rcNormalPosition;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromRect(rect, MONITOR_DEFAULTTONEAREST), &monitor))
-      OffsetRect(rect, monitor.rcWork.left - monitor.rcMonitor.left,
-                 monitor.rcWork.top - monitor.rcMonitor.top);
+    const POINT work = WorkAreaOffset(MonitorFromRect(rect, MONITOR_DEFAULTTONEAREST));
+    OffsetRect(rect, work.x, work.y);
     return true;
   }
   return GetWindowRect(hwnd_, rect) != FALSE;

@@ -87,6 +87,7 @@ class Win32Form final : public FormHost {
   LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void OnCommand(WPARAM wParam, LPARAM lParam);
   void OnEndSession(LPARAM lParam);
+  void OnDpiChanged(WPARAM wParam, LPARAM lParam);
   /// Whether a WM_QUIT is the one the destruction of the window posted.
   bool OwnQuit() const;
   void Dispatch(MSG& msg);
@@ -97,8 +98,10 @@ class Win32Form final : public FormHost {
   void CreateControls();
   const ControlText& DesignText(Ctl ctl) const;
   HWND CreateControl(int id, const ControlText& text, DWORD style);
-  /// Sizes the window and places the controls for the window's DPI.
-  void Layout();
+  /// Sizes the window for its DPI, at topLeft (screen pixels) when given, and
+  /// places the controls; a minimized window comes back so.
+  void Layout(const POINT* topLeft = nullptr);
+  bool SetNormalPlace(const POINT* topLeft, int width, int height);
   void UpdateFont();
   /// Gives the window icons drawn for its DPI, not ones the system scales.
   void UpdateIcons();

@@ -10,10 +10,14 @@ namespace {
 // process is reached through this pointer, set while its hooks are in place.
 WatchPlatform::Reports* g_reports = nullptr;
 
-void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG idChild, DWORD,
-                            DWORD) {
+void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
+                            DWORD, DWORD) {
   if (!hwnd || idObject != OBJID_WINDOW || idChild != CHILDID_SELF || !g_reports) return;
-  g_reports->OnReport(static_cast<Hwnd>(HandleToLong(hwnd)));
+  const WatchPlatform::Event what = event == EVENT_OBJECT_SHOW ? WatchPlatform::Event::Shown
+                                    : event == EVENT_OBJECT_NAMECHANGE
+                                        ? WatchPlatform::Event::Renamed
+                                        : WatchPlatform::Event::Made;
+  g_reports->OnReport(static_cast<Hwnd>(HandleToLong(hwnd)), what);
 }
 
 HWND ToHwnd(Hwnd h) { return static_cast<HWND>(LongToHandle(h)); }
@@ -28,13 +32,17 @@ BOOL CALLBACK AddWindow(HWND w, LPARAM list) {
 Win32WindowWatch::~Win32WindowWatch() { Unhook(); }
 
 bool Win32WindowWatch::Hook(Reports* reports) {
-  const DWORD events[2] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_PARENTCHANGE};
-  for (int i = 0; i < 2; ++i)
+  // One hook per event: the events between them (destroy, hide, focus...)
+  // would cost a report each.
+  const DWORD events[kHooks] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_PARENTCHANGE, EVENT_OBJECT_SHOW,
+                                EVENT_OBJECT_NAMECHANGE};
+  for (int i = 0; i < kHooks; ++i) {
     hooks_[i] = reinterpret_cast<std::intptr_t>(
         SetWinEventHook(events[i], events[i], nullptr, OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT));
-  if (hooks_[0] == 0 || hooks_[1] == 0) {
-    Unhook();
-    return false;
+    if (hooks_[i] == 0) {
+      Unhook();
+      return false;
+    }
   }
   g_reports = reports;
   return true;

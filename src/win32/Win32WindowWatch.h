@@ -1,5 +1,6 @@
 // The creation watch's platform on Windows: out-of-context WinEvent hooks for
-// windows created or given a new parent, and the questions about a window.
+// windows created, given a new parent, shown or renamed, and the questions
+// about a window.
 // No DLL goes into other programs; the events arrive while the own thread
 // handles its messages.
 #pragma once
@@ -27,7 +28,8 @@ class Win32WindowWatch : public WatchPlatform {
   std::uint32_t Clock() override;
 
  private:
-  std::intptr_t hooks_[2] = {};
+  static constexpr int kHooks = 4;
+  std::intptr_t hooks_[kHooks] = {};
 };
 
 }  // namespace wendax

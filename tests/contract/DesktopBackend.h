@@ -47,6 +47,13 @@ class DesktopBackend {
   virtual Hwnd OpenOnOldThread(const std::string& cls) = 0;
   /// Its program gives a window it opened the desktop as its parent.
   virtual bool PutOnDesktop(Hwnd h) = 0;
+  /// Its program shows a window it opened (SW_SHOWNORMAL), or gives it a
+  /// new caption.
+  virtual bool Show(Hwnd h) = 0;
+  virtual bool Rename(Hwnd h, const std::string& caption) = 0;
+  /// Whether the platform reports shows and caption changes to an
+  /// out-of-context hook (Windows does, Wine does not).
+  virtual bool ReportsShows() = 0;
   /// Its program destroys a window it opened.
   virtual bool Close(Hwnd h) = 0;
   /// A window of this process, and the module file name it carries.

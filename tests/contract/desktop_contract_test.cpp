@@ -200,6 +200,7 @@ TEST_F(DesktopContract, ModuleAndFileNamesOutsideTheCodePage) {
     char ansi[260] = {};
     const std::uint32_t bytes = wm.GetModuleFileNameA(module, ansi, sizeof ansi);
     EXPECT_EQ(text.FromAnsi(std::string(ansi, bytes)) == path, c.inCodePage);
+    EXPECT_EQ(wm.GetModuleFileNameA(module, ansi, bytes), bytes) << "cut: the size";
 
     const std::uint32_t folderAttributes = wm.GetFileAttributesW(folder.c_str());
     EXPECT_NE(folderAttributes, win::kInvalidFileAttributes);

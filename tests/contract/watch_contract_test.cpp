@@ -160,6 +160,35 @@ TEST_F(WatchContract, AReportComesOnlyWhenTheThreadTakesItsMessages) {
   EXPECT_FALSE(Has(noted, frame)) << "handed over once";
 }
 
+// A frame its program shows, then renames: where the platform reports it, the
+// take after each hands the frame over saying which; where it does not
+// (Wine), nothing. A plain Take hands over neither.
+TEST_F(WatchContract, AShowAndANewCaptionAreHeardWhereThePlatformReportsThem) {
+  const Hwnd frame = OpenFrame();
+  ASSERT_TRUE(frame);
+  StartQuiet();
+  const bool reported = backend->ReportsShows();
+  std::vector<WindowWatch::Noted> noted;
+  const auto seen = [&]() -> int {
+    const auto at = std::find_if(noted.begin(), noted.end(),
+                                 [frame](const WindowWatch::Noted& n) { return n.h == frame; });
+    return at == noted.end() ? 0 : at->seen;
+  };
+  ASSERT_TRUE(backend->Show(frame));
+  backend->TakeMessages();
+  EXPECT_TRUE(Watch().TakeNoted(&noted));
+  EXPECT_EQ(seen(), reported ? WindowWatch::kShown : 0);
+  ASSERT_TRUE(backend->Rename(frame, "Startseite"));
+  backend->TakeMessages();
+  EXPECT_TRUE(Watch().TakeNoted(&noted));
+  EXPECT_EQ(seen(), reported ? WindowWatch::kRenamed : 0);
+  ASSERT_TRUE(backend->Rename(frame, "Andere Seite"));
+  backend->TakeMessages();
+  std::vector<Hwnd> made;
+  EXPECT_TRUE(Watch().Take(&made));
+  EXPECT_FALSE(Has(made, frame));
+}
+
 // Beyond kNotedMax windows between two takes a take cannot hand them all
 // over, and says so; the next take, with nothing lost, is complete again.
 TEST_F(WatchContract, MoreWindowsThanATakeHoldsMakeItIncomplete) {

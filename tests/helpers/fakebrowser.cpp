@@ -66,6 +66,8 @@
 //                            for what has not happened; then the moment it was
 //                            made, in ms on this program's clock
 //   close HWND            -> "ok" after the program destroyed the window
+//   show HWND             -> "ok" after the program showed the window (SW_SHOWNORMAL)
+//   rename HWND TEXT      -> "ok" after the program gave the window the caption TEXT
 //   sync HWND             -> "ok" once the window has processed every message
 //                            posted to it before (or is gone)
 //   state HWND            -> "maximized|normal|min visible=0|1 z=N last=0|1
@@ -751,7 +753,7 @@ std::string Run(const std::string& line) {
   if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close" &&
       cmd != "sync" && cmd != "hangafter" && cmd != "slow" && cmd != "count" && cmd != "toplevel" &&
       cmd != "times" && cmd != "closes" && cmd != "hung" && cmd != "wake" && cmd != "clickon" &&
-      cmd != "clicked")
+      cmd != "clicked" && cmd != "show" && cmd != "rename")
     return "error unknown command";
   HWND h = ToHwnd(rest);
   if (cmd == "state") return State(h);
@@ -832,6 +834,17 @@ std::string Run(const std::string& line) {
   }
   if (cmd == "close") {
     if (!SendMessageTimeoutA(h, kDestroy, 0, 0, SMTO_NORMAL, 10000, &ignored)) return "error busy";
+    return "ok";
+  }
+  if (cmd == "show") {
+    ShowWindow(h, SW_SHOWNORMAL);
+    return "ok";
+  }
+  if (cmd == "rename") {
+    const char* text = after ? after + 1 : "";
+    if (!SendMessageTimeoutA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10000,
+                             &ignored))
+      return "error busy";
     return "ok";
   }
   return "error unknown command";  // not reached

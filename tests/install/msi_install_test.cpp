@@ -171,6 +171,14 @@ std::wstring LanguageOfAStart(const std::wstring& exe) {
   }
   EndCopies();
   CloseHandle(process);
+  // Wine lets go of an ended process's program file a moment after the end;
+  // until then a removal leaves it for the next restart.
+  WaitUntil([&] {
+    HANDLE file = CreateFileW(exe.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_SHARING_VIOLATION;
+    CloseHandle(file);
+    return true;
+  });
   return language;
 }
 
@@ -462,16 +470,43 @@ TEST_F(Machine, EveryUsersFirstStartSpeaksThePackagesLanguage) {
   EXPECT_FALSE(Exists(MachineDir()));
 }
 
+// What the dialogs say, in the language of the user's interface.
+struct DialogTexts {
+  const wchar_t *install, *cancel, *finish, *about, *installed, *removed, *stopped;
+};
+const DialogTexts kEnglishDialogs = {
+    L"Install",
+    L"Cancel",
+    L"Finish",
+    L" is about to be installed for all users of this computer, in ",
+    L" is installed for all users",
+    L" is removed from this computer",
+    L": stopped before it was done, nothing was changed"};
+const DialogTexts kGermanDialogs = {
+    L"Installieren",
+    L"Abbrechen",
+    L"Fertig",
+    L" wird f\u00FCr alle Benutzer dieses Computers installiert, im Ordner ",
+    L" ist f\u00FCr alle Benutzer dieses Computers installiert",
+    L" ist von diesem Computer entfernt",
+    L": vor dem Ende abgebrochen, nichts wurde ge\u00E4ndert"};
+
+const DialogTexts& UsersDialogs() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN ? kGermanDialogs
+                                                                  : kEnglishDialogs;
+}
+
 void Click(HWND button) {
   PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                reinterpret_cast<LPARAM>(button));
 }
 
 // Double-clicked (the full user interface), the package first says what it
-// does, with Install and Cancel, and changes nothing before Install; then it
-// shows its progress and how it ended. Its removal from Apps & features
+// does, with Install and Cancel, in the language of the user's interface, and changes nothing
+// before Install; then it shows its progress and how it ended. Its removal from Apps & features
 // starts at once. The reduced interfaces of deployment install as well.
-TEST_F(Machine, ADoubleClickedPackageAsksFirstThenShowsItsProgressAndHowItEnded) {
+TEST_F(Machine, ADoubleClickedPackageAsksFirstInTheUsersLanguageThenShowsItsProgressAndHowItEnded) {
+  const DialogTexts& t = UsersDialogs();
   enum class Run { Cancelled, Installed, Removed };
   for (Run run : {Run::Cancelled, Run::Installed, Run::Removed}) {
     const bool removing = run == Run::Removed;
@@ -489,8 +524,8 @@ TEST_F(Machine, ADoubleClickedPackageAsksFirstThenShowsItsProgressAndHowItEnded)
       ASSERT_TRUE(WaitUntil(
           [&] {
             progress = progress || ControlOf(pid, L"msctls_progress32");
-            install = ControlOf(pid, L"Button", L"Install");
-            cancel = ControlOf(pid, L"Button", L"Cancel");
+            install = ControlOf(pid, L"Button", t.install);
+            cancel = ControlOf(pid, L"Button", t.cancel);
             return install && cancel;
           },
           60000))
@@ -498,10 +533,8 @@ TEST_F(Machine, ADoubleClickedPackageAsksFirstThenShowsItsProgressAndHowItEnded)
       EXPECT_EQ(GetParent(install), GetParent(cancel));
       EXPECT_FALSE(progress) << "the work began before Install";
       const std::wstring texts = TextsOf(GetParent(install));
-      EXPECT_NE(texts.find(L"Wendax " + kNew.version + L" is about to be installed for all users"),
-                std::wstring::npos)
+      EXPECT_NE(texts.find(L"Wendax " + kNew.version + t.about + MachineDir()), std::wstring::npos)
           << std::string(texts.begin(), texts.end());
-      EXPECT_NE(texts.find(MachineDir()), std::wstring::npos) << "the folder is not named";
       EXPECT_TRUE(MachineProducts().empty()) << "installed before Install";
       EXPECT_FALSE(Exists(MachineDir()));
       Click(run == Run::Cancelled ? cancel : install);
@@ -513,8 +546,8 @@ TEST_F(Machine, ADoubleClickedPackageAsksFirstThenShowsItsProgressAndHowItEnded)
     ASSERT_TRUE(WaitUntil(
         [&] {
           progress = progress || ControlOf(pid, L"msctls_progress32");
-          asked = asked || ControlOf(pid, L"Button", L"Install");
-          return (finish = ControlOf(pid, L"Button", L"Finish")) != nullptr;
+          asked = asked || ControlOf(pid, L"Button", t.install);
+          return (finish = ControlOf(pid, L"Button", t.finish)) != nullptr;
         },
         60000))
         << "no end shows";
@@ -524,11 +557,11 @@ TEST_F(Machine, ADoubleClickedPackageAsksFirstThenShowsItsProgressAndHowItEnded)
     }
     const std::wstring texts = TextsOf(GetParent(finish));
     const std::wstring done = L"Wendax " + kNew.version +
-                              (removing                ? L" is removed"
-                               : run == Run::Cancelled ? L": stopped"
-                                                       : L" is installed");
+                              (removing                ? t.removed
+                               : run == Run::Cancelled ? t.stopped
+                                                       : t.installed);
     EXPECT_NE(texts.find(done), std::wstring::npos) << std::string(texts.begin(), texts.end());
-    EXPECT_EQ(texts.find(removing ? L"is installed" : L"is removed"), std::wstring::npos);
+    EXPECT_EQ(texts.find(removing ? t.installed : t.removed), std::wstring::npos);
     // The end comes once the work is done.
     if (run == Run::Installed)
       ExpectMachineInstalled(kNew, kNewMsiVersion);

@@ -15,6 +15,8 @@ import sys
 import tempfile
 import unittest
 
+import yaml
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
@@ -23,7 +25,7 @@ from served import Served  # noqa: E402
 
 TREE = None
 VERSION = check_manifests.version_of(ROOT)
-PUBLISHED = "2.0.0.3"
+PUBLISHED = None  # the published release's version, from its folder's name
 
 
 def read(path):
@@ -53,7 +55,11 @@ class ReleaseStepTest(unittest.TestCase):
             if run.returncode != 0:
                 shutil.rmtree(cls.tmp)
                 raise AssertionError(f"{' '.join(step[:3])} failed:\n{run.stdout[-3000:]}\n{run.stderr[-3000:]}")
-        cls.published = os.path.join(TREE, "tests", "install", f"published-{PUBLISHED}")
+        global PUBLISHED
+        made = [n for n in os.listdir(os.path.join(TREE, "tests", "install")) if n.startswith("published-")]
+        assert len(made) == 1, made
+        PUBLISHED = made[0][len("published-"):]
+        cls.published = os.path.join(TREE, "tests", "install", made[0])
         cls.files = sorted(os.path.join(cls.release, n) for n in os.listdir(cls.release)
                            if re.fullmatch(rf"wendax-{re.escape(VERSION)}-win(32|64)(-setup\.exe|\.zip|\.msi)", n))
         assert len(cls.files) == 3, cls.files
@@ -152,6 +158,19 @@ class ReleaseStepTest(unittest.TestCase):
                     self.assertTrue(said, run.stderr)
                     self.assertEqual(sorted(said.group(1).split(", ")), sorted(differing + ["SHA256SUMS"]))
                     self.assertEqual(os.listdir(out), ["kept.txt"], "the refused step wrote something")
+
+    def test_version_ranges_stay_apart_from_the_published_release(self):
+        def installer_manifest(release):
+            where = next(os.path.join(release, d) for d in ("manifests", "manifests-not-for-publishing")
+                         if os.path.isdir(os.path.join(release, d)))
+            with open(os.path.join(where, "winget", "BELORAN.Wendax.installer.yaml"), encoding="utf-8") as f:
+                return yaml.safe_load(f)
+
+        published = check_manifests.display_version_range(installer_manifest(os.path.join(self.published, "release")))
+        this = check_manifests.display_version_range(installer_manifest(self.release))
+        self.assertEqual(this[0], this[1], this)
+        self.assertFalse(check_manifests.ranges_overlap(published, this), f"{published} and {this}")
+        self.assertLess(check_manifests.winget_version(published[1]), check_manifests.winget_version(this[0]))
 
     def test_same_files_again_are_no_change(self):
         run, site = self.stage(os.path.join(self.published, "site"))

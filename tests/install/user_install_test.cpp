@@ -10,6 +10,7 @@
 #include <tlhelp32.h>
 #include <cmath>
 #include <cwchar>
+#include <functional>
 
 #include <algorithm>
 #include <string>
@@ -416,7 +417,7 @@ HWND CheckBoxOf(HWND page) {
   return nullptr;
 }
 
-// An interactive installer, its pages gone through with Next.
+// An interactive installer or uninstaller, its pages gone through with Next.
 class Pages {
  public:
   explicit Pages(const std::wstring& commandLine) : process_(Start(commandLine, &pid_)) {}
@@ -427,58 +428,88 @@ class Pages {
   Pages(const Pages&) = delete;
   Pages& operator=(const Pages&) = delete;
 
+  /// Called on each page before Next is clicked there (on the install page
+  /// once its work is done), with the page's number from 0.
+  using OnPage = std::function<void(int step, HWND window, HWND page)>;
+
   // Clicks Next up to the finish page, noting the folder page's "Space
   // required"; false if a page did not come.
-  bool ToFinishPage() {
-    HWND last = nullptr;
+  bool ToFinishPage(const OnPage& onPage = nullptr) {
     for (int step = 0; step < 8; ++step) {
-      HWND window = nullptr, page = nullptr;
-      if (!WaitUntil(
-              [&] {
-                const std::vector<HWND> dialogs = DialogsOf(pid_);
-                window = dialogs.size() == 1 ? dialogs[0] : nullptr;
-                page = window ? FindWindowExW(window, nullptr, L"#32770", nullptr) : nullptr;
-                return page && page != last && IsWindowVisible(page);
-              },
-              30000))
-        return false;
-      last = page;
-      window_ = window;
-      if ((box_ = CheckBoxOf(page))) return true;
-      if (GetDlgItem(page, kPageFolder))
-        spaceRequired_ = WindowText(GetDlgItem(page, kSpaceRequired));
-      HWND next = GetDlgItem(window, IDOK);
-      HWND progress = GetDlgItem(page, kProgress);
-      // The install page: Next once the work is done.
-      if (!WaitUntil(
-              [&] {
-                if (!IsWindowEnabled(next)) return false;
-                if (!progress) return true;
-                const LRESULT high = SendMessageW(progress, PBM_GETRANGE, FALSE, 0);
-                return high > 0 && SendMessageW(progress, PBM_GETPOS, 0, 0) >= high;
-              },
-              60000))
-        return false;
-      PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(next));
+      if (!NextPage()) return false;
+      if ((box_ = CheckBoxOf(page_))) return true;
+      if (GetDlgItem(page_, kPageFolder))
+        spaceRequired_ = WindowText(GetDlgItem(page_, kSpaceRequired));
+      if (!Ready()) return false;
+      if (onPage) onPage(step, window_, page_);
+      ClickNext();
     }
     return false;
   }
 
+  // Clicks Next (Close on the last page) until the process ends; its exit
+  // code, STILL_ACTIVE if a page did not come.
+  DWORD ToEnd(const OnPage& onPage = nullptr) {
+    for (int step = 0; step < 8; ++step) {
+      if (!NextPage()) return ExitCodeOf(process_, 10000);
+      if (!Ready()) return STILL_ACTIVE;
+      if (onPage) onPage(step, window_, page_);
+      ClickNext();
+    }
+    return STILL_ACTIVE;
+  }
+
+  HWND Window() const { return window_; }
   HWND RunBox() const { return box_; }
   const std::wstring& SpaceRequired() const { return spaceRequired_; }
+  DWORD ExitCode(DWORD timeoutMs) const { return ExitCodeOf(process_, timeoutMs); }
 
   // Finish (the default button), then the installer's exit code.
   DWORD Finish() {
-    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window_, IDOK)));
+    ClickNext();
     return ExitCodeOf(process_, 30000);
   }
 
  private:
+  // Waits for a page other than the last one; false if none came before the
+  // process ended or the time was up.
+  bool NextPage() {
+    HWND last = page_;
+    return WaitUntil(
+               [&] {
+                 if (ExitCodeOf(process_, 0) != STILL_ACTIVE) return true;
+                 const std::vector<HWND> dialogs = DialogsOf(pid_);
+                 window_ = dialogs.size() == 1 ? dialogs[0] : nullptr;
+                 page_ = window_ ? FindWindowExW(window_, nullptr, L"#32770", nullptr) : nullptr;
+                 return page_ && page_ != last && IsWindowVisible(page_);
+               },
+               30000) &&
+           ExitCodeOf(process_, 0) == STILL_ACTIVE;
+  }
+
+  // Next can be clicked: on the install page, once the work is done.
+  bool Ready() const {
+    HWND next = GetDlgItem(window_, IDOK);
+    HWND progress = GetDlgItem(page_, kProgress);
+    return WaitUntil(
+        [&] {
+          if (!IsWindowEnabled(next)) return false;
+          if (!progress) return true;
+          const LRESULT high = SendMessageW(progress, PBM_GETRANGE, FALSE, 0);
+          return high > 0 && SendMessageW(progress, PBM_GETPOS, 0, 0) >= high;
+        },
+        60000);
+  }
+
+  void ClickNext() const {
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window_, IDOK)));
+  }
+
   DWORD pid_ = 0;
   HANDLE process_;
   HWND window_ = nullptr;
+  HWND page_ = nullptr;
   HWND box_ = nullptr;
   std::wstring spaceRequired_;
 };
@@ -495,23 +526,46 @@ int ProgramProcesses() {
   return count;
 }
 
-TEST_F(Install, TheFinishPageOffersToRunWendaxOnlyWhenNoCopyRuns) {
-  enum class Before { Nothing, Visible, Minimized, Background };
+// Enter, as a user presses it: the window in the foreground gets it.
+void PressEnter() {
+  INPUT keys[2] = {};
+  keys[0].type = keys[1].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[1].ki.wVk = VK_RETURN;
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, keys, sizeof(INPUT));
+}
+
+TEST_F(Install, TheFinishPageOffersToRunWendaxOnlyWhenNoCopyRunsAndKeepsTheForeground) {
+  enum class Before { Nothing, Visible, Shown, Minimized, Background };
+  // A copy the user starts while the pages show: the build's program on the
+  // welcome page (as from the zip), the installed one once the files are in.
+  enum class During { Nothing, Welcome, Installed };
   struct Case {
     const char* name;
     Before before;  // what runs of the older version
-    bool atLogon;   // start at logon ticked
-    bool offered;   // "Run Wendax" shown (and ticked)
-    Mode after;     // the one copy after Finish
+    During during;
+    bool atLogon;  // start at logon ticked
+    bool offered;  // "Run Wendax" shown (and ticked)
+    Mode after;    // the one copy after Finish
   };
   for (const Case& c :
-       {Case{"fresh install", Before::Nothing, false, true, Mode::Manual},
-        Case{"fresh install, start at logon", Before::Nothing, true, false, Mode::Background},
-        Case{"upgrade over a visible copy", Before::Visible, false, false, Mode::Automatic},
-        Case{"upgrade over a minimized copy", Before::Minimized, false, false, Mode::Manual},
-        Case{"upgrade over a background copy", Before::Background, false, false, Mode::Background},
-        Case{"upgrade over a visible copy, start at logon", Before::Visible, true, false,
-             Mode::Automatic}}) {
+       {Case{"fresh install", Before::Nothing, During::Nothing, false, true, Mode::Manual},
+        Case{"fresh install, start at logon", Before::Nothing, During::Nothing, true, false,
+             Mode::Background},
+        Case{"fresh install, a copy started on the welcome page", Before::Nothing, During::Welcome,
+             false, false, Mode::Manual},
+        Case{"fresh install, a copy started once the files are in", Before::Nothing,
+             During::Installed, false, false, Mode::Manual},
+        Case{"upgrade over a visible copy", Before::Visible, During::Nothing, false, false,
+             Mode::Automatic},
+        Case{"upgrade over a shown copy in manual mode", Before::Shown, During::Nothing, false,
+             false, Mode::Manual},
+        Case{"upgrade over a minimized copy", Before::Minimized, During::Nothing, false, false,
+             Mode::Manual},
+        Case{"upgrade over a background copy", Before::Background, During::Nothing, false, false,
+             Mode::Background},
+        Case{"upgrade over a visible copy, start at logon", Before::Visible, During::Nothing, true,
+             false, Mode::Automatic}}) {
     SCOPED_TRACE(c.name);
     SetUp();
     WriteSetting(L"Language", PagesLanguage().c_str());
@@ -532,7 +586,20 @@ TEST_F(Install, TheFinishPageOffersToRunWendaxOnlyWhenNoCopyRuns) {
     }
 
     Pages pages(Quoted(kNew.setup) + (c.atLogon ? L" /STARTATLOGON" : L""));
-    ASSERT_TRUE(pages.ToFinishPage());
+    bool userStarted = false;
+    ASSERT_TRUE(pages.ToFinishPage([&](int step, HWND window, HWND page) {
+      const bool installed = GetDlgItem(page, kProgress) != nullptr;
+      if ((c.during == During::Welcome && step == 0) ||
+          (c.during == During::Installed && installed)) {
+        CloseHandle(Start(Quoted(c.during == During::Welcome ? kNew.exe : InstalledExe())));
+        HWND started = WaitForCopy();
+        userStarted = started && Started(started);
+        // Then the user comes back to the pages.
+        SetForegroundWindow(window);
+        WaitUntil([&] { return GetForegroundWindow() == window; });
+      }
+    }));
+    EXPECT_EQ(userStarted, c.during != During::Nothing) << "the user's copy started";
     HWND box = pages.RunBox();
     EXPECT_EQ(IsWindowVisible(box) != FALSE, c.offered) << "Run Wendax shown";
     EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED, c.offered)
@@ -550,16 +617,49 @@ TEST_F(Install, TheFinishPageOffersToRunWendaxOnlyWhenNoCopyRuns) {
     EXPECT_EQ(std::lround(kb), static_cast<long>(size))
         << "the folder page says " << std::string(said.begin(), said.end());
 
-    ASSERT_EQ(pages.Finish(), 0u);
+    // A copy the installer started is up as it will stay, and the pages kept
+    // the foreground: the next Enter presses Finish, not Wendax's button.
+    if (!c.offered) {
+      HWND copy = WaitForCopy();
+      ASSERT_TRUE(copy);
+      ASSERT_TRUE(Started(copy));
+      EXPECT_TRUE(WaitUntil([&] { return ModeIs(copy, c.after); })) << "runs " << Name(c.after);
+    }
+    HWND front = GetForegroundWindow();
+    wchar_t frontClass[64] = L"";
+    GetClassNameW(front, frontClass, 64);
+    EXPECT_EQ(front, pages.Window()) << "the pages are not in front, but a window of class "
+                                     << std::string(frontClass, frontClass + wcslen(frontClass));
+    PressEnter();
+    const DWORD code = pages.ExitCode(10000);
+    EXPECT_EQ(code, 0u) << "Enter did not press Finish";
+    if (code == STILL_ACTIVE) {
+      ASSERT_EQ(pages.Finish(), 0u);
+    }
     EXPECT_EQ(ProgramProcesses(), 1) << "one copy, no second one";
     HWND copy = WaitForCopy();
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, old);
     ASSERT_TRUE(Started(copy));
     EXPECT_TRUE(WaitUntil([&] { return ModeIs(copy, c.after); })) << "runs " << Name(c.after);
+    EXPECT_TRUE(SamePath(ImageOf(ProcessOf(copy)), InstalledExe()));
     EXPECT_EQ(RunningCopies().size(), 1u);
     EXPECT_EQ(ProgramProcesses(), 1);
   }
+}
+
+TEST_F(Install, TheInteractiveUninstallRemovesItsOwnFileAndFolder) {
+  ASSERT_EQ(Setup(kNew, L"/S"), 0u);
+  ASSERT_TRUE(Exists(InstallDir() + L"\\uninstall.exe"));
+  // As Apps & features starts it: with its pages, run in place.
+  Pages pages(StringOr(kUninstallKey, L"UninstallString", L""));
+  ASSERT_EQ(pages.ToEnd(), 0u);
+  EXPECT_FALSE(KeyExists(kUninstallKey));
+  EXPECT_FALSE(Exists(InstalledExe()));
+  // Its own file, and with it the folder, a moment after it ended.
+  EXPECT_TRUE(WaitUntil([] { return !Exists(InstallDir() + L"\\uninstall.exe"); }, 20000))
+      << "uninstall.exe stays";
+  EXPECT_TRUE(WaitUntil([] { return !Exists(InstallDir()); }, 5000)) << "the folder stays";
 }
 
 TEST_F(Install, AnOlderInstallerSaysWhyItStopsOverANewerVersion) {

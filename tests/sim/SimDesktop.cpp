@@ -65,7 +65,7 @@ Hwnd SimDesktop::AddChild(Hwnd parent, const WindowDesc& desc) {
     at = std::find_if(siblings.begin(), siblings.end(),
                       [this](Hwnd s) { return !windows_[s].topmost; });
   siblings.insert(at, h);
-  if (Reported(w)) reports_.push_back(h);
+  if (Reported(w)) reports_.push_back({h, Event::Made});
   return h;
 }
 
@@ -78,7 +78,7 @@ void SimDesktop::SetParent(Hwnd h, Hwnd parent) {
   if (parent != kDesktop) w.topmost = false;
   std::vector<Hwnd>& siblings = windows_[parent].children;
   siblings.insert(siblings.begin() + (parent == kDesktop ? TopOfBand(w) : 0), h);
-  if (reportsReparenting_ && Reported(w)) reports_.push_back(h);
+  if (reportsReparenting_ && Reported(w)) reports_.push_back({h, Event::Made});
 }
 
 bool SimDesktop::Reported(const SimWindow& w) {
@@ -88,11 +88,19 @@ bool SimDesktop::Reported(const SimWindow& w) {
   return !(staleThreads_.count(thread) && static_cast<std::int32_t>(staleUntil_ - now_) > 0);
 }
 
+void SimDesktop::ProgramShows(Hwnd h) { Show(Window(h), win::kSwShowNormal); }
+
+void SimDesktop::ProgramRenames(Hwnd h, const std::string& caption) {
+  SimWindow& w = Window(h);
+  w.caption = caption;
+  if (reportsShows_ && Reported(w)) reports_.push_back({h, Event::Renamed});
+}
+
 void SimDesktop::DeliverReports() {
-  std::vector<Hwnd> now;
+  std::vector<std::pair<Hwnd, Event>> now;
   now.swap(reports_);
-  for (Hwnd h : now)
-    if (hooked_ && reportsTo_) reportsTo_->OnReport(h);
+  for (const auto& report : now)
+    if (hooked_ && reportsTo_) reportsTo_->OnReport(report.first, report.second);
 }
 
 void SimDesktop::Destroy(Hwnd h) {
@@ -374,6 +382,7 @@ bool SimDesktop::Show(SimWindow& window, int cmdShow) {
       break;
   }
   w->visible = true;
+  if (!wasVisible && reportsShows_ && Reported(*w)) reports_.push_back({w->handle, Event::Shown});
   // A maximized window fills the screen; restored, it gets its normal
   // rectangle back.
   if (w->parent == kDesktop && w->maximized != wasMaximized) {
@@ -502,14 +511,20 @@ void SimDesktop::SetModuleName(std::intptr_t module, const std::string& path) {
   modules_[module] = SimText().FromAnsi(path);
 }
 
+// As on Windows XP and Wine, a name that does not fit fills the buffer
+// without a NUL and the count is size (later Windows put a NUL at size-1).
 std::uint32_t SimDesktop::GetModuleFileNameA(std::intptr_t module, char* buffer,
                                              std::uint32_t size) {
   Record("GetModuleFileNameA", 0, module);
   auto it = modules_.find(module);
-  if (it == modules_.end()) return 0;
-  // Like Windows: a name that does not fit is cut to size-1 bytes and a NUL.
-  return static_cast<std::uint32_t>(
-      CopyText(SimText().ToAnsi(it->second), buffer, static_cast<int>(size)));
+  if (it == modules_.end() || !buffer || size == 0) return 0;
+  const std::string name = SimText().ToAnsi(it->second);
+  if (name.size() >= size) {
+    std::memcpy(buffer, name.data(), size);
+    return size;
+  }
+  std::memcpy(buffer, name.c_str(), name.size() + 1);
+  return static_cast<std::uint32_t>(name.size());
 }
 
 std::uint32_t SimDesktop::GetModuleFileNameW(std::intptr_t module, wchar_t* buffer,
@@ -517,18 +532,19 @@ std::uint32_t SimDesktop::GetModuleFileNameW(std::intptr_t module, wchar_t* buff
   Record("GetModuleFileNameW", 0, module);
   auto it = modules_.find(module);
   if (it == modules_.end() || !buffer || size == 0) return 0;
-  // Counted in UTF-16 units whatever the width of wchar_t here; a name that
-  // does not fit is cut to size-1 units and a NUL, and the count is size.
+  // Counted in UTF-16 units whatever the width of wchar_t here; a character
+  // outside the BMP that would be cut in two is left out.
   std::uint32_t units = 0;
   std::size_t copied = 0;
   for (const wchar_t ch : it->second) {
     const std::uint32_t width = static_cast<std::uint32_t>(ch) > 0xFFFF ? 2 : 1;
-    if (units + width > size - 1) break;
+    if (units + width > size) break;
     buffer[copied++] = ch;
     units += width;
   }
+  if (copied < it->second.size() || units == size) return size;
   buffer[copied] = L'\0';
-  return copied < it->second.size() ? size : static_cast<std::uint32_t>(copied);
+  return static_cast<std::uint32_t>(copied);
 }
 
 namespace {

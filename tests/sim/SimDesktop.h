@@ -156,6 +156,13 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   /// Whether the watch notes a window given the desktop as its new parent
   /// (Windows does, Wine does not).
   void SetReportsReparenting(bool reports) { reportsReparenting_ = reports; }
+  /// Whether the watch hears of a window shown or given a new caption
+  /// (Windows reports both, Wine does not; off unless a test asks).
+  void SetReportsShows(bool reports) { reportsShows_ = reports; }
+  /// As a window's own program does: ShowWindow SW_SHOWNORMAL, and
+  /// SetWindowText.
+  void ProgramShows(Hwnd h);
+  void ProgramRenames(Hwnd h, const std::string& caption);
   /// As on Wine: once the hooks are set again after they were taken away, a
   /// thread that made windows before reports none of its new ones for ms.
   void SetStaleAfterRehook(unsigned ms) { staleMs_ = ms; }
@@ -274,7 +281,8 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   bool hooked_ = false;
   bool everHooked_ = false;
   Reports* reportsTo_ = nullptr;
-  std::vector<Hwnd> reports_;  // not yet delivered
+  std::vector<std::pair<Hwnd, Event>> reports_;  // not yet delivered
+  bool reportsShows_ = false;
   // Threads (process and thread id) that made windows, and those whose copy
   // of the hooks is stale until staleUntil_.
   std::set<std::uint64_t> threadsRan_;

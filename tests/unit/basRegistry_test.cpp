@@ -282,6 +282,47 @@ TEST_F(BasRegistryTest, MissingNamedValueClosesTheOpenedKey) {
   EXPECT_EQ(CountCalls("RegCloseKey", "Software\\Data"), 1);
 }
 
+// The Unicode read of a path: one open, one read, one close, and "" for
+// every failure.
+TEST_F(BasRegistryTest, UnicodeReadOpensReadsAndClosesOnceAndGivesEmptyOnFailure) {
+  struct Case {
+    const char* label;
+    std::int32_t root;
+    std::wstring path, name;
+    int opens;  // platform calls that opened the key
+  } const cases[] = {
+      {"no root", 0, L"Software\\Data", L"v", 0},
+      {"empty name", kHkeyCurrentUser, L"Software\\Data", L"", 0},
+      {"missing key", kHkeyCurrentUser, L"Software\\Missing", L"v", 1},
+      {"missing named value", kHkeyCurrentUser, L"Software\\Data", L"Missing", 1},
+      {"query refused", kHkeyCurrentUser, L"Software\\Locked", L"v", 1},
+      {"longer than the buffer", kHkeyCurrentUser, L"Software\\Data", L"long", 1},
+  };
+  reg.SetWide(kHkeyCurrentUser, "Software\\Data", "v", win::kRegSz, L"\u042E\u0440\u0438\u0439");
+  reg.SetWide(kHkeyCurrentUser, "Software\\Data", "long", win::kRegSz,
+              std::wstring(basRegistry::kWideBufferUnits, L'x') + L'\0');
+  reg.SetRaw(kHkeyCurrentUser, "Software\\Locked", "v", win::kRegSz, "here");
+  reg.Deny(kHkeyCurrentUser, "Software\\Locked", win::kKeyQueryValue);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    basRegistry fresh{reg, text};
+    fresh.RootKey(c.root);
+    reg.ClearCalls();
+    EXPECT_EQ(fresh.QueryUnicode(c.path, c.name), L"");
+    EXPECT_EQ(reg.OpenHandleCount(), 0u);
+    EXPECT_EQ(static_cast<int>(std::count_if(
+                  reg.Calls().begin(), reg.Calls().end(),
+                  [](const SimRegistry::Call& call) { return call.op == "RegOpenKeyExA"; })),
+              c.opens);
+  }
+  bas.RootKey(kHkeyCurrentUser);
+  reg.ClearCalls();
+  EXPECT_EQ(bas.QueryUnicode(L"Software\\Data", L"v"), L"\u042E\u0440\u0438\u0439");
+  std::vector<std::string> ops;
+  for (const SimRegistry::Call& call : reg.Calls()) ops.push_back(call.op);
+  EXPECT_EQ(ops, (std::vector<std::string>{"RegOpenKeyExA", "RegQueryValueExW", "RegCloseKey"}));
+}
+
 TEST_F(BasRegistryTest, SetStringHandsOverTheTextWithoutNul) {
   struct Case {
     std::wstring name, value;

@@ -126,12 +126,13 @@ TEST_F(WindowListTest, ModuleOnlyForWindowsOfTheOwnProcess) {
   EXPECT_EQ(1, desk.CallCount("GetModuleFileNameA"));
 }
 
-TEST_F(WindowListTest, ModuleIsCutTo253Characters) {
+// A name longer than the limit fills all 254 bytes and the call returns 254.
+TEST_F(WindowListTest, ModuleIsCutToTheLimitOf254) {
   desk.SetModuleName(0x10000000, "C:\\" + std::string(300, 'm'));
   const Hwnd own =
       desk.Add(WindowDesc("ThunderForm").Process(SimDesktop::kOwnProcess).Instance(0x10000000));
   cursor.hWnd(own);
-  EXPECT_EQ(253u, cursor.Module().size());
+  EXPECT_EQ(L"C:\\" + std::wstring(251, L'm'), cursor.Module());
 }
 
 TEST_F(WindowListTest, WalksTopLevelWindowsAndSiblingsInZOrder) {

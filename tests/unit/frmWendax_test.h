@@ -70,12 +70,13 @@ struct FormWorld {
 
   void HoldCtrl(bool down) { desk.SetKeyDown(win::kVkControl, down); }
   Hwnd Own() const { return form.WindowHandle(); }
-  /// SetWindowPos calls on the own window with that insert-after and flags 3.
+  /// SetWindowPos calls on the own window with that insert-after, neither
+  /// moving, sizing nor activating it.
   int OnTopCalls(Hwnd insertAfter) {
     int count = 0;
     for (const SimCall& c : desk.Calls())
       count += c.name == "SetWindowPos" && c.hwnd == Own() && c.a == insertAfter &&
-               c.b == (win::kSwpNoMove | win::kSwpNoSize);
+               c.b == (win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate);
     return count;
   }
 

@@ -57,6 +57,15 @@ class SimDesktopBackend : public DesktopBackend {
     desk_.SetParent(h, SimDesktop::kDesktop);
     return true;
   }
+  bool Show(Hwnd h) override {
+    desk_.ProgramShows(h);
+    return true;
+  }
+  bool Rename(Hwnd h, const std::string& caption) override {
+    desk_.ProgramRenames(h, caption);
+    return true;
+  }
+  bool ReportsShows() override { return false; }  // as on Wine
   bool Close(Hwnd h) override {
     desk_.Destroy(h);
     return true;

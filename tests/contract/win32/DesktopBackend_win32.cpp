@@ -93,6 +93,14 @@ class Win32DesktopBackend : public DesktopBackend {
   }
   bool PutOnDesktop(Hwnd h) override { return Ask("toplevel " + std::to_string(h)) == "ok"; }
   bool Close(Hwnd h) override { return Ask("close " + std::to_string(h)) == "ok"; }
+  bool Show(Hwnd h) override { return Ask("show " + std::to_string(h)) == "ok"; }
+  bool Rename(Hwnd h, const std::string& caption) override {
+    return Ask("rename " + std::to_string(h) + " " + caption) == "ok";
+  }
+  // Wine's ntdll names itself.
+  bool ReportsShows() override {
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr;
+  }
 
   Hwnd OpenOwn() override {
     WNDCLASSA wc = {};
