@@ -26,6 +26,10 @@ function(wendax_release_file)
     set(arg_README ${PROJECT_SOURCE_DIR}/docs/release-readme.txt)
     list(APPEND depends ${arg_README})
   endif()
+  if(arg_SCRIPT MATCHES "make_installer")
+    # The pages' picture is drawn at build time.
+    list(APPEND depends ${PROJECT_SOURCE_DIR}/res/make_sidebar.py ${PROJECT_SOURCE_DIR}/res/make_icon.py)
+  endif()
   get_filename_component(name ${arg_OUT} NAME)
   add_custom_command(
     OUTPUT ${arg_OUT}

@@ -22,6 +22,9 @@ set(WENDAX_WIN32_SOURCES
   win32/Win32Dpi.cpp
   win32/Win32Form.cpp
   win32/Win32FormControls.cpp
+  win32/Win32FormLayout.cpp
+  win32/Win32FormMessages.cpp
+  win32/Win32FormPlace.cpp
   win32/Win32Process.cpp
   win32/Win32Registry.cpp
   win32/Win32Text.cpp

@@ -55,6 +55,14 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "make_installer: no installer icon from ${ICON}")
 endif()
 
+# The welcome and finish pages' picture, drawn from the icon's design.
+execute_process(
+  COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/../res/make_sidebar.py" "${STAGE}/sidebar.bmp"
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make_installer: no picture for the pages")
+endif()
+
 set(sign_args)
 if(SIGN)
   get_filename_component(sign "${CMAKE_CURRENT_LIST_DIR}/../scripts/sign.sh" ABSOLUTE)
@@ -70,6 +78,7 @@ endif()
 execute_process(
   COMMAND "${MAKENSIS}" -V2 -WX -INPUTCHARSET UTF8
     "-DVERSION=${VERSION}" "-DDISPLAY_VERSION=${display_version}" "-DARCH=${ARCH}" "-DPAYLOAD=${STAGE}" "-DICON=${STAGE}/setup.ico"
+    "-DSIDEBAR=${STAGE}/sidebar.bmp"
     "-DRELEASE_URL=${URL}" ${sign_args} "-DOUTFILE=${OUT}"
     "${CMAKE_CURRENT_LIST_DIR}/wendax.nsi"
   RESULT_VARIABLE rc)

@@ -1,7 +1,8 @@
 ; Wendax's installer: per user, no elevation, German or English pages.
 ;
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=2.0.0.4 -DDISPLAY_VERSION=2.0.4 -DARCH=win32 -DPAYLOAD=<dir> \
-;            -DICON=res/wendax.ico -DRELEASE_URL=https://host/ -DOUTFILE=<setup.exe> \
+;            -DICON=res/wendax.ico -DSIDEBAR=<164x314 bmp> -DRELEASE_URL=https://host/ \
+;            -DOUTFILE=<setup.exe> \
 ;            [-DSIGN=scripts/sign.sh] installer/wendax.nsi
 ;
 ; DISPLAY_VERSION is the version "Apps & features" shows, the per-machine
@@ -26,8 +27,8 @@
 ; 3 the wrong Windows (the win64 installer on 32-bit Windows), 4 a newer
 ; version is installed.
 
-!ifndef VERSION | DISPLAY_VERSION | ARCH | PAYLOAD | ICON | RELEASE_URL | OUTFILE
-  !error "define VERSION, DISPLAY_VERSION, ARCH, PAYLOAD, ICON, RELEASE_URL and OUTFILE"
+!ifndef VERSION | DISPLAY_VERSION | ARCH | PAYLOAD | ICON | SIDEBAR | RELEASE_URL | OUTFILE
+  !error "define VERSION, DISPLAY_VERSION, ARCH, PAYLOAD, ICON, SIDEBAR, RELEASE_URL and OUTFILE"
 !endif
 
 Unicode true
@@ -90,12 +91,20 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; Made from the icon by res/make_sidebar.py.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDEBAR}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_NOAUTOCLOSE
+; The pages' size lines are written by SpaceLines, in the user's number format.
+SpaceTexts none
 
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_DIRECTORYPAGE_TEXT_TOP "$(FolderText)"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SpaceLines
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SpaceLines
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
 ; Offered only while no copy runs: a second start would bring the running
@@ -103,9 +112,17 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\wendax.exe"
 !define MUI_FINISHPAGE_RUN_FUNCTION RunFromFinishPage
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishShow
+!define MUI_FINISHPAGE_BUTTON "$(FinishButton)"
+!define MUI_FINISHPAGE_TEXT "$(FinishText)"
 !insertmacro MUI_PAGE_FINISH
 
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "$(UnFolder)"
 !insertmacro MUI_UNPAGE_CONFIRM
+; One choice, the settings: the program goes in any case.
+!define MUI_PAGE_HEADER_TEXT "$(UnOptionsTitle)"
+!define MUI_PAGE_HEADER_SUBTEXT "$(UnOptionsSubtitle)"
+!define MUI_COMPONENTSPAGE_TEXT_TOP "$(UnOptionsText)"
+!define MUI_COMPONENTSPAGE_TEXT_COMPLIST " "
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -126,7 +143,31 @@ LangString Needs64 ${LANG_ENGLISH} "This is the installer for 64-bit Windows. Pl
 LangString Needs64 ${LANG_GERMAN} "Dies ist das Setup für 64-Bit-Windows. Bitte verwenden Sie wendax-${VERSION}-win32-setup.exe."
 LangString Downgrade ${LANG_ENGLISH} "Wendax $R2 is installed, which is newer than this installer's version ${DISPLAY_VERSION}. Nothing was changed.$\n$\nTo go back to ${DISPLAY_VERSION}, start this installer with /ALLOWDOWNGRADE."
 LangString Downgrade ${LANG_GERMAN} "Wendax $R2 ist installiert und neuer als die Version ${DISPLAY_VERSION} dieses Setups. Es wurde nichts geändert.$\n$\nUm zu ${DISPLAY_VERSION} zurückzukehren, starten Sie dieses Setup mit /ALLOWDOWNGRADE."
-; NSIS's German "&Deinstallieren" fills its button to the edges.
+LangString WelcomeText ${LANG_ENGLISH} "This installs Wendax for you alone; it needs no administrator rights.$\r$\n$\r$\nA Wendax that is running is closed before its files are replaced, and started again afterwards as it ran, with its settings. Nothing else needs to be closed.$\r$\n$\r$\nClick Next to continue."
+LangString WelcomeText ${LANG_GERMAN} "Dies installiert Wendax für Sie allein, ohne Administratorrechte.$\r$\n$\r$\nEin laufendes Wendax wird geschlossen, bevor seine Dateien ersetzt werden, und danach wieder so gestartet, wie es lief, mit seinen Einstellungen. Andere Programme müssen nicht geschlossen werden.$\r$\n$\r$\nKlicken Sie auf Weiter, um fortzufahren."
+LangString SpaceRequired ${LANG_ENGLISH} "Space required: "
+LangString SpaceRequired ${LANG_GERMAN} "Speicherbedarf: "
+LangString SpaceAvailable ${LANG_ENGLISH} "Space available: "
+LangString SpaceAvailable ${LANG_GERMAN} "Verfügbar: "
+LangString UnOptionsTitle ${LANG_ENGLISH} "Your settings"
+LangString UnOptionsTitle ${LANG_GERMAN} "Ihre Einstellungen"
+LangString UnOptionsSubtitle ${LANG_ENGLISH} "Keep them for a later Wendax, or remove them too."
+LangString UnOptionsSubtitle ${LANG_GERMAN} "Für ein späteres Wendax behalten oder mit entfernen."
+LangString UnOptionsText ${LANG_ENGLISH} "Wendax and its Start-menu entry are removed. Your settings stay unless you tick the box."
+LangString UnOptionsText ${LANG_GERMAN} "Wendax und sein Startmenü-Eintrag werden entfernt. Ihre Einstellungen bleiben, außer Sie kreuzen das Feld an."
+; NSIS's German "&Fertigstellen", "&Deinstallieren" and "&Durchsuchen ..."
+; fill their buttons to the edges, its "Uninstalling from:" and "Wird
+; entfernt aus:" are cut.
+LangString FinishButton ${LANG_ENGLISH} "&Finish"
+LangString FinishButton ${LANG_GERMAN} "&Fertig"
+LangString FinishText ${LANG_ENGLISH} "Wendax is installed on this computer.$\r$\n$\r$\nClick Finish to close this wizard."
+LangString FinishText ${LANG_GERMAN} "Wendax ist auf diesem Computer installiert.$\r$\n$\r$\nKlicken Sie auf Fertig, um den Assistenten zu schließen."
+LangString ^BrowseBtn ${LANG_ENGLISH} "B&rowse..."
+LangString ^BrowseBtn ${LANG_GERMAN} "&Ändern..."
+LangString FolderText ${LANG_ENGLISH} "Setup will install Wendax in the following folder. To install in a different folder, click Browse and select another folder. Click Next to continue."
+LangString FolderText ${LANG_GERMAN} "Wendax wird in das unten angegebene Verzeichnis installiert. Für ein anderes Verzeichnis klicken Sie auf Ändern und wählen es aus. Klicken Sie auf Weiter, um fortzufahren."
+LangString UnFolder ${LANG_ENGLISH} "Folder:"
+LangString UnFolder ${LANG_GERMAN} "Ordner:"
 LangString ^UninstallBtn ${LANG_ENGLISH} "&Uninstall"
 LangString ^UninstallBtn ${LANG_GERMAN} "&Entfernen"
 LangString ^ClickUninstall ${LANG_ENGLISH} "Click Uninstall to start the uninstallation."
@@ -447,6 +488,44 @@ Function FinishShow
   ${EndIf}
 FunctionEnd
 
+; The folder and components pages' size lines: what the program's files
+; need and what the folder's drive has, as Explorer writes sizes, in the
+; user's number format ("132 KB", "12,3 GB").
+Function SpaceLines
+  Push $0
+  Push $1
+  Push $2
+  FindWindow $0 "#32770" "" $HWNDPARENT
+  GetDlgItem $1 $0 1023
+  ${If} $1 <> 0
+    SectionGetSize ${SecProgram} $2
+    System::Int64Op $2 * 1024
+    Pop $2
+    System::Call 'shlwapi::StrFormatByteSizeW(l r2, w .r2, i ${NSIS_MAX_STRLEN}) p'
+    SendMessage $1 ${WM_SETTEXT} 0 "STR:$(SpaceRequired)$2"
+  ${EndIf}
+  GetDlgItem $1 $0 1024
+  ${If} $1 <> 0
+    ; The drive's root: the folder itself may not exist yet.
+    StrCpy $2 $INSTDIR 3
+    System::Call 'kernel32::GetDiskFreeSpaceExW(w r2, *l .r2, p 0, p 0) i .r0'
+    ${If} $0 <> 0
+      System::Call 'shlwapi::StrFormatByteSizeW(l r2, w .r2, i ${NSIS_MAX_STRLEN}) p'
+      SendMessage $1 ${WM_SETTEXT} 0 "STR:$(SpaceAvailable)$2"
+    ${Else}
+      SendMessage $1 ${WM_SETTEXT} 0 "STR:"
+    ${EndIf}
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; Each change of the folder on its page: the drive may be another.
+Function .onVerifyInstDir
+  Call SpaceLines
+FunctionEnd
+
 ; Ticked and left: unless a copy was started meanwhile.
 Function RunFromFinishPage
   FindWindow $0 "${MAIN_CLASS}"
@@ -455,8 +534,7 @@ Function RunFromFinishPage
   ${EndIf}
 FunctionEnd
 
-Section "un.$(ProgramSection)" UnSecProgram
-  SectionIn RO
+Section "-un.Program" UnSecProgram
   Call un.EndRunningCopies
   ${If} $0 <> 0
     !insertmacro STOP_FOR_RUNNING_COPY

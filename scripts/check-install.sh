@@ -61,11 +61,12 @@ if scripts/winerun "$state" --start >>"$log" 2>&1; then
   # Wine takes a program's locale from the environment it starts in (the
   # name alone: no system locale needs to be installed), and the installer
   # that install_test starts inherits it: the tests of the installer's
-  # language run again with German as the user's language.
+  # language, and of its pages' texts, run again with German as the user's
+  # language.
   run_install_test env LC_ALL=C.UTF-8 INSTALL_TEST_LANGUAGE=en \
     scripts/winerun "$state" "$tree/tests/install/install_test.exe"
   run_install_test env LC_ALL=de_DE.UTF-8 INSTALL_TEST_LANGUAGE=de scripts/winerun "$state" \
-    "$tree/tests/install/install_test.exe" --gtest_filter='*Language*'
+    "$tree/tests/install/install_test.exe" --gtest_filter='*Language*:*PagesFit*'
 else
   echo "install: Wine did not start ($log)"
   failed=$((failed + 1))

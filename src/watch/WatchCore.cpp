@@ -66,10 +66,9 @@ void WatchCore::OnReport(Hwnd h, WatchPlatform::Event event) {
 }
 
 bool WatchCore::Take(std::vector<Hwnd>* windows) {
-  std::vector<Noted> noted;
-  const bool complete = TakeNoted(&noted);
+  const bool complete = TakeNoted(&taken_);
   windows->clear();
-  for (const Noted& n : noted)
+  for (const Noted& n : taken_)
     if (n.seen & kMade) windows->push_back(n.h);
   return complete;
 }

@@ -74,6 +74,7 @@ class WatchCore : public WindowWatch, public WatchPlatform::Reports {
   bool rescan_ = false;             // a lost report may have been a tracked window
 
   std::vector<Noted> noted_;
+  std::vector<Noted> taken_;  // what a Take reads of TakeNoted
   bool notesLost_ = false;
 
   std::vector<Hwnd> below_;

@@ -1,9 +1,11 @@
 // The real main window: one top-level window with the command button, the
 // automatic check box, the options menu, tool tips and the timer. Its message
 // handlers only decode messages and hand them to the FormEvents (frmWendax).
-// The window and its messages are in Win32Form.cpp, the controls and the menu
-// in Win32FormControls.cpp; it converts with Win32Dpi and hands the process
-// services to Win32Process.
+// Its making and closing are in Win32Form.cpp, its messages in
+// Win32FormMessages.cpp, its place and show state in Win32FormPlace.cpp, its
+// size, fonts and icons for its DPI in Win32FormLayout.cpp, and its controls
+// and menu in Win32FormControls.cpp; it converts with Win32Dpi and hands the
+// process services to Win32Process.
 #pragma once
 #include <string>
 #include <vector>
@@ -83,6 +85,11 @@ class Win32Form final : public FormHost {
   void Pause(unsigned ms) override;
 
  private:
+  static constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  static constexpr DWORD kExStyle = 0;
+  static constexpr UINT_PTR kTimerId = 1;
+  static constexpr int kIconId = 1;  // the icon group of res/wendax.rc
+
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void OnCommand(WPARAM wParam, LPARAM lParam);
@@ -91,7 +98,6 @@ class Win32Form final : public FormHost {
   /// Whether a WM_QUIT is the one the destruction of the window posted.
   bool OwnQuit() const;
   void Dispatch(MSG& msg);
-  /// Carries a change of the plan out on the system timer.
 
   HMENU CreateMenuBar();
   /// The tool tip window, then the controls in their tab order.
@@ -102,7 +108,10 @@ class Win32Form final : public FormHost {
   /// places the controls; a minimized window comes back so.
   void Layout(const POINT* topLeft = nullptr);
   bool SetNormalPlace(const POINT* topLeft, int width, int height);
+  /// The window's UI font for its DPI, given to both controls.
   void UpdateFont();
+  /// Gives the button a font its caption fits in.
+  void FitButtonFont();
   /// Gives the window icons drawn for its DPI, not ones the system scales.
   void UpdateIcons();
   /// The outer rectangle in screen pixels; for a minimized window, its normal place.
@@ -122,7 +131,8 @@ class Win32Form final : public FormHost {
   HMENU menuBar_ = nullptr;
   HMENU menu_ = nullptr;
   HFONT font_ = nullptr;
-  HICON icons_[2] = {};  // ICON_SMALL, ICON_BIG
+  HFONT buttonFont_ = nullptr;  // only where font_ is too large for the caption
+  HICON icons_[2] = {};         // ICON_SMALL, ICON_BIG
   int dpi_ = 96;
   unsigned interval_ = 0;
   // Until the first showing, and whenever the window is hidden, the state

@@ -161,6 +161,7 @@ std::wstring Win32Form::Caption(Ctl ctl) const {
 void Win32Form::SetCaption(Ctl ctl, const std::wstring& text) {
   if (HWND control = ControlWindow(ctl)) {
     SetWindowTextW(control, text.c_str());
+    if (control == button_) FitButtonFont();
   } else if (ctl == Ctl::zzWendax) {
     if (!menuBar_) return;
     SetMenuText(menuBar_, 0, TRUE, text);

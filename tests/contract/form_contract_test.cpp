@@ -12,37 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "FormBackend.h"
+#include "FormRecorder.h"
 #include "app/Texts.h"
 
 namespace wendax {
 namespace {
 
-struct Recorder : FormEvents {
-  std::vector<std::string> calls;
-  std::function<void()> onLoad, onCloseRequest;
-  bool cancelClose = false;
-
-  void OnLoad() override { Run("load", onLoad); }
-  void OnButtonClick() override { calls.push_back("button"); }
-  void OnCheckBoxClick() override { calls.push_back("checkbox"); }
-  void OnMenuClick(Ctl) override { calls.push_back("menu"); }
-  void OnTimer() override { calls.push_back("timer"); }
-  bool OnCloseRequest() override {
-    Run("close", onCloseRequest);
-    return cancelClose;
-  }
-  void OnUnload() override { calls.push_back("unload"); }
-  void OnSessionEnding(SessionEnd end) override {
-    calls.push_back(end == SessionEnd::CalledOff    ? "called off"
-                    : end == SessionEnd::ProgramEnd ? "program ends"
-                                                    : "session ends");
-  }
-
-  void Run(const char* name, const std::function<void()>& action) {
-    calls.push_back(name);
-    if (action) action();
-  }
-};
+using formtest::Recorder;
 
 const Ctl kAll[] = {Ctl::bMaximiere, Ctl::oAutomatisch, Ctl::zzWendax,  Ctl::oOnTop,
                     Ctl::oBottom,    Ctl::oKiller,      Ctl::oLanguage, Ctl::oUpdates};

@@ -607,7 +607,7 @@ TEST_F(Install, TheFinishPageOffersToRunWendaxOnlyWhenNoCopyRunsAndKeepsTheForeg
     // What the pages said is what Apps & features says.
     DWORD size = 0;
     EXPECT_TRUE(ReadDword(kUninstallKey, L"EstimatedSize", &size));
-    // "Space required: 82.0 KB"
+    // "Space required: 101 KB"
     const std::wstring& said = pages.SpaceRequired();
     const size_t number = said.find_first_of(L"0123456789");
     ASSERT_NE(number, std::wstring::npos) << "no size on the folder page";
@@ -660,6 +660,212 @@ TEST_F(Install, TheInteractiveUninstallRemovesItsOwnFileAndFolder) {
   EXPECT_TRUE(WaitUntil([] { return !Exists(InstallDir() + L"\\uninstall.exe"); }, 20000))
       << "uninstall.exe stays";
   EXPECT_TRUE(WaitUntil([] { return !Exists(InstallDir()); }, 5000)) << "the folder stays";
+}
+
+// --- the pages' texts ----------------------------------------------------------------
+
+// The screen's DPI for programs started from now on, as Windows keeps it
+// (Wine reads it when a program starts); the one before comes back at the end.
+class ScreenDpi {
+ public:
+  explicit ScreenDpi(DWORD dpi) {
+    had_ = RegGetValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr,
+                        &before_, &size_) == ERROR_SUCCESS;
+    RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+  }
+  ~ScreenDpi() {
+    if (had_)
+      RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", REG_DWORD, &before_,
+                      sizeof before_);
+    else
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels");
+  }
+  ScreenDpi(const ScreenDpi&) = delete;
+  ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+ private:
+  static constexpr const wchar_t* kDesktopKey = L"Control Panel\\Desktop";
+  bool had_ = false;
+  DWORD before_ = 0, size_ = sizeof(DWORD);
+};
+
+// The pages' fonts as NSIS's Modern UI makes them at a DPI: the dialogs'
+// 8-point MS Shell Dlg, bold for the header's title, 12-point bold for the
+// welcome and finish pages' titles.
+class PageFonts {
+ public:
+  explicit PageFonts(int dpi)
+      : normal_(Make(8, FW_NORMAL, dpi)),
+        bold_(Make(8, FW_BOLD, dpi)),
+        title_(Make(12, FW_BOLD, dpi)),
+        dc_(CreateCompatibleDC(nullptr)) {}
+  ~PageFonts() {
+    DeleteDC(dc_);
+    for (HFONT f : {normal_, bold_, title_}) DeleteObject(f);
+  }
+  PageFonts(const PageFonts&) = delete;
+  PageFonts& operator=(const PageFonts&) = delete;
+
+  // The extent of a text drawn as a control draws it: on one line, or
+  // broken into lines of at most `width` pixels.
+  SIZE Extent(HFONT font, const std::wstring& text, int width = 0) const {
+    HGDIOBJ old = SelectObject(dc_, font);
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc_, text.c_str(), -1, &r, DT_CALCRECT | (width ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc_, old);
+    return SIZE{r.right, r.bottom};
+  }
+  HFONT Normal() const { return normal_; }
+  HFONT Bold() const { return bold_; }
+  HFONT Title() const { return title_; }
+
+ private:
+  static HFONT Make(int points, int weight, int dpi) {
+    return CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH, L"MS Shell Dlg");
+  }
+  HFONT normal_, bold_, title_;
+  HDC dc_;
+};
+
+// The header's title in the installer's window, the welcome and finish
+// pages' title, and the size lines on the folder and components pages.
+const int kHeaderTitle = 1037;
+const int kWelcomeTitle = 1201;
+const int kWelcomeText = 1202;
+const int kSpaceAvailable = 1024;
+const int kComponentTree = 1032;
+
+std::string Narrow(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
+  return s;
+}
+
+// What does not fit in one window's visible controls (texts cut or broken
+// where they should not be), one line each.
+std::string TextsThatDoNotFit(HWND parent, const PageFonts& fonts, int dpi, bool pageItself) {
+  std::string misfits;
+  const int margin = MulDiv(5, dpi, 96);  // between a button's edge and its text
+  const int box = MulDiv(17, dpi, 96);    // a check box's square and the gap after it
+  for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(h)) continue;
+    const std::wstring text = WindowText(h);
+    if (text.empty()) continue;
+    wchar_t cls[32] = L"";
+    GetClassNameW(h, cls, 32);
+    const int id = GetDlgCtrlID(h);
+    RECT client;
+    GetClientRect(h, &client);
+    const LONG style = GetWindowLongW(h, GWL_STYLE);
+    HFONT font = id == kHeaderTitle && !pageItself   ? fonts.Bold()
+                 : id == kWelcomeTitle && pageItself ? fonts.Title()
+                                                     : fonts.Normal();
+    std::string why;
+    if (!wcscmp(cls, L"Button")) {
+      const LONG type = style & BS_TYPEMASK;
+      const SIZE size = fonts.Extent(font, text);
+      if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+        if (size.cx + 2 * margin > client.right) why = "touches its button's edges";
+      } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                 type == BS_AUTORADIOBUTTON) {
+        if (size.cx + box > client.right) why = "is cut beside its box";
+      }
+    } else if (!wcscmp(cls, L"Static") && (style & SS_TYPEMASK) <= SS_RIGHT) {
+      if (id == kSpaceRequired || id == kSpaceAvailable) {
+        const SIZE size = fonts.Extent(font, text);
+        if (size.cx > client.right || size.cy > client.bottom) why = "is not one line";
+      } else {
+        const SIZE size = fonts.Extent(font, text, client.right);
+        if (size.cy > client.bottom) why = "is cut below";
+      }
+    }
+    if (!why.empty())
+      misfits += "control " + std::to_string(id) + " \"" + Narrow(text) + "\" " + why + " (" +
+                 std::to_string(client.right) + "x" + std::to_string(client.bottom) + ")\n";
+  }
+  return misfits;
+}
+
+TEST_F(Install, ThePagesFitTheirTextsAtNinetySixAndOneFortyFourDpiAndSpeakForWendax) {
+  const bool german = PagesLanguage() == L"0";
+  wchar_t decimal[8] = L"";
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
+  std::vector<int> buttonHeights;
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(testing::Message() << dpi << " DPI");
+    SetUp();
+    WriteSetting(L"Language", PagesLanguage().c_str());
+    ScreenDpi screen(dpi);
+    const PageFonts fonts(dpi);
+    std::vector<std::string> spaceLines;
+    bool welcomed = false;
+    const auto check = [&](int step, HWND window, HWND page) {
+      SCOPED_TRACE(testing::Message() << "page " << step);
+      if (step == 0) {
+        RECT next;
+        GetClientRect(GetDlgItem(window, IDOK), &next);
+        buttonHeights.push_back(next.bottom);
+      }
+      EXPECT_EQ(TextsThatDoNotFit(window, fonts, dpi, false), "");
+      EXPECT_EQ(TextsThatDoNotFit(page, fonts, dpi, true), "");
+      HWND welcome = GetDlgItem(page, kWelcomeText);
+      if (welcome && step == 0) {
+        welcomed = true;
+        const std::wstring text = WindowText(welcome);
+        // Ours: it says that Wendax is closed and started again, not to
+        // close all other programs.
+        EXPECT_NE(text.find(german ? L"wieder so gestartet" : L"started again"), std::wstring::npos)
+            << Narrow(text);
+        EXPECT_EQ(text.find(german ? L"Neustart" : L"reboot"), std::wstring::npos) << Narrow(text);
+      }
+      for (int id : {kSpaceRequired, kSpaceAvailable}) {
+        HWND line = GetDlgItem(page, id);
+        if (!line || !IsWindowVisible(line)) continue;
+        const std::wstring text = WindowText(line);
+        spaceLines.push_back(Narrow(text));
+        // In the user's number format: no decimal point where it has a comma.
+        if (wcscmp(decimal, L".")) {
+          EXPECT_EQ(text.find(L'.'), std::wstring::npos) << Narrow(text);
+        }
+      }
+    };
+    {
+      Pages setup(Quoted(kNew.setup));
+      ASSERT_TRUE(setup.ToFinishPage(check));
+      check(9, setup.Window(), FindWindowExW(setup.Window(), nullptr, L"#32770", nullptr));
+      // No copy to be ended by the uninstaller below.
+      SendMessageW(setup.RunBox(), BM_SETCHECK, BST_UNCHECKED, 0);
+      ASSERT_EQ(setup.Finish(), 0u);
+    }
+    EXPECT_TRUE(welcomed) << "no welcome page";
+    // The folder page's two lines and the components page's one.
+    EXPECT_EQ(spaceLines.size(), 3u) << ::testing::PrintToString(spaceLines);
+    EndCopies();
+
+    Pages uninstall(StringOr(kUninstallKey, L"UninstallString", L""));
+    int options = -1;
+    ASSERT_EQ(uninstall.ToEnd([&](int step, HWND window, HWND page) {
+      SCOPED_TRACE(testing::Message() << "uninstall page " << step);
+      EXPECT_EQ(TextsThatDoNotFit(window, fonts, dpi, false), "");
+      EXPECT_EQ(TextsThatDoNotFit(page, fonts, dpi, true), "");
+      // Nothing to weigh up there: no size line.
+      HWND line = GetDlgItem(page, kSpaceRequired);
+      EXPECT_TRUE(!line || !IsWindowVisible(line) || WindowText(line).empty())
+          << Narrow(WindowText(line));
+      if (HWND tree = GetDlgItem(page, kComponentTree))
+        options = static_cast<int>(SendMessageW(tree, TVM_GETCOUNT, 0, 0));
+    }),
+              0u);
+    // The one choice the uninstaller has: the settings too, or not.
+    EXPECT_EQ(options, 1);
+    // Its own file goes a moment later: the next install must not meet that.
+    EXPECT_TRUE(WaitUntil([] { return !Exists(InstallDir()); }, 20000)) << "the folder stays";
+  }
+  // The second run had the larger screen DPI.
+  ASSERT_EQ(buttonHeights.size(), 2u);
+  EXPECT_GE(buttonHeights[1] * 10, buttonHeights[0] * 14) << "the pages did not scale";
 }
 
 TEST_F(Install, AnOlderInstallerSaysWhyItStopsOverANewerVersion) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FormRecorder.h"
 #include "app/Texts.h"
 #include "sim/SimDesktop.h"
 #include "sim/SimForm.h"
@@ -35,19 +36,13 @@ void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
 
 // Notes when each tick the plan lets through came; a handler may take
 // simulated time.
-struct TickClock : FormEvents {
+struct TickClock : formtest::Recorder {
   TickClock(SimDesktop& d, FormTimer& t) : desk(d), timer(t) {}
-  void OnLoad() override {}
-  void OnButtonClick() override {}
-  void OnCheckBoxClick() override {}
-  void OnMenuClick(Ctl) override {}
   void OnTimer() override {
     if (!timer.Ticked()) return;
     ticks.push_back(desk.Now() - start);
     if (handler) handler();
   }
-  bool OnCloseRequest() override { return false; }
-  void OnUnload() override {}
 
   SimDesktop& desk;
   FormTimer& timer;

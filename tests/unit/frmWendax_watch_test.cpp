@@ -114,7 +114,8 @@ enum class RestPhase {
   AsTheTakeHooksAgain,           // after the rest's last look, just before the hooks
   AfterTheHookOnAThreadThatRan,  // whose reports the platform withholds a while
   AfterTheHookOnANewThread,
-  WithheldLongerThanTheSettle,  // unreported windows late in the settle and after it
+  BurstAfterTheHookOnAThreadThatRan,  // hundreds, all withheld
+  WithheldLongerThanTheSettle,        // unreported windows late in the settle and after it
 };
 
 struct RestEndCase {
@@ -168,6 +169,11 @@ TEST_P(WatchRestEnd, AWindowMadeAsTheRestEndsIsTaken) {
     form.RunFor(WindowWatch::kSettleMs - 4000);
     windows.push_back(AddBrowser());
     form.RunFor(1500);
+  } else if (c.phase == RestPhase::BurstAfterTheHookOnAThreadThatRan) {
+    ASSERT_TRUE(UntilHooked());
+    form.RunFor(200);
+    for (int i = 0; i < 300; ++i) windows.push_back(AddBrowser());
+    form.RunFor(2500);
   } else {
     ASSERT_TRUE(UntilHooked());
     form.RunFor(200);
@@ -185,6 +191,7 @@ const RestEndCase kRestEnds[] = {
     {"AsTheTakeHooksAgain", RestPhase::AsTheTakeHooksAgain},
     {"AfterTheHookOnAThreadThatRan", RestPhase::AfterTheHookOnAThreadThatRan},
     {"AfterTheHookOnANewThread", RestPhase::AfterTheHookOnANewThread},
+    {"BurstAfterTheHookOnAThreadThatRan", RestPhase::BurstAfterTheHookOnAThreadThatRan},
     {"WithheldLongerThanTheSettle", RestPhase::WithheldLongerThanTheSettle},
 };
 

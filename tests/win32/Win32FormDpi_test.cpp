@@ -11,10 +11,6 @@ namespace {
 
 using namespace formtest;
 
-#ifndef WM_DPICHANGED
-#define WM_DPICHANGED 0x02E0
-#endif
-
 struct AwayCase {
   const char* name;
   std::function<void(Win32Form&)> away;
@@ -104,6 +100,74 @@ INSTANTIATE_TEST_SUITE_P(
                  SW_SHOWNORMAL},
         AwayCase{"Hidden", [](Win32Form& f) { f.Hide(); }, SW_SHOWNORMAL}),
     [](const ::testing::TestParamInfo<AwayCase>& info) { return info.param.name; });
+
+// How the caption sits in the button in the button's own font: clear of its
+// border by an average character (four dialog units) at either side and by a
+// quarter of its height above and below.
+struct CaptionRoom {
+  bool clear;
+  LONG height;  // the font's
+};
+
+CaptionRoom RoomOf(HWND button, HFONT font) {
+  const std::wstring caption = Text(button);
+  RECT client;
+  GetClientRect(button, &client);
+  HDC dc = GetDC(button);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE alphabet;
+  GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
+  TEXTMETRICW metrics;
+  GetTextMetricsW(dc, &metrics);
+  RECT text{};
+  DrawTextW(dc, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(button, dc);
+  LOGFONTW lf{};
+  GetObjectW(font, sizeof lf, &lf);
+  const LONG average = (alphabet.cx / 26 + 1) / 2;
+  return {text.right + 2 * average <= client.right &&
+              text.bottom + 2 * (metrics.tmHeight / 4) <= client.bottom,
+          lf.lfHeight};
+}
+
+HFONT FontOf(HWND control) {
+  return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+}
+
+TEST_F(Win32FormTest, TheButtonsCaptionKeepsClearOfItsBorderAtEachDpiInEitherLanguage) {
+  const wchar_t* const german = L"IE Fenster ma&ximieren";
+  const wchar_t* const english = L"Ma&ximize IE Windows";
+  // Each DPI reached with either caption, each caption set at either DPI.
+  const struct {
+    int dpi;
+    const wchar_t* caption;
+  } steps[] = {{96, german}, {96, english}, {144, english}, {144, german},
+               {96, german}, {144, german}, {192, german},  {192, english}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.dpi << " DPI, " << testing::PrintToString(s.caption));
+    RECT place;
+    GetWindowRect(hwnd, &place);
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(s.dpi, s.dpi), reinterpret_cast<LPARAM>(&place));
+    form->SetCaption(Ctl::bMaximiere, s.caption);
+    HWND button = Child(0);
+    const CaptionRoom room = RoomOf(button, FontOf(button));
+    EXPECT_TRUE(room.clear);
+    // No smaller than it must be: the window's own font, or one a pixel
+    // larger would not leave the room.
+    const LONG own = RoomOf(Child(1), FontOf(Child(1))).height;
+    ASSERT_LT(own, 0);
+    if (room.height != own) {
+      EXPECT_GT(room.height, own) << "smaller than the window's font";
+      LOGFONTW lf{};
+      GetObjectW(FontOf(button), sizeof lf, &lf);
+      --lf.lfHeight;
+      HFONT larger = CreateFontIndirectW(&lf);
+      EXPECT_FALSE(RoomOf(button, larger).clear) << "a larger font fits";
+      DeleteObject(larger);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace wendax

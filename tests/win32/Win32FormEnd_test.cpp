@@ -2,60 +2,26 @@
 // WM_QUIT that another program posts ends nothing, the end of a session
 // reaches the logic before its close, and the restart an installer brings
 // is asked of Windows by name at run time.
-#include "win32/Win32Form.h"
-#include "app/Texts.h"
-
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ImportPatch.h"
-#include "WaitUntil.h"
+#include "Win32FormFixture.h"
 
 namespace wendax {
 namespace {
 
-struct Events : FormEvents {
-  std::vector<std::string> calls;
-  bool cancelClose = false;
+using formtest::Win32FormTest;
 
-  void OnLoad() override { calls.push_back("load"); }
-  void OnButtonClick() override { calls.push_back("button"); }
-  void OnCheckBoxClick() override { calls.push_back("checkbox"); }
-  void OnMenuClick(Ctl) override { calls.push_back("menu"); }
-  void OnTimer() override {}
-  bool OnCloseRequest() override {
-    calls.push_back("close");
-    return cancelClose;
-  }
-  void OnUnload() override { calls.push_back("unload"); }
-  void OnSessionEnding(SessionEnd end) override {
-    calls.push_back(end == SessionEnd::CalledOff    ? "called off"
-                    : end == SessionEnd::ProgramEnd ? "program ends"
-                                                    : "session ends");
-  }
-};
-
-class Win32FormEndTest : public ::testing::Test {
+// The real timer runs meanwhile: its ticks are no part of what these record.
+class Win32FormEndTest : public Win32FormTest {
  protected:
   void SetUp() override {
-    form = std::make_unique<Win32Form>(GetModuleHandleW(nullptr), DesignTexts());
-    form->SetEvents(events);
-    ASSERT_TRUE(form->Create());
-    hwnd = form->Handle();
+    events.recordTicks = false;
+    Win32FormTest::SetUp();
   }
-  void TearDown() override {
-    form.reset();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-  }
-
-  Events events;
-  std::unique_ptr<Win32Form> form;
-  HWND hwnd = nullptr;
 };
 
 struct QuitPost {

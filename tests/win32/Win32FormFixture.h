@@ -3,6 +3,7 @@
 #pragma once
 #include "win32/Win32Form.h"
 #include "app/Texts.h"
+#include "FormRecorder.h"
 
 #include <atomic>
 #include <functional>
@@ -13,39 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
 namespace wendax {
 namespace formtest {
-
-struct Recorder : FormEvents {
-  std::vector<std::string> calls;
-  std::vector<Ctl> menuClicks;
-  std::function<void()> onLoad, onCloseRequest, onUnload, onCheckBox;
-  bool cancelClose = false;
-
-  void OnLoad() override { Run("load", onLoad); }
-  void OnButtonClick() override { calls.push_back("button"); }
-  void OnCheckBoxClick() override { Run("checkbox", onCheckBox); }
-  void OnMenuClick(Ctl item) override {
-    calls.push_back("menu");
-    menuClicks.push_back(item);
-  }
-  void OnTimer() override { calls.push_back("timer"); }
-  bool OnCloseRequest() override {
-    Run("close", onCloseRequest);
-    return cancelClose;
-  }
-  void OnUnload() override { Run("unload", onUnload); }
-
-  void Run(const char* name, const std::function<void()>& action) {
-    calls.push_back(name);
-    if (action) action();
-  }
-  int Count(const std::string& name) const {
-    int n = 0;
-    for (const std::string& c : calls) n += c == name;
-    return n;
-  }
-};
 
 inline int ScreenDpi() {
   HDC dc = GetDC(nullptr);

@@ -32,6 +32,7 @@ TEST_F(Win32FormTest, EnterAndSpaceOnTheButtonAndItsAccessKeyClickItEnterElsewhe
       {"Escape on the button", 0, {VK_ESCAPE}, nullptr},
       {"Escape on the check box", 1, {VK_ESCAPE}, nullptr},
   };
+  events.recordTicks = false;  // the real timer may tick between two keys
   form->Load();
   // The window's own loop: the keys go through its dispatch.
   auto run = [&](DWORD ms) {

@@ -11,10 +11,6 @@ namespace {
 
 using namespace formtest;
 
-#ifndef WM_DPICHANGED
-#define WM_DPICHANGED 0x02E0
-#endif
-
 // Memory of this process that a message's lParam can point at.
 class Pages {
  public:

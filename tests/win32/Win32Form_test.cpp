@@ -282,16 +282,17 @@ TEST_F(Win32FormTest, UnloadFromCodeRunsTheSameWayAndACloseDuringTheRequestIsThe
 TEST_F(Win32FormTest, EndOfSessionWritesTheSettingsEvenWhenTheCloseIsCancelled) {
   EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, 0), TRUE);
   SendMessageW(hwnd, WM_ENDSESSION, FALSE, 0);  // the session goes on
-  EXPECT_TRUE(events.calls.empty());
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"session ends", "called off"}));
 
+  events.calls.clear();
   events.cancelClose = true;  // Ctrl held: the close sends the window to the background
   SendMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
-  EXPECT_EQ(events.calls, (std::vector<std::string>{"close", "unload"}));
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"session ends", "close", "unload"}));
 }
 
 TEST_F(Win32FormTest, EndOfSessionUnloadsOnceWhenTheCloseGoesAhead) {
   SendMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
-  EXPECT_EQ(events.calls, (std::vector<std::string>{"close", "unload"}));
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"session ends", "close", "unload"}));
   EXPECT_EQ(form->Handle(), nullptr);
 }
 
