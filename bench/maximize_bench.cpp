@@ -96,10 +96,6 @@ class FlatDesktop : public WindowManager {
   bool IsIconic(Hwnd h) override { return Valid(h) && windows_[Index(h)].minimized; }
   bool IsWindowVisible(Hwnd h) override { return Valid(h); }
   bool IsZoomed(Hwnd h) override { return Valid(h) && !windows_[Index(h)].minimized; }
-  bool GetLastInputInfo(std::uint32_t* time) override {
-    *time = 0;
-    return true;
-  }
   bool ShowWindowAsync(Hwnd h, int) override {
     ++shows;
     return Valid(h);

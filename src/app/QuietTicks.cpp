@@ -26,8 +26,11 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete) {
   // An overflow is what the walk is for.
   plan.walk =
       starting || pending_ || !complete || !asked_.empty() || ready || !plan.cycle.again.empty();
+  // The user's acts are heard from before a maximize, for as long as the
+  // window is looked at.
+  if (acts_ && (plan.walk || !maximized_.empty())) acts_->Start();
   plan.cycle.holding = true;
-  const std::uint32_t now = wm_.GetTickCount();
+  const std::uint32_t now = planned_ = wm_.GetTickCount();
   for (const Watched& w : watched_)
     if (!Held(w, now)) plan.cycle.holdOver.push_back(w.h);  // in the order of the handles
   plan.cycle.askedBefore = asked_;
@@ -37,13 +40,12 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete) {
 TimerPace QuietTicks::Learn(const CycleReport& report) {
   for (const MetWindow& left : report.left)
     if (Find(left.h) == watched_.end()) Watch(left.h, left.cls, left.at);
-  for (const MetWindow& m : report.maximized) {
-    const auto same = std::find_if(maximized_.begin(), maximized_.end(),
-                                   [&](const Maximized& x) { return x.h == m.h; });
-    if (same != maximized_.end())
-      maximized_.erase(same);  // maximized once more: not again
+  for (Hwnd h : report.maximized) {
+    if (!acts_) break;  // nothing tells the user's restore from its program's
+    if (Maximized* same = FindMaximized(h))
+      same->done = true;  // maximized once more: not again
     else
-      maximized_.push_back(Maximized{m.h, m.at, false});
+      maximized_.push_back(Maximized{h, planned_, false, false});  // no later than this
   }
   if (report.walked) {
     pending_ = !report.complete || firstWalk_;
@@ -62,6 +64,7 @@ TimerPace QuietTicks::Learn(const CycleReport& report) {
   watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
                                 [this](const Watched& w) { return wendax_.IsHandled(w.h); }),
                  watched_.end());
+  if (acts_ && maximized_.empty()) acts_->Stop();
   if (CanSleep()) return TimerPace::Paused;
   // Windows noted while the walks waited for an answer have woken nothing.
   return Holding() || noteWaiting_ ? TimerPace::Soon : TimerPace::Steady;
@@ -72,27 +75,22 @@ bool QuietTicks::CanSleep() {
          maximized_.empty() && !watch_.WatchesBelow();
 }
 
-// A window a cycle maximized that is normal and shown again, with no input
-// from the user since that maximize, was placed so by its own program: its
-// first show, or a placement of its own. A user's restore comes with input,
-// and is left alone for good, as is whatever happens past kPlacedAgainMs.
+// A window a cycle maximized that is normal and shown again, with no act of
+// the user since that maximize, was placed so by its own program: its first
+// show, or a placement of its own. A user's restore comes with an act, and is
+// left alone for good, as is whatever happens past kPlacedAgainMs.
 void QuietTicks::PlacedAgain(std::vector<Hwnd>* again) {
-  if (maximized_.empty()) return;
   const std::uint32_t now = wm_.GetTickCount();
-  std::uint32_t input = 0;
-  const bool knowsInput = wm_.GetLastInputInfo(&input);
   std::uint32_t waited = 0;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < maximized_.size(); ++i) {
     Maximized m = maximized_[i];
-    // Input in the millisecond of the maximize may have come after it.
-    if (!knowsInput || static_cast<std::int32_t>(input - m.at) >= 0 || now - m.at >= kPlacedAgainMs)
-      continue;
-    if (PlacedNormal(&m, &waited)) again->push_back(m.h);
+    // An act in the millisecond of the maximize may have come after it.
+    if (m.done || now - m.at >= kPlacedAgainMs || !acts_ || acts_->ActedSince(m.at)) continue;
+    if (PlacedNormal(&m, &waited)) SortedAdd(again, m.h);
     maximized_[kept++] = m;
   }
   maximized_.resize(kept);
-  std::sort(again->begin(), again->end());
 }
 
 // A window not seen maximized since may still have its maximize waiting for
@@ -120,6 +118,12 @@ void QuietTicks::OnWindowNoted() {
   if (!noteWaiting_) notedAt_ = wm_.GetTickCount();
   noteWaiting_ = true;
   if (wake_) wake_(wakeContext_);
+}
+
+QuietTicks::Maximized* QuietTicks::FindMaximized(Hwnd h) {
+  for (Maximized& m : maximized_)
+    if (m.h == h) return &m;
+  return nullptr;
 }
 
 bool QuietTicks::Held(const Watched& w, std::uint32_t now) {
@@ -162,9 +166,8 @@ void QuietTicks::Note(const std::vector<Hwnd>& noted) {
   for (Hwnd h : noted) {
     // A new window that took the handle of one maximized lately: one seen
     // maximized since. (A walk may maximize a window before its note comes.)
-    maximized_.erase(std::remove_if(maximized_.begin(), maximized_.end(),
-                                    [h](const Maximized& m) { return m.h == h && m.seen; }),
-                     maximized_.end());
+    Maximized* old = FindMaximized(h);
+    if (old && old->seen) old->done = true;
     if (wendax_.IsHandled(h)) continue;
     cursor.hWnd(h);
     const BrowserClass cls = ClassOf(text_, cursor.Class());  // none when gone again

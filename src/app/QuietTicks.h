@@ -17,6 +17,7 @@
 #include "browser/Cycle.h"
 #include "browser/clsWendax.h"
 #include "platform/TextApi.h"
+#include "platform/UserActs.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowWatch.h"
 
@@ -50,6 +51,9 @@ class QuietTicks : public WindowWatch::Listener {
   /// since the notes were taken, the next tick comes soon.
   TimerPace Learn(const CycleReport& report);
 
+  /// Who tells of the user's acts at the keyboard and the mouse; nullptr:
+  /// nobody, and no window is maximized a second time.
+  void SetUserActs(UserActs* acts) { acts_ = acts; }
   /// What brings the next tick forward; called with context for each window
   /// noted.
   void SetWake(void (*wake)(void* context), void* context) {
@@ -80,7 +84,9 @@ class QuietTicks : public WindowWatch::Listener {
     Hwnd h;
     std::uint32_t at;
     bool seen;  // seen maximized since: that maximize was carried out
+    bool done;  // looked at no more: maximized again, or its handle taken
   };
+  Maximized* FindMaximized(Hwnd h);
   /// Whether some watched window is still held.
   bool Holding();
   /// Adds to again the windows a cycle maximized lately that their own
@@ -94,6 +100,7 @@ class QuietTicks : public WindowWatch::Listener {
   bool CanSleep();
 
   WindowWatch& watch_;
+  UserActs* acts_ = nullptr;
   WindowManager& wm_;
   const TextApi& text_;
   const clsWendax& wendax_;
@@ -104,9 +111,11 @@ class QuietTicks : public WindowWatch::Listener {
   bool pending_ = false;      // the last walk left windows unseen
   bool noteWaiting_ = false;  // a window was noted since the last take, at
   std::uint32_t notedAt_ = 0;
-  std::vector<Watched> watched_;      // sorted by handle
-  std::vector<Hwnd> asked_;           // asked to close, not yet taken; sorted
-  std::vector<Maximized> maximized_;  // by a cycle within kPlacedAgainMs, not yet again
+  std::vector<Watched> watched_;  // sorted by handle
+  std::vector<Hwnd> asked_;       // asked to close, not yet taken; sorted
+  std::vector<Maximized> maximized_;
+  std::uint32_t planned_ =
+      0;  // when the last plan was made  // by a cycle within kPlacedAgainMs, not yet again
 };
 
 }  // namespace wendax

@@ -51,9 +51,9 @@ struct CycleReport {
   /// whose caption does not name the browser yet, or one the advert walk did
   /// not judge; in the order met.
   std::vector<MetWindow> left;
-  std::vector<MetWindow> maximized;  // in the order maximized
-  bool walked = false;               // the maximize walk ran
-  bool complete = false;             // ... and reached the end of the Z-order
+  std::vector<Hwnd> maximized;  // sorted
+  bool walked = false;          // the maximize walk ran
+  bool complete = false;        // ... and reached the end of the Z-order
 };
 
 }  // namespace wendax

@@ -70,7 +70,7 @@ void clsWendax::Maximize(bool inHintergrund, const CyclePlan& plan, CycleReport*
         // Recorded before the wait below, so that a pass nested in it (a
         // click handled meanwhile) leaves the window alone.
         if (!handled) AddHandled(h);
-        if (report) report->maximized.push_back(MetWindow{h, cls, wm_.GetTickCount()});
+        if (report) SortedAdd(&report->maximized, h);
         if (inHintergrund) {
           PushToBottom(wm_, text_, ui_, h);
           break;  // the walk ends below it, before the windows that may follow
@@ -116,9 +116,7 @@ void clsWendax::Leave(CycleReport* report, Hwnd h, BrowserClass cls) {
 
 // Once: a walk may meet a window twice when the Z-order changes under it.
 bool clsWendax::Again(const CyclePlan& plan, const CycleReport* report, Hwnd h) {
-  if (!report || !SortedHas(plan.again, h)) return false;
-  return std::none_of(report->maximized.begin(), report->maximized.end(),
-                      [h](const MetWindow& m) { return m.h == h; });
+  return report && SortedHas(plan.again, h) && !SortedHas(report->maximized, h);
 }
 
 bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {

@@ -29,9 +29,6 @@ class WindowManager {
   virtual bool IsWindowVisible(Hwnd hwnd) = 0;
   /// Non-zero when maximized (not while minimized, whatever it restores to).
   virtual bool IsZoomed(Hwnd hwnd) = 0;
-  /// When the session last had input from the keyboard or the mouse, on the
-  /// clock GetTickCount reads; false when the platform cannot tell.
-  virtual bool GetLastInputInfo(std::uint32_t* time) = 0;
   /// ShowWindow that returns at once; the window's thread shows the window
   /// when it runs (again). The program has no use for the waiting form.
   virtual bool ShowWindowAsync(Hwnd hwnd, int cmdShow) = 0;

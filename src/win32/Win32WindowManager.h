@@ -15,7 +15,6 @@ class Win32WindowManager : public WindowManager {
   bool IsIconic(Hwnd hwnd) override;
   bool IsWindowVisible(Hwnd hwnd) override;
   bool IsZoomed(Hwnd hwnd) override;
-  bool GetLastInputInfo(std::uint32_t* time) override;
   bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/TextApi.h"
+#include "platform/UserActs.h"
 #include "platform/Types.h"
 #include "platform/WindowManager.h"
 #include "watch/WatchCore.h"
@@ -32,6 +33,8 @@ class DesktopBackend {
   virtual WindowManager& Wm() = 0;
   /// The creation watch over the same desktop.
   virtual WatchCore& Watch() = 0;
+  /// What the user does at the keyboard and the mouse of that desktop.
+  virtual UserActs& Acts() = 0;
   virtual const TextApi& Text() = 0;
 
   /// Opens a window of another process at the top of the Z-order.

@@ -241,10 +241,15 @@ TEST_F(DesktopContract, MaximizeTakesBrowserWindowsOnce) {
 }
 
 // What tells a program's placing of its window from the user's: whether the
-// window is maximized now, and when the user last gave input.
-TEST_F(DesktopContract, ZoomedStateAndTheUsersLastInput) {
+// window is maximized now, and whether the user acted since a moment. A
+// window's change is no act of the user (Wine counts it as input).
+TEST_F(DesktopContract, ZoomedStateAndTheUsersActs) {
   WindowManager& wm = backend->Wm();
+  UserActs& acts = backend->Acts();
   const Hwnd h = Open("IEFrame", "Seite");
+  ASSERT_TRUE(acts.Start());
+  backend->Pump(50);
+  const std::uint32_t before = wm.GetTickCount();
   EXPECT_FALSE(wm.IsZoomed(h));
   wendax.Maximize(false);
   ASSERT_TRUE(backend->IsMaximized(h));
@@ -252,19 +257,15 @@ TEST_F(DesktopContract, ZoomedStateAndTheUsersLastInput) {
   backend->Restore(h);
   EXPECT_FALSE(wm.IsZoomed(h));
   EXPECT_FALSE(wm.IsZoomed(0));
+  backend->Pump(100);  // the hooks hear what came meanwhile
+  EXPECT_FALSE(acts.ActedSince(before)) << "a window's change is no act of the user";
 
-  std::uint32_t last = 0;
-  ASSERT_TRUE(wm.GetLastInputInfo(&last));
-  const std::uint32_t before = wm.GetTickCount();
-  EXPECT_LE(static_cast<std::int32_t>(last - before), 0) << "no input from the future";
   backend->UserInput();
-  bool seen = false;
-  for (int i = 0; i < 100 && !seen; ++i) {
-    ASSERT_TRUE(wm.GetLastInputInfo(&last));
-    seen = static_cast<std::int32_t>(last - before) >= 0;
-    if (!seen) backend->Pump(20);
-  }
-  EXPECT_TRUE(seen) << "last input " << last << ", the input came after " << before;
+  bool heard = false;
+  for (int i = 0; i < 100 && !(heard = acts.ActedSince(before)); ++i) backend->Pump(20);
+  EXPECT_TRUE(heard);
+  acts.Stop();
+  EXPECT_TRUE(acts.ActedSince(wm.GetTickCount())) << "not hearing, nothing tells";
 }
 
 // Each pass ends below the window it pushed to the bottom.

@@ -32,16 +32,11 @@ class Placed : public WendaxTest, public testing::WithParamInterface<Placing> {
     std::sscanf(Browser("count " + std::to_string(HandleToLong(h))).c_str(), "maximized=%d", &n);
     return n;
   }
-  /// As a user does it: a key pressed and released (it comes as input of
-  /// the session), then the window given its normal size back.
-  static void UserRestores(HWND h) {
-    INPUT keys[2] = {};
-    for (INPUT& key : keys) {
-      key.type = INPUT_KEYBOARD;
-      key.ki.wVk = VK_F24;
-    }
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
+  /// As a user does it: an act at the keyboard, which Wendax hears, then
+  /// the window given its normal size back.
+  void UserRestores(HWND h) {
+    ASSERT_TRUE(probe::UserAct());
+    ASSERT_TRUE(probe::Answers(wendax, 1000));
     ShowWindow(h, SW_RESTORE);
   }
   /// Waits until Wendax's timer has ticked n more times.

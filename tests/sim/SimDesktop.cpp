@@ -325,12 +325,6 @@ bool SimDesktop::IsZoomed(Hwnd hwnd) {
   return w && w->maximized && !w->minimized;
 }
 
-bool SimDesktop::GetLastInputInfo(std::uint32_t* time) {
-  Record("GetLastInputInfo", 0);
-  *time = lastInput_;
-  return true;
-}
-
 bool SimDesktop::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   Record("ShowWindowAsync", hwnd, cmdShow);
   SimWindow* w = Find(hwnd);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/UserActs.h"
 #include "platform/WindowManager.h"
 #include "platform/WatchPlatform.h"
 
@@ -103,7 +104,7 @@ struct SimCall {
   std::intptr_t a = 0, b = 0;
 };
 
-class SimDesktop : public WindowManager, public WatchPlatform {
+class SimDesktop : public WindowManager, public WatchPlatform, public UserActs {
  public:
   static constexpr std::uint32_t kOwnProcess = 1000;
   static constexpr Hwnd kDesktop = 0x10010;
@@ -168,8 +169,10 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   void SetStaleAfterRehook(unsigned ms) { staleMs_ = ms; }
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
-  /// The user presses a key or moves the mouse now.
+  /// The user presses a key or a mouse button, or moves the mouse, now.
   void UserInput() { lastInput_ = now_; }
+  /// Whether the user's acts are heard.
+  bool Hearing() const { return hearing_; }
   /// Names are kept in Unicode, as Windows keeps them; a narrow one is read
   /// in the code page (Windows-1252). The A calls hand them out converted,
   /// '?' for what the code page lacks.
@@ -210,7 +213,15 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   bool IsIconic(Hwnd hwnd) override;
   bool IsWindowVisible(Hwnd hwnd) override;
   bool IsZoomed(Hwnd hwnd) override;
-  bool GetLastInputInfo(std::uint32_t* time) override;
+  // UserActs
+  bool Start() override {
+    hearing_ = true;
+    return true;
+  }
+  void Stop() override { hearing_ = false; }
+  bool ActedSince(std::uint32_t time) override {
+    return !hearing_ || static_cast<std::int32_t>(lastInput_ - time) >= 0;
+  }
   bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;
@@ -267,6 +278,7 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   std::vector<Queued> queued_;
   std::map<int, bool> keysDown_;
   std::uint32_t lastInput_ = 0;  // none since the system started
+  bool hearing_ = false;
   std::map<std::intptr_t, std::wstring> modules_;
   std::map<std::wstring, std::uint32_t> files_;  // by the lower-case path
   std::vector<SimCall> calls_;

@@ -21,6 +21,7 @@ namespace {
 /// form makes it: the watch's notes taken once, the plan, the walk, what it met.
 template <class Desktop = SimDesktop>
 struct Planned : BrowserWorld<Desktop> {
+  Planned() { quiet.SetUserActs(&this->desk); }
   TickPlan Plan() {
     std::vector<Hwnd> noted;
     const bool complete = watch.Take(&noted);

@@ -175,7 +175,7 @@ void UserRestores(MissedTest& t, Hwnd h) {
   t.desk.UserInput();
   t.desk.Window(h).maximized = false;
 }
-void UserTypes(MissedTest& t, Hwnd) { t.desk.UserInput(); }
+void UserActs(MissedTest& t, Hwnd) { t.desk.UserInput(); }
 void ThreadRuns(MissedTest& t, Hwnd h) {
   t.desk.Window(h).hung = false;
   t.desk.Settle();  // what was asked of it meanwhile
@@ -194,16 +194,16 @@ const Placing kPlacings[] = {
      2,
      false},
     {"RestoredByTheUser", false, false, {{500, UserRestores}}, 1, false},
-    {"ShownNormalAfterTheUserTyped",
+    {"ShownNormalAfterTheUserActed",
      true,
      false,
-     {{200, UserTypes}, {1500, ProgramPlacesNormal}},
+     {{200, UserActs}, {1500, ProgramPlacesNormal}},
      1,
      false},
-    {"TheUserTypedOnlyAfterItWasMaximizedAgain",
+    {"TheUserActedOnlyAfterItWasMaximizedAgain",
      false,
      false,
-     {{300, ProgramPlacesNormal}, {1600, UserTypes}},
+     {{300, ProgramPlacesNormal}, {1600, UserActs}},
      2,
      true},
     {"HiddenAndShownNormalAgain",

@@ -30,7 +30,10 @@ struct CountedWatch : WatchCore {
 };
 
 struct FormWorld {
-  FormWorld() { form.Attach(frm); }
+  FormWorld() {
+    form.Attach(frm);
+    frm.SetUserActs(&desk);
+  }
 
   /// A browser window below the windows already there.
   Hwnd AddBrowser(const char* caption = "Startseite - Microsoft Internet Explorer") {

@@ -21,6 +21,7 @@ class SimDesktopBackend : public DesktopBackend {
 
   WindowManager& Wm() override { return desk_; }
   WatchCore& Watch() override { return watch_; }
+  UserActs& Acts() override { return desk_; }
   const TextApi& Text() override { return text_; }
 
   Hwnd Open(const FakeWindow& desc) override {

@@ -8,6 +8,7 @@
 
 #include "WaitUntil.h"
 #include "win32/Win32Text.h"
+#include "win32/Win32UserActs.h"
 #include "win32/Win32WindowManager.h"
 #include "win32/Win32WindowWatch.h"
 
@@ -65,6 +66,7 @@ class Win32DesktopBackend : public DesktopBackend {
 
   WindowManager& Wm() override { return wm_; }
   WatchCore& Watch() override { return watch_; }
+  UserActs& Acts() override { return acts_; }
   const TextApi& Text() override { return text_; }
 
   Hwnd Open(const FakeWindow& desc) override {
@@ -263,6 +265,7 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   Win32WindowManager wm_;
+  Win32UserActs acts_;
   Win32WindowWatch watchPlatform_;
   WatchCore watch_{watchPlatform_};
   Win32Text text_;

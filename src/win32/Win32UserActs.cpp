@@ -1,0 +1,63 @@
+#include "win32/Win32UserActs.h"
+
+#include <windows.h>
+
+namespace wendax {
+
+namespace {
+
+// The hooks' procedures are plain functions: what they hear is kept here.
+HHOOK g_keys = nullptr;
+HHOOK g_mouse = nullptr;
+DWORD g_last = 0;
+bool g_acted = false;
+POINT g_at = {};
+
+void Acted() {
+  g_last = GetTickCount();
+  g_acted = true;
+}
+
+LRESULT CALLBACK OnKey(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) Acted();
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A move to where the pointer is comes when a window changes under it (Wine).
+LRESULT CALLBACK OnMouse(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+    if (wParam != WM_MOUSEMOVE || m->pt.x != g_at.x || m->pt.y != g_at.y) Acted();
+    g_at = m->pt;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+bool Win32UserActs::Start() {
+  if (g_keys) return true;
+  const HINSTANCE self = GetModuleHandleW(nullptr);
+  g_keys = SetWindowsHookExW(WH_KEYBOARD_LL, OnKey, self, 0);
+  g_mouse = SetWindowsHookExW(WH_MOUSE_LL, OnMouse, self, 0);
+  if (!g_keys || !g_mouse) {
+    Stop();
+    return false;
+  }
+  g_acted = false;
+  if (!GetCursorPos(&g_at)) g_at = POINT{};
+  return true;
+}
+
+void Win32UserActs::Stop() {
+  if (g_keys) UnhookWindowsHookEx(g_keys);
+  if (g_mouse) UnhookWindowsHookEx(g_mouse);
+  g_keys = g_mouse = nullptr;
+}
+
+bool Win32UserActs::ActedSince(std::uint32_t time) {
+  if (!g_keys) return true;
+  return g_acted && static_cast<std::int32_t>(g_last - time) >= 0;
+}
+
+}  // namespace wendax
