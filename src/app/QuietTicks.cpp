@@ -53,12 +53,9 @@ TimerPace QuietTicks::Learn(const CycleReport& report) {
     // A window asked again by no cycle, and taken by the next one: one that
     // stayed after it was asked is kept for that cycle only.
     std::vector<Hwnd> asked = report.asked;
-    clsWindowList cursor(wm_, text_);
-    for (Hwnd h : asked_) {
-      if (wendax_.IsHandled(h)) continue;
-      cursor.hWnd(h);
-      if (!cursor.Class().empty()) SortedAdd(&asked, h);  // not reached, and still there
-    }
+    for (Hwnd h : asked_)
+      if (!wendax_.IsHandled(h) && ClassNow(h) != BrowserClass::None)
+        SortedAdd(&asked, h);  // not reached, and still there
     asked_.swap(asked);
   }
   watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
@@ -120,6 +117,12 @@ void QuietTicks::OnWindowNoted() {
   if (wake_) wake_(wakeContext_);
 }
 
+BrowserClass QuietTicks::ClassNow(Hwnd h) {
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(h);
+  return ClassOf(text_, cursor.Class());
+}
+
 QuietTicks::Maximized* QuietTicks::FindMaximized(Hwnd h) {
   for (Maximized& m : maximized_)
     if (m.h == h) return &m;
@@ -170,7 +173,7 @@ void QuietTicks::Note(const std::vector<Hwnd>& noted) {
     if (old && old->seen) old->done = true;
     if (wendax_.IsHandled(h)) continue;
     cursor.hWnd(h);
-    const BrowserClass cls = ClassOf(text_, cursor.Class());  // none when gone again
+    const BrowserClass cls = ClassNow(h);  // none when gone again
     const auto same = Find(h);
     if (same != watched_.end() && same->cls == cls) continue;
     if (same != watched_.end()) watched_.erase(same);
@@ -194,7 +197,7 @@ bool QuietTicks::CheckWatched() {
     cursor.hWnd(w.h);
     if (!cursor.Minimized()) {
       // Restored, renamed, or gone (a window that is gone has no class).
-      if (ClassOf(text_, cursor.Class()) != w.cls) continue;
+      if (ClassNow(w.h) != w.cls) continue;
       if ((w.cls == BrowserClass::Frame ||
            KindOf(text_, w.cls, cursor.Caption(), wendax_.m_IE5Titel) == BrowserKind::Browser) &&
           !(Held(w, now) && !cursor.Visible()))

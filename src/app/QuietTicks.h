@@ -87,6 +87,8 @@ class QuietTicks : public WindowWatch::Listener {
     bool done;  // looked at no more: maximized again, or its handle taken
   };
   Maximized* FindMaximized(Hwnd h);
+  /// Its browser class as it is now: None for another class, or when gone.
+  BrowserClass ClassNow(Hwnd h);
   /// Whether some watched window is still held.
   bool Holding();
   /// Adds to again the windows a cycle maximized lately that their own

@@ -12,6 +12,7 @@ HHOOK g_mouse = nullptr;
 DWORD g_last = 0;
 bool g_acted = false;
 POINT g_at = {};
+bool g_placed = false;  // g_at holds where the pointer is
 
 void Acted() {
   g_last = GetTickCount();
@@ -27,8 +28,10 @@ LRESULT CALLBACK OnKey(int code, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK OnMouse(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-    if (wParam != WM_MOUSEMOVE || m->pt.x != g_at.x || m->pt.y != g_at.y) Acted();
+    // The first move after the start only tells where the pointer is.
+    if (wParam != WM_MOUSEMOVE || (g_placed && (m->pt.x != g_at.x || m->pt.y != g_at.y))) Acted();
     g_at = m->pt;
+    g_placed = true;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -44,8 +47,7 @@ bool Win32UserActs::Start() {
     Stop();
     return false;
   }
-  g_acted = false;
-  if (!GetCursorPos(&g_at)) g_at = POINT{};
+  g_acted = g_placed = false;
   return true;
 }
 
