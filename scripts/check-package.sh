@@ -67,8 +67,9 @@ if machine(exe) != (0x8664 if system == "win64" else 0x14C):
 
 # Small, and nothing but the system's DLLs beside it: a static, an exception or
 # a printf that drags the C++ runtime's heavy parts back in shows here.
-# (About 91 KB for 32-bit and 121 KB for 64-bit, of which 20 KB is the icon's
-# six images; the exception runtime alone adds some 70 KB.)
+# (About 85 KB for 32-bit and 91 KB for 64-bit, of which 20 KB is the icon's
+# six images; the exception runtime alone adds some 70 KB. The build holds
+# wendax.exe to the same limit, cmake/ExeSize.cmake.)
 limit = (128 if system == "win64" else 100) * 1024
 if len(exe) > limit:
     fail(f"wendax.exe has grown to {len(exe)} bytes (at most {limit})")

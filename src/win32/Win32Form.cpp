@@ -27,19 +27,10 @@ Win32Form::~Win32Form() {
 }
 
 bool Win32Form::Create() {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = WindowProc;
   wc.hInstance = instance_;
-  wc.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
-                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                                           LR_SHARED));
-  wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
@@ -67,19 +58,21 @@ bool Win32Form::Create() {
 void Win32Form::Load(int cmdShow) {
   if (events_) events_->OnLoad();
   loaded_ = true;
-  if (!hwnd_ || hiddenByLoad_) return;  // a background start never shows up
-  switch (hiddenState_) {
-    case WindowState::Minimized:
-      ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
-      break;
-    case WindowState::Maximized:
-      ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
-      break;
-    case WindowState::Normal:
-      ShowWindow(hwnd_, cmdShow);
-      break;
+  if (hwnd_ && !hiddenByLoad_) {  // a background start never shows up
+    switch (hiddenState_) {
+      case WindowState::Minimized:
+        ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+        break;
+      case WindowState::Maximized:
+        ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+        break;
+      case WindowState::Normal:
+        ShowWindow(hwnd_, cmdShow);
+        break;
+    }
+    UpdateWindow(hwnd_);
   }
-  UpdateWindow(hwnd_);
+  CreateToolTips();
 }
 
 void Win32Form::Unload() {

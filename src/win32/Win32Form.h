@@ -31,12 +31,13 @@ class Win32Form final : public FormHost {
 
   /// Who hears the window's events; set before Create.
   void SetEvents(FormEvents& events) { events_ = &events; }
-  /// Creates the window hidden, with its controls, menu, tool tips and a
-  /// running timer. False when the window could not be made.
+  /// Creates the window hidden, with its controls, menu, icons and a running
+  /// timer. False when the window could not be made.
   bool Create();
   /// Runs the load handling, then shows the window for the first time, as the
   /// load left it: minimized if it minimized it, not at all if it hid or
-  /// unloaded it. cmdShow is how the launcher asked for a normal window.
+  /// unloaded it, and then makes the tool tips. cmdShow is how the launcher
+  /// asked for a normal window.
   void Load(int cmdShow = SW_SHOWNORMAL);
   /// Runs the message loop until the window is gone and returns the exit
   /// code of its WM_QUIT. Another program's WM_QUIT is dropped.
@@ -100,8 +101,10 @@ class Win32Form final : public FormHost {
   void Dispatch(MSG& msg);
 
   HMENU CreateMenuBar();
-  /// The tool tip window, then the controls in their tab order.
+  /// The controls in their tab order.
   void CreateControls();
+  /// The tool tip window, with the texts set so far.
+  void CreateToolTips();
   const ControlText& DesignText(Ctl ctl) const;
   HWND CreateControl(int id, const ControlText& text, DWORD style);
   /// Sizes the window for its DPI, at topLeft (screen pixels) when given, and
@@ -127,6 +130,7 @@ class Win32Form final : public FormHost {
   HWND button_ = nullptr;
   HWND checkBox_ = nullptr;
   HWND toolTip_ = nullptr;
+  std::wstring toolTips_[2];  // button, check box: kept until the tool tip window is made
   HWND lastFocus_ = nullptr;
   HMENU menuBar_ = nullptr;
   HMENU menu_ = nullptr;

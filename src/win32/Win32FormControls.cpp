@@ -73,26 +73,35 @@ HMENU Win32Form::CreateMenuBar() {
 }
 
 void Win32Form::CreateControls() {
-  // Not owned by the window: Wine then drops the window's own topmost changes
-  // (SetWindowPos moves owned pop-ups along and loses the insert-after).
-  toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, nullptr);
   // Creation order is the tab order.
   button_ = CreateControl(kButtonId, DesignText(Ctl::bMaximiere), BS_PUSHBUTTON);
   checkBox_ = CreateControl(kCheckBoxId, DesignText(Ctl::oAutomatisch), BS_AUTOCHECKBOX);
 }
 
 HWND Win32Form::CreateControl(int id, const ControlText& text, DWORD style) {
-  HWND control =
-      CreateWindowExW(0, L"BUTTON", text.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0,
-                      0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}), instance_, nullptr);
-  TTTOOLINFOW info;
-  FillToolInfo(info, control);
-  info.uFlags |= TTF_SUBCLASS;  // the tool tip watches the mouse over the control itself
-  info.lpszText = const_cast<wchar_t*>(text.toolTip ? text.toolTip : L"");
-  SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-  return control;
+  if (text.toolTip) toolTips_[id - kButtonId] = text.toolTip;
+  return CreateWindowExW(0, L"BUTTON", text.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0,
+                         0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}), instance_, nullptr);
+}
+
+// Nobody can hover over a control before the window is on the screen, so the
+// tool tips are made after the first showing, with the texts set until then.
+void Win32Form::CreateToolTips() {
+  if (!hwnd_ || toolTip_) return;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  // Not owned by the window: Wine then drops the window's own topmost changes
+  // (SetWindowPos moves owned pop-ups along and loses the insert-after).
+  toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, nullptr);
+  for (HWND control : {button_, checkBox_}) {
+    TTTOOLINFOW info;
+    FillToolInfo(info, control);
+    info.uFlags |= TTF_SUBCLASS;  // the tool tip watches the mouse over the control itself
+    info.lpszText = const_cast<wchar_t*>(toolTips_[control == checkBox_].c_str());
+    SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  }
 }
 
 void Win32Form::FillToolInfo(TTTOOLINFOW& info, HWND control) const {
@@ -173,7 +182,8 @@ void Win32Form::SetCaption(Ctl ctl, const std::wstring& text) {
 
 std::wstring Win32Form::ToolTip(Ctl ctl) const {
   HWND control = ControlWindow(ctl);
-  if (!control || !toolTip_) return std::wstring();
+  if (!control) return std::wstring();
+  if (!toolTip_) return toolTips_[control == checkBox_];
   wchar_t buffer[512] = L"";
   TTTOOLINFOW info;
   FillToolInfo(info, control);
@@ -184,7 +194,11 @@ std::wstring Win32Form::ToolTip(Ctl ctl) const {
 
 void Win32Form::SetToolTip(Ctl ctl, const std::wstring& text) {
   HWND control = ControlWindow(ctl);
-  if (!control || !toolTip_) return;
+  if (!control) return;
+  if (!toolTip_) {
+    toolTips_[control == checkBox_] = text;
+    return;
+  }
   TTTOOLINFOW info;
   FillToolInfo(info, control);
   info.lpszText = const_cast<wchar_t*>(text.c_str());

@@ -71,7 +71,7 @@ void Win32Form::UpdateIcons() {
     const int size = MulDiv(GetSystemMetrics(metrics[which]), dpi_, SystemDpi());
     HICON icon = static_cast<HICON>(
         LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, size, size, 0));
-    if (!icon) continue;  // the class's icons stay
+    if (!icon) continue;  // the ones it has stay
     SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
     if (icons_[which]) DestroyIcon(icons_[which]);
     icons_[which] = icon;

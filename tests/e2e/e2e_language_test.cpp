@@ -45,6 +45,20 @@ TEST_F(Languages, TheMenuSwitchesEveryTextToEnglishAndBack) {
   }
 }
 
+TEST_F(Languages, AStoredEnglishStartsWithEnglishToolTipsThatSwitchToGerman) {
+  SeedSetting(L"Language", L"1");
+  ASSERT_TRUE(StartWendax());
+  {
+    SCOPED_TRACE("English from the start");
+    ExpectTexts(wendax, kEnglish);
+  }
+  {
+    SCOPED_TRACE("German after the switch");
+    ASSERT_TRUE(probe::ClickMenu(wendax, kEnglish.language));
+    ExpectTexts(wendax, kGerman);
+  }
+}
+
 struct InfoTexts {
   const wchar_t* credit;  // the start of line 2
   const wchar_t* more;

@@ -321,10 +321,13 @@ class HostileMessages : public WendaxTest, public testing::WithParamInterface<Gr
     button_ = probe::Button(window_);
     checkBox_ = probe::CheckBox(window_);
     toolTip_ = nullptr;
-    for (HWND h : probe::TopLevelWindows())
-      if (probe::ProcessOf(h) == probe::ProcessOf(window_) &&
-          probe::ClassName(h) == TOOLTIPS_CLASSW)
-        toolTip_ = h;
+    probe::WaitUntil([&] {  // made once the window is on the screen
+      for (HWND h : probe::TopLevelWindows())
+        if (probe::ProcessOf(h) == probe::ProcessOf(window_) &&
+            probe::ClassName(h) == TOOLTIPS_CLASSW)
+          toolTip_ = h;
+      return toolTip_ != nullptr;
+    });
     memory_.reset(new RemoteMemory(window_));
     return button_ && checkBox_ && toolTip_ && memory_->ok();
   }

@@ -389,9 +389,18 @@ std::vector<std::wstring> ReadRestartLog(const std::wstring& log) {
 }
 
 std::wstring ToolTipOf(HWND control) {
-  for (const ToolTip& t : ReadToolTips(control))
-    if (t.tool == control) return t.text;
-  return L"";
+  // The tool tips are made once the window is on the screen.
+  std::wstring text;
+  bool found = false;
+  WaitUntil([&] {
+    for (const ToolTip& t : ReadToolTips(control))
+      if (t.tool == control) {
+        text = t.text;
+        found = true;
+      }
+    return found;
+  });
+  return text;
 }
 
 // ---- the Ctrl key

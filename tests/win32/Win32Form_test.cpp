@@ -429,6 +429,7 @@ BOOL CALLBACK CountWindow(HWND, LPARAM count) {
 }
 
 TEST_F(Win32FormTest, TheWindowTakesItsToolTipsAlongWhenItGoes) {
+  form->Load();
   int before = 0;
   EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&before));
   EXPECT_GE(before, 2);  // the window and its tool tip window
@@ -436,6 +437,48 @@ TEST_F(Win32FormTest, TheWindowTakesItsToolTipsAlongWhenItGoes) {
   int after = 0;
   EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&after));
   EXPECT_EQ(after, 0);
+}
+
+BOOL CALLBACK FindToolTipWindow(HWND h, LPARAM found) {
+  wchar_t cls[64] = L"";
+  GetClassNameW(h, cls, 64);
+  if (lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0) *reinterpret_cast<HWND*>(found) = h;
+  return TRUE;
+}
+
+// What the tool tip window itself shows for the control.
+std::wstring ShownTip(HWND tip, HWND owner, HWND control) {
+  wchar_t buffer[512] = L"";
+  TTTOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;
+  info.uFlags = TTF_IDISHWND;
+  info.hwnd = owner;
+  info.uId = reinterpret_cast<UINT_PTR>(control);
+  info.lpszText = buffer;
+  SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&info));
+  return buffer;
+}
+
+// Tool tips set during the load, as a restored language sets them, are the
+// ones the tool tip window has once the window is shown; later ones too.
+TEST_F(Win32FormTest, ToolTipsSetDuringTheLoadAreThoseShownAfterIt) {
+  const std::wstring english[2] = {L"maximize all MS Internet Explorer windows",
+                                   L"maximize automatically every 1.0 sec. all IE windows"};
+  events.onLoad = [&] {
+    form->SetToolTip(Ctl::bMaximiere, english[0]);
+    form->SetToolTip(Ctl::oAutomatisch, english[1]);
+    EXPECT_EQ(form->ToolTip(Ctl::oAutomatisch), english[1]);
+  };
+  form->Load();
+  HWND tip = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindToolTipWindow, reinterpret_cast<LPARAM>(&tip));
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+  EXPECT_EQ(ShownTip(tip, hwnd, Child(0)), english[0]);
+  EXPECT_EQ(ShownTip(tip, hwnd, Child(1)), english[1]);
+  form->SetToolTip(Ctl::bMaximiere, L"alle MS Internet Explorer Fenster maximieren");
+  EXPECT_EQ(ShownTip(tip, hwnd, Child(0)), L"alle MS Internet Explorer Fenster maximieren");
+  EXPECT_EQ(ShownTip(tip, hwnd, Child(1)), english[1]);
 }
 
 TEST_F(Win32FormTest, FocusGoesToTheShownWindowOrItsControls) {
