@@ -169,8 +169,10 @@ void QuietTicks::Note(const std::vector<Hwnd>& noted) {
   for (Hwnd h : noted) {
     // A new window that took the handle of one maximized lately: one seen
     // maximized since. (A walk may maximize a window before its note comes.)
+    // A watch that looks on the desktop hands over the windows standing
+    // there, new or not.
     Maximized* old = FindMaximized(h);
-    if (old && old->seen) old->done = true;
+    if (old && old->seen && !watch_.WatchesBelow()) old->done = true;
     if (wendax_.IsHandled(h)) continue;
     cursor.hWnd(h);
     const BrowserClass cls = ClassNow(h);  // none when gone again

@@ -11,8 +11,6 @@ HHOOK g_keys = nullptr;
 HHOOK g_mouse = nullptr;
 DWORD g_last = 0;
 bool g_acted = false;
-POINT g_at = {};
-bool g_placed = false;  // g_at holds where the pointer is
 
 void Acted() {
   g_last = GetTickCount();
@@ -24,15 +22,10 @@ LRESULT CALLBACK OnKey(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// A move to where the pointer is comes when a window changes under it (Wine).
+// A move of the pointer restores no window, and one comes whenever a window
+// changes (Wine), at a place that need not be the pointer's.
 LRESULT CALLBACK OnMouse(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) {
-    const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-    // The first move after the start only tells where the pointer is.
-    if (wParam != WM_MOUSEMOVE || (g_placed && (m->pt.x != g_at.x || m->pt.y != g_at.y))) Acted();
-    g_at = m->pt;
-    g_placed = true;
-  }
+  if (code == HC_ACTION && wParam != WM_MOUSEMOVE) Acted();
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -47,7 +40,7 @@ bool Win32UserActs::Start() {
     Stop();
     return false;
   }
-  g_acted = g_placed = false;
+  g_acted = false;
   return true;
 }
 
