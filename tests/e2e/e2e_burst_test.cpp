@@ -194,7 +194,10 @@ class Bursts : public WendaxTest {
 // Once each has been shown and ends maximized, nothing more can change: one
 // maximized while hidden, whose own show gave it its normal size back, has
 // been maximized once more.
-bool ShownAndMaximized(size_t, const Outcome& o) { return o.shown && o.state == 'M'; }
+bool HeldItsTime(const Outcome& o);
+bool ShownAndMaximized(size_t, const Outcome& o) {
+  return o.shown && o.state == 'M' && o.maximized >= (HeldItsTime(o) ? 2 : 1);
+}
 
 // Wendax holds a hidden browser window for 2 s from when it first learns of
 // it, which is never before the window's creation. Each is shown by its
