@@ -56,6 +56,10 @@ XPStyle on
 !define STOP_RUNNING_COPY 2
 !define STOP_WRONG_WINDOWS 3
 !define STOP_DOWNGRADE 4
+; Held by an uninstaller's clean-up of its own file for as long as it runs.
+!define CLEANUP_MUTEX "Local\Wendax uninstaller clean-up"
+; How long an install waits for that clean-up (it gives up after 30 s).
+!define CLEANUP_TIMEOUT 60000
 
 !ifdef SIGN
   ; The uninstaller is signed before it is packed, the installer after it is
@@ -352,6 +356,22 @@ Section "$(ProgramSection)" SecProgram
   ${If} $0 <> 0
     !insertmacro STOP_FOR_RUNNING_COPY
   ${EndIf}
+  ; An uninstall just before may still be deleting its uninstall.exe and
+  ; folder, the names written next: that ends first.
+  StrCpy $1 0
+  ${Do}
+    ; 0x00100000 SYNCHRONIZE
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${CLEANUP_MUTEX}") p .r2'
+    ${If} $2 = 0
+      ${Break}
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r2)'
+    ${If} $1 >= ${CLEANUP_TIMEOUT}
+      ${Break}
+    ${EndIf}
+    IntOp $1 $1 + 100
+    Sleep 100
+  ${Loop}
 
   SetOutPath "$INSTDIR"
   File "${PAYLOAD}\wendax.exe"
@@ -560,6 +580,9 @@ Section "-un.Program" UnSecProgram
   ; Run in place, this uninstaller cannot delete its own file while it runs:
   ; a hidden command processor deletes it, and the folder if then empty,
   ; once this process has ended (it tries every second for half a minute).
+  ; It inherits a handle to a named mutex, which so lives exactly as long as
+  ; it (and the ping it runs): an install at once after this one waits for
+  ; its end rather than losing its new uninstall.exe, or folder, to it.
   ; Not for a folder whose name holds a %, which the command processor
   ; would read as a variable: there the file stays. No block after an "if"
   ; inside the loop, which Wine's command processor cannot skip: Windows'
@@ -568,7 +591,22 @@ Section "-un.Program" UnSecProgram
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
     System::Call 'shlwapi::StrChrW(w "$INSTDIR", i 37) p .r1'
     ${If} $1 = 0
-      ExecShell "open" "$SYSDIR\cmd.exe" '/d /q /c for /l %i in (1,1,30) do (ping -n 2 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & if not exist "$INSTDIR\uninstall.exe" rmdir "$INSTDIR" 2>nul & if not exist "$INSTDIR\uninstall.exe" exit)' SW_HIDE
+      System::Call 'kernel32::CreateMutexW(p 0, i 0, w "${CLEANUP_MUTEX}") p .r2'
+      ; HANDLE_FLAG_INHERIT
+      System::Call 'kernel32::SetHandleInformation(p r2, i 1, i 1)'
+      ; STARTUPINFOW with STARTF_USESHOWWINDOW and SW_HIDE, PROCESS_INFORMATION.
+      System::Call '*(i 68, p 0, p 0, p 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 1, &i2 0, &i2 0, p 0, p 0, p 0, p 0) p .r3'
+      System::Call '*(p 0, p 0, i 0, i 0) p .r4'
+      ; Handles inherited; 0x08000000 CREATE_NO_WINDOW.
+      System::Call 'kernel32::CreateProcessW(p 0, w `"$SYSDIR\cmd.exe" /d /q /c for /l %i in (1,1,30) do (ping -n 2 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & if not exist "$INSTDIR\uninstall.exe" rmdir "$INSTDIR" 2>nul & if not exist "$INSTDIR\uninstall.exe" exit)`, p 0, p 0, i 1, i 0x08000000, p 0, w "$TEMP", p r3, p r4) i .r5'
+      ${If} $5 <> 0
+        System::Call '*$4(p .r6, p .r7)'
+        System::Call 'kernel32::CloseHandle(p r6)'
+        System::Call 'kernel32::CloseHandle(p r7)'
+      ${EndIf}
+      System::Free $3
+      System::Free $4
+      System::Call 'kernel32::CloseHandle(p r2)'
     ${EndIf}
   ${EndIf}
   !insertmacro DELETE_OWN_SHORTCUT

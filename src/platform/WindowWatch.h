@@ -25,6 +25,7 @@ class WindowWatch {
   class Listener {
    public:
     virtual ~Listener() = default;
+    /// The first report after a Take, and the start of a rest: a Take is due.
     virtual void OnWindowNoted() = 0;
   };
 

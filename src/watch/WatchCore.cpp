@@ -52,6 +52,9 @@ void WatchCore::OnReport(Hwnd h, WatchPlatform::Event event) {
     settling_ = false;
     restSince_ = now;
     reportsLost_ = true;
+    // Only a take ends the rest, and the ticks may have gone quiet before
+    // this report: nothing else would wake them.
+    if (listener_) listener_->OnWindowNoted();
     return;
   }
   if (reportCount_ < kReportsMax) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RegistryBackend.h"
+#include "Utf16.h"
 #include "settings/basRegistry.h"
 
 namespace wendax {
@@ -18,25 +19,6 @@ constexpr long kAccessDenied = 5;
 constexpr long kMoreData = 234;
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
-// A text's UTF-16LE bytes, as the Unicode calls store it.
-std::string Utf16(const std::wstring& text) {
-  std::string bytes;
-  const auto unit = [&bytes](std::uint32_t u) {
-    bytes += static_cast<char>(u & 0xFF);
-    bytes += static_cast<char>(u >> 8);
-  };
-  for (const wchar_t c : text) {
-    const auto ch = static_cast<std::uint32_t>(c);
-    if (ch > 0xFFFF) {
-      unit(0xD800 + ((ch - 0x10000) >> 10));
-      unit(0xDC00 + ((ch - 0x10000) & 0x3FF));
-    } else {
-      unit(ch);
-    }
-  }
-  return bytes;
-}
 
 // Paths of a profile or folder named inside and outside the code page.
 const wchar_t kLatinPath[] = L"C:\\Users\\J\u00FCrgen\\wendax.exe";
@@ -340,7 +322,7 @@ TEST_F(RegistryContract, UnicodeQueryGivesTheUnitsAsStoredWhereTheAnsiQueryLoses
     std::uint32_t size = sizeof data;
     ASSERT_EQ(api.RegQueryValueExW(key, L"V", nullptr, &type, data, &size), 0);
     EXPECT_EQ(type, win::kRegSz);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), Utf16(stored));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), Utf16Bytes(stored));
 
     size = sizeof data;
     ASSERT_EQ(api.RegQueryValueExA(key, "v", nullptr, &type, data, &size), 0);
@@ -365,7 +347,7 @@ TEST_F(RegistryContract, UnicodeQueryOfATextTheAnsiCallStored) {
   std::uint32_t size = sizeof data;
   ASSERT_EQ(api.RegQueryValueExW(key, L"v", nullptr, &type, data, &size), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size),
-            Utf16(std::wstring(L"Gr\u00FC\u00DFe") + L'\0'));
+            Utf16Bytes(std::wstring(L"Gr\u00FC\u00DFe") + L'\0'));
   EXPECT_EQ(api.RegCloseKey(key), 0);
 }
 
@@ -378,12 +360,12 @@ TEST_F(RegistryContract, UnicodeQueryFitsTheDataOrRefusesAndEndsAnUnterminatedTe
   std::uint32_t type = 0;
   std::uint32_t size = 8;
   EXPECT_EQ(api.RegQueryValueExW(key, L"v", nullptr, &type, data, &size), kMoreData);
-  EXPECT_EQ(size, Utf16(stored).size());
+  EXPECT_EQ(size, Utf16Bytes(stored).size());
 
   std::memset(data, 0xAB, sizeof data);
   size = sizeof data;
   ASSERT_EQ(api.RegQueryValueExW(key, L"bare", nullptr, &type, data, &size), 0);
-  const std::string bare = Utf16(kCyrillicPath);
+  const std::string bare = Utf16Bytes(kCyrillicPath);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), bare);
   EXPECT_EQ(data[bare.size()], 0) << "a NUL where there is room";
   EXPECT_EQ(data[bare.size() + 1], 0);

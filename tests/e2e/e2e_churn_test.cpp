@@ -74,7 +74,8 @@ class ChurnRestEnd : public WendaxTest, public testing::WithParamInterface<RestE
 
 TEST_P(ChurnRestEnd, ABrowserWindowOpenedAsTheRestEndsIsMaximized) {
   const RestEndCase& c = GetParam();
-  ASSERT_TRUE(StartWendax(L"auto"));
+  HWND wendax = StartWendax(L"auto");
+  ASSERT_TRUE(wendax);
   // Starts the burst threads: a burst of one runs on the first of them.
   ASSERT_EQ(Browser("plan class=FakeOther state=hidden"), "ok");
   ASSERT_NE(Browser("burst").find(' '), std::string::npos);
@@ -94,7 +95,11 @@ TEST_P(ChurnRestEnd, ABrowserWindowOpenedAsTheRestEndsIsMaximized) {
   }
   ASSERT_TRUE(h);
   EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(h); }, 8000))
-      << "opened " << c.openAtMs << " ms after the churn began; " << Browser("churned");
+      << "opened " << c.openAtMs << " ms after the churn began; " << Browser("churned") << "; "
+      << Browser("state " + std::to_string(HandleToLong(h))) << "; "
+      << Browser("times " + std::to_string(HandleToLong(h))) << "; wendax running "
+      << WendaxProcess().Running() << ", answers "
+      << (SendMessageTimeoutW(wendax, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr) != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ChurnRestEnd,

@@ -662,6 +662,59 @@ TEST_F(Install, TheInteractiveUninstallRemovesItsOwnFileAndFolder) {
   EXPECT_TRUE(WaitUntil([] { return !Exists(InstallDir()); }, 5000)) << "the folder stays";
 }
 
+// The ids of the running cmd.exe processes, sorted.
+std::vector<DWORD> CommandProcessors() {
+  std::vector<DWORD> pids;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL ok = Process32FirstW(snap, &entry); ok; ok = Process32NextW(snap, &entry))
+    if (CompareStringOrdinal(entry.szExeFile, -1, L"cmd.exe", -1, TRUE) == CSTR_EQUAL)
+      pids.push_back(entry.th32ProcessID);
+  CloseHandle(snap);
+  std::sort(pids.begin(), pids.end());
+  return pids;
+}
+
+// A user who uninstalls and at once installs again, or a package manager's
+// upgrade by uninstall and install: the uninstaller's clean-up of its own
+// file, which runs on after it ended, leaves the new install whole.
+TEST_F(Install, AnInstallRightAfterAnUninstallStaysWhole) {
+  for (bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "silent uninstall" : "uninstall with pages");
+    SetUp();
+    ASSERT_EQ(Setup(kNew, L"/S"), 0u);
+    const std::vector<DWORD> before = CommandProcessors();
+    if (silent) {
+      HANDLE uninstall = Start(StringOr(kUninstallKey, L"QuietUninstallString", L""));
+      ASSERT_TRUE(uninstall);
+      ASSERT_EQ(ExitCodeOf(uninstall, 60000), 0u);
+      CloseHandle(uninstall);
+    } else {
+      Pages pages(StringOr(kUninstallKey, L"UninstallString", L""));
+      ASSERT_EQ(pages.ToEnd(), 0u);
+    }
+    ASSERT_EQ(Setup(kNew, L"/S"), 0u);
+    // Until every command processor started since has ended: the clean-up's
+    // work is done, whatever it did.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<DWORD> now = CommandProcessors();
+          return std::includes(before.begin(), before.end(), now.begin(), now.end());
+        },
+        60000))
+        << "a command processor stays";
+    ExpectInstalled(kNew);
+    for (const wchar_t* file : {L"wendax.exe", L"uninstall.exe"})
+      EXPECT_TRUE(Exists(InstallDir() + L"\\" + file)) << std::string(file, file + wcslen(file));
+    EXPECT_TRUE(SamePath(LinkTarget(Shortcut()), InstalledExe())) << "shortcut";
+    // And the new install's own uninstall works, down to its folder.
+    EXPECT_EQ(Uninstall(StringOr(kUninstallKey, L"QuietUninstallString", L"")), 0u);
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_FALSE(Exists(InstallDir()));
+  }
+}
+
 // --- the pages' texts ----------------------------------------------------------------
 
 // The screen's DPI for programs started from now on, as Windows keeps it

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/Utf16.h"
 #include "sim/SimText.h"
 
 namespace wendax {
@@ -42,24 +43,6 @@ bool Split(const char* subKey, std::vector<std::string>& names) {
       name += *p;
     }
   }
-}
-
-std::string Utf16Bytes(const std::wstring& text) {
-  std::string bytes;
-  const auto unit = [&bytes](std::uint32_t u) {
-    bytes += static_cast<char>(u & 0xFF);
-    bytes += static_cast<char>(u >> 8);
-  };
-  for (const wchar_t c : text) {
-    const auto ch = static_cast<std::uint32_t>(c);
-    if (ch > 0xFFFF) {
-      unit(0xD800 + ((ch - 0x10000) >> 10));
-      unit(0xDC00 + ((ch - 0x10000) & 0x3FF));
-    } else {
-      unit(ch);
-    }
-  }
-  return bytes;
 }
 
 std::wstring FromUtf16Bytes(const std::string& bytes) {
@@ -268,8 +251,9 @@ long SimRegistry::Query(const Handle& handle, const char* valueName, std::uint32
   return 0;
 }
 
-long SimRegistry::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
-                                   std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
+long SimRegistry::QueryEx(const char* op, RegKey key, const char* valueName,
+                          std::uint32_t* reserved, std::uint32_t* type, unsigned char* data,
+                          std::uint32_t* size, bool wide) {
   std::string path = PathOf(key, nullptr);
   Handle rootHandle;
   const Handle* handle = Resolve(key, rootHandle);
@@ -277,9 +261,14 @@ long SimRegistry::RegQueryValueExA(RegKey key, const char* valueName, std::uint3
   if (reserved != nullptr) {
     rc = kInvalidParameter;
   } else if (handle != nullptr) {
-    rc = Query(*handle, valueName, type, data, size);
+    rc = Query(*handle, valueName, type, data, size, wide);
   }
-  return Record("RegQueryValueExA", path, valueName, rc);
+  return Record(op, path, valueName, rc);
+}
+
+long SimRegistry::RegQueryValueExA(RegKey key, const char* valueName, std::uint32_t* reserved,
+                                   std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
+  return QueryEx("RegQueryValueExA", key, valueName, reserved, type, data, size, false);
 }
 
 long SimRegistry::RegQueryValueA(RegKey key, const char* subKey, char* data, std::int32_t* size) {
@@ -366,17 +355,9 @@ long SimRegistry::RegSetValueA(RegKey key, const char* subKey, std::uint32_t typ
 
 long SimRegistry::RegQueryValueExW(RegKey key, const wchar_t* valueName, std::uint32_t* reserved,
                                    std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
-  std::string path = PathOf(key, nullptr);
   const std::string name = Narrow(valueName);
-  Handle rootHandle;
-  const Handle* handle = Resolve(key, rootHandle);
-  long rc = kInvalidHandle;
-  if (reserved != nullptr) {
-    rc = kInvalidParameter;
-  } else if (handle != nullptr) {
-    rc = Query(*handle, valueName ? name.c_str() : nullptr, type, data, size, true);
-  }
-  return Record("RegQueryValueExW", path, name.c_str(), rc);
+  return QueryEx("RegQueryValueExW", key, valueName ? name.c_str() : nullptr, reserved, type, data,
+                 size, true);
 }
 
 void SimRegistry::AddKey(std::int32_t root, const std::string& path) {

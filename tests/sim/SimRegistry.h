@@ -120,6 +120,9 @@ class SimRegistry : public RegistryApi {
               std::uint32_t* disposition);
   long Query(const Handle& handle, const char* valueName, std::uint32_t* type, unsigned char* data,
              std::uint32_t* size, bool wide = false) const;
+  /// RegQueryValueExA or, wide, RegQueryValueExW with the name already narrowed; recorded as op.
+  long QueryEx(const char* op, RegKey key, const char* valueName, std::uint32_t* reserved,
+               std::uint32_t* type, unsigned char* data, std::uint32_t* size, bool wide);
   long Store(const Handle& handle, const char* valueName, std::uint32_t type,
              const unsigned char* data, std::uint32_t size);
   std::string PathOf(RegKey key, const char* subKey) const;

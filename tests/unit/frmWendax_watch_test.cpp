@@ -1,7 +1,9 @@
 // The creation watch serves automatic cycles only, and under a flood of
 // windows it rests and comes back: on the simulated desktop, whose clock
 // the rest runs on.
+#include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "frmWendax_test.h"
@@ -198,6 +200,153 @@ const RestEndCase kRestEnds[] = {
 INSTANTIATE_TEST_SUITE_P(Phases, WatchRestEnd, ::testing::ValuesIn(kRestEnds),
                          [](const ::testing::TestParamInfo<RestEndCase>& info) {
                            return std::string(info.param.name);
+                         });
+
+/// Another program making and destroying windows at a steady pace while a
+/// browser window is opened at some moment of it or after it.
+struct ChurnCase {
+  int perSecond;      // windows made a second
+  int reports;        // reports each makes: 2 where it is also shown
+  unsigned churnMs;   // how long the churn goes on
+  unsigned openAtMs;  // when the browser window is made, from the churn's start
+  bool newThread;     // on a thread that never made a window before
+};
+
+void PrintTo(const ChurnCase& c, std::ostream* os) {
+  *os << c.perSecond << "/s x" << c.reports << " for " << c.churnMs << " ms, open at " << c.openAtMs
+      << (c.newThread ? " new" : " old");
+}
+
+class WatchChurn : public WatchTest, public ::testing::WithParamInterface<ChurnCase> {};
+
+// Whatever the churn's pace and length, a browser window made during it, as
+// a rest begins or ends or in the settle after it, is maximized within the
+// plain timer's bound.
+TEST_P(WatchChurn, ABrowserWindowIsMaximizedWithinASecondOrSo) {
+  const ChurnCase& c = GetParam();
+  desk.SetStaleAfterRehook(3000);
+  desk.SetReportsShows(c.reports == 2);
+  GoQuiet();
+  constexpr unsigned kStepMs = 10;
+  constexpr unsigned kBoundMs = 1500;
+  std::vector<Hwnd> live;
+  Hwnd browser = 0;
+  unsigned openedAt = 0;
+  std::uint64_t made = 0;
+  for (unsigned t = 0; t < c.openAtMs + kBoundMs + kStepMs; t += kStepMs) {
+    for (Hwnd h : live) desk.Destroy(h);
+    live.clear();
+    if (t < c.churnMs) {
+      const std::uint64_t due = static_cast<std::uint64_t>(c.perSecond) * (t + kStepMs) / 1000;
+      for (; made < due; ++made) {
+        WindowDesc w("Tip");
+        w.tid = 7;
+        if (c.reports == 2) w.visible = false;
+        const Hwnd h = desk.Add(w);
+        if (c.reports == 2) desk.ProgramShows(h);
+        live.push_back(h);
+      }
+    }
+    if (!browser && t >= c.openAtMs) {
+      WindowDesc w("IEFrame", "Startseite - Microsoft Internet Explorer");
+      if (c.newThread) w.tid = 4242;
+      browser = desk.Add(w);
+      openedAt = t;
+    }
+    form.RunFor(kStepMs);
+    if (browser && Maximized(browser)) break;
+  }
+  ASSERT_NE(browser, 0);
+  EXPECT_TRUE(Maximized(browser)) << "normal " << kBoundMs << " ms after it was made at "
+                                  << openedAt << " ms; hooked " << watch.Hooked();
+}
+
+std::vector<ChurnCase> ChurnCases() {
+  std::vector<ChurnCase> cases;
+  for (int perSecond : {200, 260, 300, 400, 520, 650, 800, 1000})
+    for (int reports : {1, 2})
+      for (unsigned churnMs : {2000u, 3000u, 4000u, 5000u, 6000u})
+        for (unsigned openAt = 0; openAt <= 16000; openAt += 400)
+          for (bool newThread : {false, true})
+            cases.push_back({perSecond, reports, churnMs, openAt, newThread});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, WatchChurn, ::testing::ValuesIn(ChurnCases()),
+                         [](const ::testing::TestParamInfo<ChurnCase>& info) {
+                           const ChurnCase& c = info.param;
+                           return "At" + std::to_string(c.perSecond) + "x" +
+                                  std::to_string(c.reports) + "For" + std::to_string(c.churnMs) +
+                                  "Open" + std::to_string(c.openAtMs) +
+                                  (c.newThread ? "New" : "Old");
+                         });
+
+/// How the report that makes a flood arrives.
+struct FloodEndCase {
+  int reports;           // each window makes: 2 where it is also shown
+  bool afterQuiet;       // alone, after the ticks had gone quiet, or in a lump
+  std::uint32_t openAt;  // the browser window, from that report on
+};
+
+void PrintTo(const FloodEndCase& c, std::ostream* os) {
+  *os << "x" << c.reports << (c.afterQuiet ? " after quiet" : " in a lump") << " open at "
+      << c.openAt;
+}
+
+class WatchFloodStart : public WatchTest, public ::testing::WithParamInterface<FloodEndCase> {
+ protected:
+  void Churn(int windows, int reports) {
+    for (int i = 0; i < windows; ++i) {
+      const Hwnd h = desk.Add(reports == 2 ? WindowDesc("Tip").Hidden() : WindowDesc("Tip"));
+      if (reports == 2) desk.ProgramShows(h);
+      desk.Destroy(h);
+    }
+  }
+};
+
+// Whether the report that makes a flood comes in a lump or alone after the
+// ticks went quiet, the ticks run through the rest, and a browser window made
+// in it or after it is maximized within the plain timer's bound.
+TEST_P(WatchFloodStart, TheTicksRunThroughTheRest) {
+  const FloodEndCase& c = GetParam();
+  desk.SetReportsShows(c.reports == 2);
+  desk.SetStaleAfterRehook(3000);
+  GoQuiet();
+  const int cap = WindowWatch::kReportsMax / c.reports;  // windows whose reports fill a second
+  Churn(cap + 1, c.reports);
+  form.RunFor(1000);
+  if (c.afterQuiet) {
+    Churn(cap, c.reports);
+    form.RunFor(400);
+    ASSERT_TRUE(TimerPaused());
+    Churn(1, c.reports);
+  } else {
+    Churn(cap + 1, c.reports);
+  }
+  form.RunFor(10);
+  ASSERT_FALSE(watch.Hooked()) << "no flood";
+  form.RunFor(c.openAt);
+  const Hwnd browser = AddBrowser();
+  form.RunFor(1500);
+  EXPECT_TRUE(Maximized(browser)) << "the timer " << (TimerPaused() ? "paused" : "running");
+}
+
+std::vector<FloodEndCase> FloodEndCases() {
+  std::vector<FloodEndCase> cases;
+  for (int reports : {1, 2})
+    for (bool afterQuiet : {false, true})
+      for (std::uint32_t openAt : {0u, 500u, WindowWatch::kRestMs - 500, WindowWatch::kRestMs + 500,
+                                   WindowWatch::kRestMs + 4000})
+        cases.push_back({reports, afterQuiet, openAt});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, WatchFloodStart, ::testing::ValuesIn(FloodEndCases()),
+                         [](const ::testing::TestParamInfo<FloodEndCase>& info) {
+                           const FloodEndCase& c = info.param;
+                           return "X" + std::to_string(c.reports) +
+                                  (c.afterQuiet ? "AfterQuiet" : "InALump") + "Open" +
+                                  std::to_string(c.openAt);
                          });
 
 // Many frames below a hidden host: the takes of a second ask a bounded
