@@ -1,58 +1,91 @@
 #include "win32/Win32UserActs.h"
 
-#include <windows.h>
-
 namespace wendax {
 
 namespace {
 
-// The hooks' procedures are plain functions: what they hear is kept here.
-HHOOK g_keys = nullptr;
-HHOOK g_mouse = nullptr;
-DWORD g_last = 0;
-bool g_acted = false;
+const wchar_t kClass[] = L"WendaxUserActs";
 
-void Acted() {
-  g_last = GetTickCount();
-  g_acted = true;
+// The generic desktop controls' keyboard and mouse, heard in the background.
+bool Register(HWND target, DWORD flags) {
+  RAWINPUTDEVICE devices[2] = {{0x01, 0x06, flags, target}, {0x01, 0x02, flags, target}};
+  return RegisterRawInputDevices(devices, 2, sizeof devices[0]) != FALSE;
 }
 
-LRESULT CALLBACK OnKey(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) Acted();
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-// A move of the pointer restores no window, and one comes whenever a window
-// changes (Wine), at a place that need not be the pointer's.
-LRESULT CALLBACK OnMouse(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION && wParam != WM_MOUSEMOVE) Acted();
-  return CallNextHookEx(nullptr, code, wParam, lParam);
+// A key pressed, a mouse button pressed, the wheel turned. A move of the
+// pointer restores no window, and one comes whenever a window changes (Wine),
+// at a place that need not be the pointer's; a release follows a press.
+bool IsAct(const RAWINPUT& input) {
+  if (input.header.dwType == RIM_TYPEKEYBOARD) return !(input.data.keyboard.Flags & RI_KEY_BREAK);
+  if (input.header.dwType != RIM_TYPEMOUSE) return false;
+  const USHORT pressed = RI_MOUSE_LEFT_BUTTON_DOWN | RI_MOUSE_RIGHT_BUTTON_DOWN |
+                         RI_MOUSE_MIDDLE_BUTTON_DOWN | RI_MOUSE_BUTTON_4_DOWN |
+                         RI_MOUSE_BUTTON_5_DOWN | RI_MOUSE_WHEEL | RI_MOUSE_HWHEEL;
+  return (input.data.mouse.usButtonFlags & pressed) != 0;
 }
 
 }  // namespace
 
+Win32UserActs::~Win32UserActs() {
+  Stop();
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
 bool Win32UserActs::Start() {
-  if (g_keys) return true;
-  const HINSTANCE self = GetModuleHandleW(nullptr);
-  g_keys = SetWindowsHookExW(WH_KEYBOARD_LL, OnKey, self, 0);
-  g_mouse = SetWindowsHookExW(WH_MOUSE_LL, OnMouse, self, 0);
-  if (!g_keys || !g_mouse) {
-    Stop();
-    return false;
+  if (hearing_) return true;
+  if (!hwnd_) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClass;
+    RegisterClassW(&wc);  // fails harmlessly when registered before
+    hwnd_ = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                            nullptr);
+    if (!hwnd_) return false;
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
-  g_acted = false;
+  MSG msg;  // reports of an earlier hearing, which came before this one
+  while (PeekMessageW(&msg, hwnd_, WM_INPUT, WM_INPUT, PM_REMOVE)) DispatchMessageW(&msg);
+  if (!Register(hwnd_, RIDEV_INPUTSINK)) return false;
+  hearing_ = true;
+  acted_ = false;
   return true;
 }
 
 void Win32UserActs::Stop() {
-  if (g_keys) UnhookWindowsHookEx(g_keys);
-  if (g_mouse) UnhookWindowsHookEx(g_mouse);
-  g_keys = g_mouse = nullptr;
+  if (!hearing_) return;
+  Register(nullptr, RIDEV_REMOVE);
+  hearing_ = false;
 }
 
+// The reports posted since the last look are heard first: the message loop
+// need not have taken them yet.
 bool Win32UserActs::ActedSince(std::uint32_t time) {
-  if (!g_keys) return true;
-  return g_acted && static_cast<std::int32_t>(g_last - time) >= 0;
+  if (!hearing_) return true;
+  MSG msg;
+  while (PeekMessageW(&msg, hwnd_, WM_INPUT, WM_INPUT, PM_REMOVE)) DispatchMessageW(&msg);
+  return acted_ && static_cast<std::int32_t>(last_ - time) >= 0;
+}
+
+// The time is the report's own, on GetTickCount's clock: one that waited in
+// the queue while a window was maximized still counts from when it came.
+void Win32UserActs::Heard(HRAWINPUT handle, DWORD time) {
+  RAWINPUT input;
+  UINT size = sizeof input;
+  if (GetRawInputData(handle, RID_INPUT, &input, &size, sizeof(RAWINPUTHEADER)) ==
+          static_cast<UINT>(-1) ||
+      !IsAct(input))
+    return;
+  if (!acted_ || static_cast<std::int32_t>(time - last_) > 0) last_ = time;
+  acted_ = true;
+}
+
+LRESULT CALLBACK Win32UserActs::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INPUT) {
+    auto* self = reinterpret_cast<Win32UserActs*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self && self->hearing_) self->Heard(reinterpret_cast<HRAWINPUT>(lParam), GetMessageTime());
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);  // frees the report's data
 }
 
 }  // namespace wendax

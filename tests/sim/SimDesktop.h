@@ -169,8 +169,13 @@ class SimDesktop : public WindowManager, public WatchPlatform, public UserActs {
   void SetStaleAfterRehook(unsigned ms) { staleMs_ = ms; }
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
-  /// The user presses a key or a mouse button, or moves the mouse, now.
-  void UserInput() { lastInput_ = now_; }
+  /// The user presses a key or a mouse button, or turns the wheel, now:
+  /// heard only while hearing.
+  void UserInput() {
+    if (!hearing_) return;
+    lastInput_ = now_;
+    acted_ = true;
+  }
   /// Whether the user's acts are heard.
   bool Hearing() const { return hearing_; }
   /// Names are kept in Unicode, as Windows keeps them; a narrow one is read
@@ -215,12 +220,13 @@ class SimDesktop : public WindowManager, public WatchPlatform, public UserActs {
   bool IsZoomed(Hwnd hwnd) override;
   // UserActs
   bool Start() override {
+    if (!hearing_) acted_ = false;
     hearing_ = true;
     return true;
   }
   void Stop() override { hearing_ = false; }
   bool ActedSince(std::uint32_t time) override {
-    return !hearing_ || static_cast<std::int32_t>(lastInput_ - time) >= 0;
+    return !hearing_ || (acted_ && static_cast<std::int32_t>(lastInput_ - time) >= 0);
   }
   bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
@@ -277,7 +283,8 @@ class SimDesktop : public WindowManager, public WatchPlatform, public UserActs {
   };
   std::vector<Queued> queued_;
   std::map<int, bool> keysDown_;
-  std::uint32_t lastInput_ = 0;  // none since the system started
+  std::uint32_t lastInput_ = 0;
+  bool acted_ = false;  // since the hearing started
   bool hearing_ = false;
   std::map<std::intptr_t, std::wstring> modules_;
   std::map<std::wstring, std::uint32_t> files_;  // by the lower-case path

@@ -95,7 +95,10 @@ class SimDesktopBackend : public DesktopBackend {
     return desk_.Exists(h) && desk_.Window(h).maximized && !desk_.Window(h).minimized;
   }
   void Restore(Hwnd h) override { desk_.ShowWindowAsync(h, win::kSwShowNormal); }
-  void UserInput() override { desk_.UserInput(); }
+  void UserInput(UserAct act) override {
+    if (act != UserAct::PointerMove) desk_.UserInput();
+  }
+  bool BringToFront(Hwnd h) override { return desk_.Exists(h); }
   void Hang(Hwnd h) override { desk_.Window(h).hung = true; }
   bool WaitUntilAnswering(Hwnd h) override {
     desk_.Window(h).hung = false;
