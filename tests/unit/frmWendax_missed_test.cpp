@@ -268,6 +268,28 @@ TEST_F(MissedTest, ANewWindowWithTheHandleOfOneJustMaximizedIsLeftAlone) {
   EXPECT_FALSE(Maximized(second));
 }
 
+// Resting after a flood, the watch hands over at each look the browser
+// windows standing on the desktop, one maximized lately among them: that is
+// no new window, and its program's placing it normal is still seen.
+TEST_F(MissedTest, AWindowTheRestingWatchHandsOverAgainIsNoNewOne) {
+  AddBrowsers(1);
+  GoQuiet();
+  for (int round = 0; round < WindowWatch::kFloodSeconds; ++round) {
+    for (int i = 0; i <= WindowWatch::kReportsMax; ++i) desk.Add(WindowDesc("Tip"));
+    form.RunFor(1000);
+  }
+  ASSERT_FALSE(watch.Hooked()) << "resting";
+  const Hwnd h = AddBrowser();
+  for (int i = 0; i < 40 && Maximizes(h) == 0; ++i) form.RunFor(50);
+  ASSERT_EQ(Maximizes(h), 1);
+  form.RunFor(3 * WindowWatch::kLookMs);  // handed over again, seen maximized
+  ASSERT_TRUE(watch.WatchesBelow());
+  ProgramPlacesNormal(*this, h);
+  form.RunFor(1500);
+  EXPECT_EQ(Maximizes(h), 2);
+  EXPECT_TRUE(Maximized(h));
+}
+
 // What the user asks for, the button does at once, hidden or not.
 TEST_F(MissedTest, TheButtonDoesNotHold) {
   AddBrowsers(1);
