@@ -6,10 +6,25 @@ namespace {
 
 const wchar_t kClass[] = L"WendaxUserActs";
 
+template <typename Fn>
+Fn User32Function(const char* name) {
+  // Raw input came with Windows XP, after the oldest Windows this runs on:
+  // looked up at run time. Without it nothing is heard.
+  FARPROC p = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(p));
+}
+
+using RegisterFn = BOOL(WINAPI*)(PCRAWINPUTDEVICE, UINT, UINT);
+using DataFn = UINT(WINAPI*)(HRAWINPUT, UINT, LPVOID, PUINT, UINT);
+// Looked up once at start-up: function-local statics would need the C++
+// runtime's thread-safe guard.
+const RegisterFn registerDevices = User32Function<RegisterFn>("RegisterRawInputDevices");
+const DataFn rawInputData = User32Function<DataFn>("GetRawInputData");
+
 // The generic desktop controls' keyboard and mouse, heard in the background.
 bool Register(HWND target, DWORD flags) {
   RAWINPUTDEVICE devices[2] = {{0x01, 0x06, flags, target}, {0x01, 0x02, flags, target}};
-  return RegisterRawInputDevices(devices, 2, sizeof devices[0]) != FALSE;
+  return registerDevices && rawInputData && registerDevices(devices, 2, sizeof devices[0]) != FALSE;
 }
 
 // A key pressed, a mouse button pressed, the wheel turned. A move of the
@@ -33,6 +48,7 @@ Win32UserActs::~Win32UserActs() {
 
 bool Win32UserActs::Start() {
   if (hearing_) return true;
+  if (!registerDevices || !rawInputData) return false;
   if (!hwnd_) {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = WindowProc;
@@ -72,7 +88,7 @@ bool Win32UserActs::ActedSince(std::uint32_t time) {
 void Win32UserActs::Heard(HRAWINPUT handle, DWORD time) {
   RAWINPUT input;
   UINT size = sizeof input;
-  if (GetRawInputData(handle, RID_INPUT, &input, &size, sizeof(RAWINPUTHEADER)) ==
+  if (rawInputData(handle, RID_INPUT, &input, &size, sizeof(RAWINPUTHEADER)) ==
           static_cast<UINT>(-1) ||
       !IsAct(input))
     return;
