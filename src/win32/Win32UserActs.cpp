@@ -61,7 +61,8 @@ bool Win32UserActs::Start() {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   MSG msg;  // reports of an earlier hearing, which came before this one
-  while (PeekMessageW(&msg, hwnd_, WM_INPUT, WM_INPUT, PM_REMOVE)) DispatchMessageW(&msg);
+  while (PeekMessageW(&msg, hwnd_, WM_INPUT, WM_INPUT, PM_REMOVE | (QS_RAWINPUT << 16)))
+    DispatchMessageW(&msg);
   if (!Register(hwnd_, RIDEV_INPUTSINK)) return false;
   hearing_ = true;
   acted_ = false;
@@ -75,11 +76,13 @@ void Win32UserActs::Stop() {
 }
 
 // The reports posted since the last look are heard first: the message loop
-// need not have taken them yet.
+// need not have taken them yet. Only they: a message another program sends
+// is answered by the loop, not in the middle of a tick.
 bool Win32UserActs::ActedSince(std::uint32_t time) {
   if (!hearing_) return true;
   MSG msg;
-  while (PeekMessageW(&msg, hwnd_, WM_INPUT, WM_INPUT, PM_REMOVE)) DispatchMessageW(&msg);
+  while (PeekMessageW(&msg, hwnd_, WM_INPUT, WM_INPUT, PM_REMOVE | (QS_RAWINPUT << 16)))
+    DispatchMessageW(&msg);
   return acted_ && static_cast<std::int32_t>(last_ - time) >= 0;
 }
 

@@ -290,9 +290,10 @@ TEST_F(DesktopContract, TheUsersActsAreHeardWhileAnotherProgramIsInFront) {
     const std::uint32_t before = backend->Now();
     EXPECT_FALSE(acts.ActedSince(before));
     backend->UserInput(c.act);
+    // Heard with this thread's messages left waiting.
     bool heard = acts.ActedSince(before);
     for (int i = 0; c.heard && i < 100 && !heard; ++i) {
-      backend->Pump(20);
+      backend->Wait(20);
       heard = acts.ActedSince(before);
     }
     EXPECT_EQ(c.heard, heard);
