@@ -39,7 +39,6 @@ bool Win32WindowManager::IsWindowVisible(Hwnd hwnd) { return ::IsWindowVisible(T
 
 bool Win32WindowManager::IsZoomed(Hwnd hwnd) { return ::IsZoomed(ToHwnd(hwnd)) != 0; }
 
-
 bool Win32WindowManager::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   return ::ShowWindowAsync(ToHwnd(hwnd), cmdShow) != 0;
 }
