@@ -113,11 +113,10 @@ class QuietTicks : public WindowWatch::Listener {
   bool pending_ = false;      // the last walk left windows unseen
   bool noteWaiting_ = false;  // a window was noted since the last take, at
   std::uint32_t notedAt_ = 0;
-  std::vector<Watched> watched_;  // sorted by handle
-  std::vector<Hwnd> asked_;       // asked to close, not yet taken; sorted
-  std::vector<Maximized> maximized_;
-  std::uint32_t planned_ =
-      0;  // when the last plan was made  // by a cycle within kPlacedAgainMs, not yet again
+  std::vector<Watched> watched_;      // sorted by handle
+  std::vector<Hwnd> asked_;           // asked to close, not yet taken; sorted
+  std::vector<Maximized> maximized_;  // by a cycle within kPlacedAgainMs, not yet again
+  std::uint32_t planned_ = 0;         // when the last plan was made
 };
 
 }  // namespace wendax

@@ -42,13 +42,13 @@ void frmWendax::StopWatch() {
   NewTicks();
 }
 
-// Not activating it either: at start-up that would take the foreground from
-// the program that started this one, a hidden window's too.
 void frmWendax::SetUserActs(UserActs* acts) {
   acts_ = acts;
   if (quiet_) quiet_->SetUserActs(acts);
 }
 
+// Not activating it either: at start-up that would take the foreground from
+// the program that started this one, a hidden window's too.
 void frmWendax::ApplyOnTop(Hwnd hwnd, bool onTop) {
   wm_.SetWindowPos(hwnd, onTop ? win::kHwndTopmost : win::kHwndNoTopmost, 0, 0, 0, 0,
                    win::kSwpNoMove | win::kSwpNoSize | win::kSwpNoActivate);
