@@ -9,22 +9,22 @@
 
 namespace testproc {
 
-inline BOOL CreateProcessOf(const char* exe, char* line, BOOL inherit, STARTUPINFOA* si,
-                            PROCESS_INFORMATION* pi) {
-  return CreateProcessA(exe, line, nullptr, nullptr, inherit, 0, nullptr, nullptr, si, pi);
+inline BOOL CreateProcessOf(const char* exe, char* line, BOOL inherit, DWORD flags,
+                            STARTUPINFOA* si, PROCESS_INFORMATION* pi) {
+  return CreateProcessA(exe, line, nullptr, nullptr, inherit, flags, nullptr, nullptr, si, pi);
 }
-inline BOOL CreateProcessOf(const wchar_t* exe, wchar_t* line, BOOL inherit, STARTUPINFOW* si,
-                            PROCESS_INFORMATION* pi) {
-  return CreateProcessW(exe, line, nullptr, nullptr, inherit, 0, nullptr, nullptr, si, pi);
+inline BOOL CreateProcessOf(const wchar_t* exe, wchar_t* line, BOOL inherit, DWORD flags,
+                            STARTUPINFOW* si, PROCESS_INFORMATION* pi) {
+  return CreateProcessW(exe, line, nullptr, nullptr, inherit, flags, nullptr, nullptr, si, pi);
 }
 
 /// Starts `commandLine` (`exe`, when not null, names the program file). With
 /// `pipes`, *toChild writes to its stdin and *fromChild reads its stdout; the
 /// child does not inherit these ends. Both are null without pipes and when
-/// the start failed.
+/// the start failed. `flags` as CreateProcess takes them (CREATE_SUSPENDED).
 template <typename Char>
 bool StartChild(const Char* exe, std::basic_string<Char> commandLine, bool pipes,
-                PROCESS_INFORMATION* pi, HANDLE* toChild, HANDLE* fromChild) {
+                PROCESS_INFORMATION* pi, HANDLE* toChild, HANDLE* fromChild, DWORD flags = 0) {
   std::conditional_t<sizeof(Char) == 1, STARTUPINFOA, STARTUPINFOW> si = {};
   si.cb = sizeof si;
   HANDLE childIn = nullptr, childOut = nullptr;
@@ -42,7 +42,7 @@ bool StartChild(const Char* exe, std::basic_string<Char> commandLine, bool pipes
       si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     }
   }
-  ok = ok && CreateProcessOf(exe, &commandLine[0], pipes, &si, pi);
+  ok = ok && CreateProcessOf(exe, &commandLine[0], pipes, flags, &si, pi);
   for (HANDLE h : {childIn, childOut})
     if (h) CloseHandle(h);
   if (!ok) {

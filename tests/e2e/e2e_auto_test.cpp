@@ -8,10 +8,6 @@ namespace {
 
 using AutomaticMode = WendaxTest;
 
-// Long enough for two cycles of one second: a window still untouched after it
-// was not taken by any.
-constexpr DWORD kTwoCycles = 2500;
-
 std::string Window(const std::string& caption, int x, int h = 400) {
   return "class=IEFrame caption=\"" + caption + "\" x=" + std::to_string(x) +
          " y=40 w=500 h=" + std::to_string(h);
@@ -32,7 +28,7 @@ TEST_F(AutomaticMode, TickingMinimizesAndMaximizesTheWaitingWindowsWithinTheClic
 }
 
 TEST_F(AutomaticMode, LaterWindowIsTakenByALaterCycleUntilTheBoxIsCleared) {
-  ASSERT_TRUE(StartWendax());
+  ASSERT_TRUE(StartWendaxTraced());
   HWND box = probe::CheckBox(wendax);
   ASSERT_TRUE(probe::Click(box));
   HWND later = Open(Window("Später", 20));
@@ -44,22 +40,31 @@ TEST_F(AutomaticMode, LaterWindowIsTakenByALaterCycleUntilTheBoxIsCleared) {
   probe::PostClick(box);
   ASSERT_TRUE(probe::WaitUntil([&] { return probe::CheckValue(box) == 0; }));
   EXPECT_TRUE(IsIconic(wendax)) << "clearing the box leaves the window as it is";
+  ASSERT_TRUE(TicksPaused()) << "the timer stops";
+  const probe::TimerTrace cleared = probe::ReadTimerTrace(wendax);
   HWND after = Open(Window("Danach", 60));
-  EXPECT_FALSE(probe::WaitUntil([&] { return probe::Zoomed(after) != 0; }, kTwoCycles));
+  // Once Wendax has taken the messages that came with the new window, no
+  // timer has been set again: no cycle can come.
+  ASSERT_TRUE(probe::Answers(wendax, 5000));
+  const probe::TimerTrace since = probe::ReadTimerTrace(wendax);
+  ASSERT_TRUE(since.read);
+  EXPECT_EQ(since.asked, cleared.asked) << "a timer was set again";
+  EXPECT_EQ(since.ticks, cleared.ticks);
+  EXPECT_FALSE(probe::Zoomed(after));
 }
 
 // On a quiet desktop the cycles skip their walk, or pause altogether until a
 // window appears: what comes after such a spell is still taken.
 TEST_F(AutomaticMode, AfterAQuietSpellNewAndRestoredWindowsAreTaken) {
   HWND folded = Open(Window("Zu", 20) + " state=min");
-  ASSERT_TRUE(StartWendax(L"auto"));
-  probe::Pump(kTwoCycles);
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  ASSERT_TRUE(TicksCame(2)) << "a minimized browser window is kept an eye on";
   EXPECT_FALSE(probe::Zoomed(folded));
   ShowWindow(folded, SW_RESTORE);  // the user brings it back
   EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(folded) != 0; }))
       << probe::Describe(probe::Inspect(folded));
 
-  probe::Pump(kTwoCycles);  // nothing left to look at: the ticks pause
+  ASSERT_TRUE(TicksPaused()) << "nothing is left to look at";
   HWND later = Open(Window("Später", 60));
   EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(later) != 0; }))
       << probe::Describe(probe::Inspect(later));

@@ -16,8 +16,6 @@
 namespace e2e {
 namespace {
 
-// Past the start-up walks: the ticks have paused, nothing is watched.
-constexpr DWORD kSettle = 2500;
 // Generous: a burst of 200 is made, shown and maximized in a few seconds.
 constexpr DWORD kBurstDeadline = 30000;
 // Making 200 windows takes a second or two, and many more on a loaded machine.
@@ -277,8 +275,8 @@ void PrintTo(const Arrival& a, std::ostream* os) { *os << a.name; }
 class SessionRestore : public Bursts, public testing::WithParamInterface<Arrival> {};
 
 TEST_P(SessionRestore, TwoHundredHiddenWindowsAllEndMaximizedOnceNoneWhileHidden) {
-  ASSERT_TRUE(StartWendax(L"auto"));
-  probe::Pump(kSettle);
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  ASSERT_TRUE(TicksPaused()) << "past the start-up walks, nothing is watched";
   Plan(HiddenBrowser("Wiederhergestellt"), 200);
   const int burst = Burst(GetParam().whileBusy);
   ASSERT_GE(burst, 0);
@@ -326,8 +324,8 @@ INSTANTIATE_TEST_SUITE_P(Bursts, SessionRestore,
 // Made while Wendax is busy, so that all of a burst's creations reach it at
 // once, whatever the speed of the machine.
 TEST_F(Bursts, ABrowserWindowAfterSeventyOtherWindowsEndsMaximizedEachTime) {
-  ASSERT_TRUE(StartWendax(L"auto"));
-  probe::Pump(kSettle);
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  ASSERT_TRUE(TicksPaused()) << "past the start-up walks, nothing is watched";
   std::vector<Outcome> browsers;
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE("burst " + std::to_string(round + 1));
@@ -354,9 +352,9 @@ TEST_F(Bursts, ABrowserWindowAfterSeventyOtherWindowsEndsMaximizedEachTime) {
 // busy, as above.
 TEST_F(Bursts, AmongHundredHiddenWindowsEveryAdvertIsAskedToCloseAndTheOthersMaximized) {
   SeedSetting(L"Killer", L"1");
-  ASSERT_TRUE(StartWendax(L"auto"));
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
   FirstWindowTaken();
-  probe::Pump(kSettle);
+  ASSERT_TRUE(TicksPaused()) << "past the walks after it, nothing is watched";
   std::vector<bool> advert;
   for (int i = 0; i < 100; ++i) {
     const std::string n = std::to_string(i);

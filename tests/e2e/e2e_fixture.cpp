@@ -144,13 +144,29 @@ bool WendaxTest::ClosedByRequest(HWND h) {
 }
 
 HWND WendaxTest::StartWendax(const std::wstring& args, const std::wstring& exe) {
+  return StartWendax(args, exe, false);
+}
+
+HWND WendaxTest::StartWendaxTraced(const std::wstring& args) {
+  return StartWendax(args, std::wstring(), true);
+}
+
+HWND WendaxTest::StartWendax(const std::wstring& args, const std::wstring& exe, bool traced) {
   auto p = std::make_unique<probe::Process>();
-  if (!p->Start(exe.empty() ? WendaxExe() : exe, args)) {
+  if (!p->Start(exe.empty() ? WendaxExe() : exe, args, false, traced ? CREATE_SUSPENDED : 0)) {
     ADD_FAILURE() << "cannot start wendax.exe";
     return nullptr;
   }
   probe::Process& process = *p;
   wendax_.push_back(std::move(p));
+  if (traced) {
+    const bool hooked = probe::TraceTimer(process.pid());
+    process.Resume();
+    if (!hooked) {
+      ADD_FAILURE() << "the timer trace could not be put into wendax.exe";
+      return nullptr;
+    }
+  }
   if (!process.WaitIdle()) {
     ADD_FAILURE() << "wendax.exe did not come up";
     return nullptr;
@@ -160,6 +176,24 @@ HWND WendaxTest::StartWendax(const std::wstring& args, const std::wstring& exe) 
   if (!h) ADD_FAILURE() << "wendax.exe shows no window captioned Wendax";
   if (!wendax) wendax = h;
   return h;
+}
+
+bool WendaxTest::TicksPaused(DWORD timeoutMs) {
+  return probe::WaitUntil(
+      [&] {
+        const probe::TimerTrace t = probe::ReadTimerTrace(wendax);
+        return t.read && t.asked > 0 && t.period == 0;
+      },
+      timeoutMs);
+}
+
+bool WendaxTest::TicksCame(int ticks, DWORD timeoutMs) {
+  return probe::WaitUntil(
+      [&] {
+        const probe::TimerTrace t = probe::ReadTimerTrace(wendax);
+        return t.read && t.ticks >= ticks;
+      },
+      timeoutMs);
 }
 
 bool WendaxTest::RunCopyToEnd(const std::wstring& args, DWORD timeoutMs, const std::wstring& exe) {

@@ -49,6 +49,13 @@ class WendaxTest : public testing::Test {
   /// window has loaded and the program waits for input. Returns its window
   /// (which may be hidden or minimized), null when it did not come up.
   HWND StartWendax(const std::wstring& args = L"", const std::wstring& exe = std::wstring());
+  /// The same, with its timer traced from its start (probe::TraceTimer).
+  HWND StartWendaxTraced(const std::wstring& args = L"");
+  /// For a wendax.exe started traced: waits until it runs no system timer
+  /// (its ticks have paused, or automatic mode is off), at most `timeoutMs`.
+  bool TicksPaused(DWORD timeoutMs = 10000);
+  /// The same: waits until its timer has brought `ticks` ticks since its start.
+  bool TicksCame(int ticks, DWORD timeoutMs = 10000);
   /// The process of the n-th wendax.exe started by this test.
   probe::Process& WendaxProcess(size_t n = 0) { return *wendax_.at(n); }
   /// Starts one more wendax.exe that is expected to end by itself; true when it
@@ -85,6 +92,7 @@ class WendaxTest : public testing::Test {
   HWND wendax = nullptr;  // the window of the first wendax.exe started
 
  private:
+  HWND StartWendax(const std::wstring& args, const std::wstring& exe, bool traced);
   bool titleSet_ = false;
   bool dpiSet_ = false;
   bool hadDpi_ = false;

@@ -11,10 +11,6 @@
 namespace e2e {
 namespace {
 
-// Past the start-up walks: by then the ticks have paused (nothing watched) or
-// run once a second (a minimized browser window watched).
-constexpr DWORD kSettle = 2500;
-
 struct Times {
   double toplevel = -1;  // ms after its creation; -1: not yet
   double shown = -1;     // by its own program
@@ -50,6 +46,15 @@ class LateWindows : public WendaxTest {
           << "no pass took a new window: " << State(witness);
     }
   }
+  /// Past the start-up walks, for a wendax.exe started traced: the ticks
+  /// have paused (nothing watched) or came twice (a minimized browser window
+  /// watched).
+  void PastStartUp(bool watched) {
+    if (watched)
+      ASSERT_TRUE(TicksCame(2)) << "a minimized browser window is kept an eye on";
+    else
+      ASSERT_TRUE(TicksPaused()) << "nothing is watched";
+  }
   /// A minimized browser window that Wendax keeps an eye on: the ticks run.
   void KeepTicksRunning() {
     Open("class=IEFrame caption=\"Wartet\" x=20 y=40 w=500 h=400 state=min");
@@ -84,8 +89,9 @@ TEST_P(LateTopLevel, IsMaximizedSoonAfterItComesOntoTheDesktop) {
   std::string open = std::string(c.window) + " x=60 y=40 w=500 h=400 parent=" + c.parent;
   if (c.movesItselfMs >= 0) open += " toplevel=" + std::to_string(c.movesItselfMs);
   HWND h = c.madeBefore ? Open(open) : nullptr;
-  ASSERT_TRUE(StartWendax(L"auto"));
-  probe::Pump(kSettle);
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  // One made before, below its parent, is watched there from the start.
+  ASSERT_NO_FATAL_FAILURE(PastStartUp(c.watched || c.madeBefore));
   if (!c.madeBefore) h = Open(open);
   ASSERT_TRUE(h);
   if (c.movesItselfMs < 0) {
@@ -147,8 +153,8 @@ class LateShow : public LateWindows, public testing::WithParamInterface<ShowCase
 // size back by its own show, and a window once maximized is left alone.
 TEST_P(LateShow, EndsMaximizedOnceAndStaysSo) {
   const ShowCase& c = GetParam();
-  ASSERT_TRUE(StartWendax(L"auto"));  // nothing watched: the ticks pause
-  probe::Pump(kSettle);
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  ASSERT_NO_FATAL_FAILURE(PastStartUp(false));
   HWND h = Open(
       "class=IEFrame caption=\"L\xe4"
       "dt\" x=60 y=40 w=500 h=400 showafter=" +
@@ -183,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Delays, LateShow,
 // input from the user meanwhile, so Wendax maximizes it once more, and then
 // leaves it alone.
 TEST_F(LateWindows, AWindowHiddenForLongIsShownMaximizedAndMaximizedAgainAfterItsOwnShow) {
-  ASSERT_TRUE(StartWendax(L"auto"));
-  probe::Pump(kSettle);
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  ASSERT_NO_FATAL_FAILURE(PastStartUp(false));
   HWND h = Open("class=IEFrame caption=\"Langsam\" x=60 y=40 w=500 h=400 showafter=3000");
   ASSERT_TRUE(h);
   ASSERT_TRUE(probe::WaitUntil([&] { return TimesOf(h).shown >= 0; }, 8000));

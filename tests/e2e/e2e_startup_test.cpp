@@ -61,26 +61,25 @@ void PrintTo(const Cycles& c, std::ostream* os) { *os << c.name; }
 class CyclesAtStart : public WendaxTest, public testing::WithParamInterface<Cycles> {};
 
 // With push to bottom stored, each cycle takes one window (its walk ends
-// below the window it pushed): the count after loading tells how many cycles
-// ran. The timer's first tick comes a second after loading; the count is
-// taken at once. On a machine so loaded that the start and the count took
-// longer than that, the tick may have added one.
+// below the window it pushed). The cycles run while loading ask their
+// maximizes before the timer's first tick; each tick since may have taken one
+// more.
 TEST_P(CyclesAtStart, RunBeforeTheFirstTick) {
   std::vector<HWND> waiting;
   for (int i = 0; i < 5; ++i)
     waiting.push_back(Open("class=IEFrame caption=\"Seite " + std::to_string(i) +
                            "\" x=" + std::to_string(20 + 30 * i) + " y=40 w=500 h=400"));
   SeedSetting(L"Bottom", L"1");
-  const ULONGLONG started = GetTickCount64();
-  ASSERT_TRUE(StartWendax(GetParam().commandLine));
+  ASSERT_TRUE(StartWendaxTraced(GetParam().commandLine));
   int count = 0;
   for (HWND h : waiting) count += probe::Zoomed(h) ? 1 : 0;
-  const ULONGLONG took = GetTickCount64() - started;
+  const probe::TimerTrace trace = probe::ReadTimerTrace(wendax);
+  ASSERT_TRUE(trace.read);
 
   const int cycles = GetParam().cycles;
-  const int most = cycles + (took < 900 ? 0 : 1);
-  EXPECT_TRUE(count >= cycles && count <= most)
-      << count << " windows taken; the start took " << took << " ms";
+  EXPECT_EQ(trace.maximizesBeforeFirstTick, cycles);
+  EXPECT_TRUE(count >= cycles && count <= cycles + trace.ticks)
+      << count << " windows taken, " << trace.ticks << " ticks since the start";
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, CyclesAtStart,

@@ -231,13 +231,12 @@ BYTE* RemoteModuleBase(DWORD pid, const wchar_t* name) {
   return nullptr;
 }
 
-// Loads the agent into the process owning `wnd` (once; later loads only count
-// up) and runs one request there. The agent stays loaded.
-bool CallAgent(HWND wnd, AgentBlock& block) {
+// Loads the agent into the process `pid` (once; later loads only count up)
+// and runs one request there. The agent stays loaded.
+bool CallAgentIn(DWORD pid, AgentBlock& block) {
   static const std::wstring dll = AgentPath();
   static HMODULE local = LoadLibraryW(dll.c_str());
   if (!local) return false;
-  const DWORD pid = ProcessOf(wnd);
   Handle process(OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
                                  PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
                              FALSE, pid));
@@ -264,6 +263,9 @@ bool CallAgent(HWND wnd, AgentBlock& block) {
   VirtualFreeEx(process.get(), mem, 0, MEM_RELEASE);
   return ok;
 }
+
+// The same in the process owning `wnd`.
+bool CallAgent(HWND wnd, AgentBlock& block) { return CallAgentIn(ProcessOf(wnd), block); }
 
 }  // namespace
 
@@ -364,6 +366,26 @@ RequestTrace ReadTrace(HWND program) {
   return trace;
 }
 
+bool TraceTimer(DWORD pid) {
+  auto block = std::make_unique<AgentBlock>();
+  block->op = AgentOp::TraceTimer;
+  return CallAgentIn(pid, *block) && block->count == 1;
+}
+
+TimerTrace ReadTimerTrace(HWND program) {
+  TimerTrace trace;
+  auto block = std::make_unique<AgentBlock>();
+  block->op = AgentOp::ReadTimerTrace;
+  if (!CallAgent(program, *block)) return trace;
+  const AgentItem& item = block->items[0];
+  trace.read = true;
+  trace.asked = item.depth;
+  trace.period = item.id;
+  trace.ticks = item.pos;
+  trace.maximizesBeforeFirstTick = item.popup;
+  return trace;
+}
+
 bool RecordRestart(HWND program, const std::wstring& log) {
   auto block = std::make_unique<AgentBlock>();
   block->op = AgentOp::RecordRestart;
@@ -455,15 +477,27 @@ bool FileExists(const std::wstring& path) {
   return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Process::Start(const std::wstring& exe, const std::wstring& args, bool pipes) {
+bool Process::Start(const std::wstring& exe, const std::wstring& args, bool pipes, DWORD flags) {
   Kill();
   const std::wstring cmd = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
   PROCESS_INFORMATION pi = {};
-  if (!testproc::StartChild(exe.c_str(), cmd, pipes, &pi, &stdinWrite_, &stdoutRead_)) return false;
-  CloseHandle(pi.hThread);
+  if (!testproc::StartChild(exe.c_str(), cmd, pipes, &pi, &stdinWrite_, &stdoutRead_, flags))
+    return false;
+  if (flags & CREATE_SUSPENDED)
+    suspended_ = pi.hThread;
+  else
+    CloseHandle(pi.hThread);
   process_ = pi.hProcess;
   pid_ = pi.dwProcessId;
   return true;
+}
+
+bool Process::Resume() {
+  if (!suspended_) return false;
+  const bool resumed = ResumeThread(suspended_) != static_cast<DWORD>(-1);
+  CloseHandle(suspended_);
+  suspended_ = nullptr;
+  return resumed;
 }
 
 bool Process::Running() const {
@@ -526,9 +560,9 @@ void Process::Kill() {
     }
     CloseHandle(process_);
   }
-  if (stdinWrite_) CloseHandle(stdinWrite_);
-  if (stdoutRead_) CloseHandle(stdoutRead_);
-  process_ = stdinWrite_ = stdoutRead_ = nullptr;
+  for (HANDLE h : {stdinWrite_, stdoutRead_, suspended_})
+    if (h) CloseHandle(h);
+  process_ = stdinWrite_ = stdoutRead_ = suspended_ = nullptr;
   pid_ = 0;
   pending_.clear();
 }

@@ -163,6 +163,22 @@ struct RequestTrace {
 };
 RequestTrace ReadTrace(HWND program);
 
+/// In the process `pid`, started suspended and not yet resumed: from its
+/// start on, notes each period its program asks of a system timer (SetTimer;
+/// KillTimer asks 0), counts the ticks of the window of the first timer it
+/// sets, as TraceRequests does (which then counts on from here), and the
+/// maximizes (ShowWindowAsync) it asks before the first tick. False when the
+/// hooks could not be put in place.
+bool TraceTimer(DWORD pid);
+struct TimerTrace {
+  bool read = false;                 // the trace could be read
+  int asked = 0;                     // periods asked so far
+  unsigned period = 0;               // the last one; 0: no system timer runs
+  int ticks = 0;                     // ticks so far
+  int maximizesBeforeFirstTick = 0;  // of any window
+};
+TimerTrace ReadTimerTrace(HWND program);
+
 /// From now on, each restart registration the program owning `program` makes
 /// (RegisterApplicationRestart, UnregisterApplicationRestart) is added as a
 /// line to the file `log`: "register <command line, or <null>> flags <n>",
@@ -207,8 +223,11 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   /// Starts `exe` with `args`. With `pipes` its stdin and stdout are connected
-  /// to Request().
-  bool Start(const std::wstring& exe, const std::wstring& args, bool pipes = false);
+  /// to Request(). With CREATE_SUSPENDED in `flags` it waits for Resume().
+  bool Start(const std::wstring& exe, const std::wstring& args, bool pipes = false,
+             DWORD flags = 0);
+  /// Lets a process started suspended run; false when it was not.
+  bool Resume();
   DWORD pid() const { return pid_; }
   HANDLE handle() const { return process_; }
   bool Running() const;
@@ -230,6 +249,7 @@ class Process {
   HANDLE process_ = nullptr;
   HANDLE stdinWrite_ = nullptr;
   HANDLE stdoutRead_ = nullptr;
+  HANDLE suspended_ = nullptr;  // its first thread, until resumed
   DWORD pid_ = 0;
   std::string pending_;
 };

@@ -109,9 +109,12 @@ LRESULT CALLBACK TickCounter(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+volatile LONG g_maximizesBeforeTick = 0;  // by the timer trace, from the start
+
 BOOL WINAPI ShowWindowAsyncHook(HWND h, int cmd) {
-  if (h == g_traced && (cmd == SW_SHOWMAXIMIZED || cmd == SW_MAXIMIZE))
-    NoteFirst(&g_maximizes, &g_maximizeTick);
+  const bool maximize = cmd == SW_SHOWMAXIMIZED || cmd == SW_MAXIMIZE;
+  if (maximize && g_ticks == 0) InterlockedIncrement(&g_maximizesBeforeTick);
+  if (h == g_traced && maximize) NoteFirst(&g_maximizes, &g_maximizeTick);
   return g_realShowAsync(h, cmd);
 }
 
@@ -169,6 +172,50 @@ bool ArmTrace(HWND traced, HWND form) {
   InterlockedExchange(&g_maximizes, 0);
   InterlockedExchange(&g_maximizeTick, -1);
   g_traced = traced;
+  return true;
+}
+
+// ---- the timer trace: the periods asked of the system timer, from the start
+
+using SetTimerFn = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
+using KillTimerFn = BOOL(WINAPI*)(HWND, UINT_PTR);
+SetTimerFn g_realSetTimer = nullptr;
+KillTimerFn g_realKillTimer = nullptr;
+volatile LONG g_periodsAsked = 0;
+volatile LONG g_period = 0;
+
+// The first timer is set on the program's thread as its window is made:
+// from then on that window's ticks are counted.
+UINT_PTR WINAPI SetTimerHook(HWND h, UINT_PTR id, UINT ms, TIMERPROC fn) {
+  if (h && !g_formProc)
+    g_formProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TickCounter)));
+  InterlockedExchange(&g_period, static_cast<LONG>(ms));
+  InterlockedIncrement(&g_periodsAsked);
+  return g_realSetTimer(h, id, ms, fn);
+}
+
+BOOL WINAPI KillTimerHook(HWND h, UINT_PTR id) {
+  InterlockedExchange(&g_period, 0);
+  InterlockedIncrement(&g_periodsAsked);
+  return g_realKillTimer(h, id);
+}
+
+bool ArmTimerTrace() {
+  void* real = nullptr;
+  if (g_realSetTimer) return true;
+  if (!PatchImport("user32.dll", "SetTimer", reinterpret_cast<void*>(SetTimerHook), &real))
+    return false;
+  g_realSetTimer = reinterpret_cast<SetTimerFn>(real);
+  if (!PatchImport("user32.dll", "KillTimer", reinterpret_cast<void*>(KillTimerHook), &real))
+    return false;
+  g_realKillTimer = reinterpret_cast<KillTimerFn>(real);
+  if (!g_realShowAsync) {
+    if (!PatchImport("user32.dll", "ShowWindowAsync", reinterpret_cast<void*>(ShowWindowAsyncHook),
+                     &real))
+      return false;
+    g_realShowAsync = reinterpret_cast<ShowWindowAsyncFn>(real);
+  }
   return true;
 }
 
@@ -264,6 +311,17 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeAgentCall(void* param) {
     case probe::AgentOp::TraceRequests:
       b.count = ArmTrace(hwnd, reinterpret_cast<HWND>(static_cast<ULONG_PTR>(b.other))) ? 1 : 0;
       return 1;
+    case probe::AgentOp::TraceTimer:
+      b.count = ArmTimerTrace() ? 1 : 0;
+      return 1;
+    case probe::AgentOp::ReadTimerTrace: {
+      AgentItem* item = Next(b);
+      item->depth = g_periodsAsked;
+      item->id = static_cast<std::uint32_t>(g_period);
+      item->pos = g_ticks;
+      item->popup = g_maximizesBeforeTick;
+      return 1;
+    }
     case probe::AgentOp::ReadTrace: {
       AgentItem* item = Next(b);
       item->depth = g_closes;

@@ -30,6 +30,15 @@ enum class AgentOp : std::uint32_t {
   // the first (-1: none), popup = maximizes asked, type = the tick of the
   // first (0xFFFFFFFF: none), id = the ticks so far.
   ReadTrace = 7,
+  // In a process started suspended, before its program runs: from then on
+  // notes each period the program asks of a system timer (SetTimer; KillTimer
+  // asks 0), counts the ticks of the window of the first timer it sets (as
+  // TraceRequests does), and counts the maximizes it asks (ShowWindowAsync)
+  // before the first tick. count = 1 when the hooks are in place.
+  TraceTimer = 8,
+  // What that trace saw: items[0]: depth = periods asked, id = the last one,
+  // pos = the ticks so far, popup = the maximizes before the first tick.
+  ReadTimerTrace = 9,
 };
 
 struct AgentItem {
