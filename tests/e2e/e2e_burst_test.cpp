@@ -296,8 +296,8 @@ TEST_P(SessionRestore, TwoHundredHiddenWindowsAllEndMaximizedOnceNoneWhileHidden
 // ends and are shown maximized, and maximized once more after their
 // program's own show; each ends maximized.
 TEST_F(Bursts, TwoHundredShownUpToFiveSecondsLaterAllEndMaximized) {
-  ASSERT_TRUE(StartWendax(L"auto"));
-  probe::Pump(kSettle);
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  ASSERT_TRUE(TicksPaused()) << "past the start-up walks, nothing is watched";
   for (int second = 1; second <= 5; ++second)
     Plan(HiddenBrowser("Wiederhergestellt " + std::to_string(second), 400, true, 1000 * second),
          40);
