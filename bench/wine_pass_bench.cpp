@@ -54,9 +54,11 @@
 //       many were maximized while still hidden, and how many of those within
 //       1.9 s of their creation, while they were still held (the others were
 //       shown late by their program, past the hold).
-//   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
-//       Process start to window shown, wendax.exe against a minimal window
-//       program, alternating; medians and their ratio.
+//   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE [OLD.EXE]
+//       Process start to window shown: wendax.exe, a minimal window program,
+//       the same with common controls (and an earlier wendax.exe), REPS
+//       rounds of one start each, each program first in turn; medians of the
+//       times, and the median and quartiles of the ratios within a round.
 //   wine_pass_bench steps REPS STEPS.EXE [auto]
 //       The start of bench_startup.exe (wendax.exe's own start with a clock
 //       on each step), started plain or with "auto", REPS times with 50
@@ -65,7 +67,8 @@
 //       WinMain), the window (class, menu and the main window), the controls,
 //       the load handling's time in the settings (registry), in the passes
 //       (window manager) and in the creation watch, the rest of the load
-//       handling, and the first showing.
+//       handling, the first showing (to the window visible), and what
+//       follows it (first paint, large icon, tool tips; not in the total).
 //   wine_pass_bench memory PASSES WENDAX.EXE MINIMAL.EXE
 //       Resident memory (the working set, as the system reports it, and the
 //       Linux process's resident set) of wendax.exe started plain and of the
@@ -78,6 +81,12 @@
 //       and twelve hung a moment before the click (not yet marked hung by the
 //       system); each with push to bottom off and on. REPS clicks each; median
 //       and max.
+//   wine_pass_bench timer REPS
+//       When the ticks of the program's window (Win32Form) come, its period
+//       set afresh: from the call to the first tick and on to the second,
+//       with 250 ms set after 1000 ms and 1000 ms after a stop; and from a
+//       second call of 1000 ms, 600 ms into the period of the first, to the
+//       next tick. REPS times each; medians and max, in ms.
 //   wine_pass_bench host N [M [B]]
 //       (used by the others) N top-level windows in one thread, M more
 //       browser windows minimized, and B browser windows below the
@@ -87,7 +96,9 @@
 //       until it was maximized (-1: not within the limit, 3 s, or 4 s for
 //       one put on the desktop), then destroys it; "quit" or the end of stdin
 //       ends it.
+#include "app/Texts.h"
 #include "browser/clsWendax.h"
+#include "win32/Win32Form.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32Text.h"
 #include "win32/Win32WindowManager.h"
@@ -1171,8 +1182,9 @@ int Frozen(int reps, const std::string& wendaxExe) {
 int Steps(int reps, const std::string& stepsExe, const std::string& mode) {
   Child host = StartHost(50);
   const char* names[] = {"loader", "window", "controls", "settings", "pass",
-                         "watch",  "load",   "show",     "total"};
-  std::vector<double> steps[9];
+                         "watch",  "load",   "show",     "after",    "total"};
+  constexpr int kSteps = 10;
+  std::vector<double> steps[kSteps];
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   const double perMs = static_cast<double>(frequency.QuadPart) / 1000.0;
@@ -1184,52 +1196,144 @@ int Steps(int reps, const std::string& stepsExe, const std::string& mode) {
     std::string line;
     if (!c.Expect("steps", &line)) Die("no steps");
     std::map<std::string, double> v;
-    for (const char* key : {"entry", "create", "window", "controls", "load", "loaded", "shown",
-                            "settings_ms", "pass_ms", "watch_ms"}) {
+    for (const char* key : {"entry", "create", "window", "controls", "load", "loaded", "visible",
+                            "shown", "settings_ms", "pass_ms", "watch_ms"}) {
       const std::size_t at = line.find(std::string(" ") + key + "=");
-      if (at == std::string::npos) Die("steps: a figure is missing");
-      v[key] = std::atof(line.c_str() + at + std::strlen(key) + 2);
+      if (at != std::string::npos)
+        v[key] = std::atof(line.c_str() + at + std::strlen(key) + 2);
+      else if (std::strcmp(key, "visible") != 0)  // an earlier tree's line has none
+        Die("steps: a figure is missing");
     }
+    if (!v.count("visible")) v["visible"] = v["shown"];
     const auto ms = [&](const char* from, const char* to) {
       return (v[to] - (from ? v[from] : static_cast<double>(t0.QuadPart))) / perMs;
     };
     const double loadMs = ms("load", "loaded");
     const double seams = v["settings_ms"] + v["pass_ms"] + v["watch_ms"];
-    const double figures[9] = {
-        ms(nullptr, "entry"), ms("create", "window"), ms("window", "controls"),
-        v["settings_ms"],     v["pass_ms"],           v["watch_ms"],
-        loadMs - seams,       ms("loaded", "shown"),  ms(nullptr, "shown")};
-    for (int k = 0; k < 9; ++k) steps[k].push_back(figures[k]);
+    const double figures[kSteps] = {ms(nullptr, "entry"),
+                                    ms("create", "window"),
+                                    ms("window", "controls"),
+                                    v["settings_ms"],
+                                    v["pass_ms"],
+                                    v["watch_ms"],
+                                    loadMs - seams,
+                                    ms("loaded", "visible"),
+                                    ms("visible", "shown"),
+                                    ms(nullptr, "visible")};
+    for (int k = 0; k < kSteps; ++k) steps[k].push_back(figures[k]);
     CloseProgram(c);
   }
   EndHost(host);
   std::printf("steps mode=%s reps=%d", mode.c_str(), reps);
-  for (int k = 0; k < 9; ++k) std::printf(" %s_ms=%.2f", names[k], Median(steps[k]));
+  for (int k = 0; k < kSteps; ++k) std::printf(" %s_ms=%.2f", names[k], Median(steps[k]));
   std::printf("\n");
   return 0;
 }
 
-int Startup(int reps, const std::string& wendaxExe, const std::string& minimalExe) {
-  // wendax.exe, the minimal window, the minimal window with common controls.
-  const std::string lines[] = {"\"" + wendaxExe + "\"", "\"" + minimalExe + "\" window",
-                               "\"" + minimalExe + "\" controls"};
-  std::vector<double> times[3];
+int Startup(int reps, const std::string& wendaxExe, const std::string& minimalExe,
+            const std::string& oldExe) {
+  // wendax.exe, the minimal window, the minimal window with common controls,
+  // and the earlier wendax.exe when given.
+  std::vector<std::string> lines = {"\"" + wendaxExe + "\"", "\"" + minimalExe + "\" window",
+                                    "\"" + minimalExe + "\" controls"};
+  if (!oldExe.empty()) lines.push_back("\"" + oldExe + "\"");
+  const int n = static_cast<int>(lines.size());
+  std::vector<std::vector<double>> times(lines.size());
+  // Each round starts every program once, one after the other, so that a
+  // round's programs share the machine's load of that moment; the ratios are
+  // taken within a round, and their median and quartiles over the rounds.
+  std::vector<std::vector<double>> ratios(lines.size());
+  std::vector<double> oldRatios;  // the earlier one against the minimal window
   for (int i = 0; i < reps; ++i) {
-    for (int k = 0; k < 3; ++k) {
-      const int which = (i + k) % 3;  // each goes first in turn
+    std::vector<double> round(lines.size());
+    for (int k = 0; k < n; ++k) {
+      const int which = (i + k) % n;  // each goes first in turn
+      Sleep(50);                      // the previous one's end settled
       Child c;
       const double t0 = Now();
       if (!c.Start(lines[which], false)) Die("start");
       if (!WaitWindow(c, 20)) Die("no window shown");
-      times[which].push_back((Now() - t0) * 1000);
+      round[which] = (Now() - t0) * 1000;
+      times[which].push_back(round[which]);
       CloseProgram(c);
     }
+    for (int k = 1; k < n; ++k) ratios[k].push_back(round[0] / round[k]);
+    if (n > 3) oldRatios.push_back(round[3] / round[1]);
   }
-  const double w = Median(times[0]), m = Median(times[1]), c = Median(times[2]);
+  std::printf("startup reps=%d wendax_ms=%.1f minimal_ms=%.1f controls_ms=%.1f", reps,
+              Median(times[0]), Median(times[1]), Median(times[2]));
+  if (n > 3) std::printf(" old_ms=%.1f old_ratio=%.3f", Median(times[3]), Median(oldRatios));
+  const char* names[] = {"", "ratio", "ratio_controls", "ratio_old"};
+  for (int k = 1; k < n; ++k)
+    std::printf(" %s=%.3f %s_p25=%.3f %s_p75=%.3f", names[k], Median(ratios[k]), names[k],
+                Percentile(ratios[k], 0.25), names[k], Percentile(ratios[k], 0.75));
+  std::printf("\n");
+  return 0;
+}
+
+// --- timer: when the form's ticks come -----------------------------------------
+
+class TickTimes : public wendax::FormEvents {
+ public:
+  void OnLoad() override {}
+  void OnButtonClick() override {}
+  void OnCheckBoxClick() override {}
+  void OnMenuClick(wendax::Ctl) override {}
+  void OnTimer() override { times.push_back(Now()); }
+  bool OnCloseRequest() override { return false; }
+  void OnUnload() override {}
+  std::vector<double> times;
+};
+
+/// The form's message loop until `count` ticks came or `seconds` passed.
+void RunTicks(const TickTimes& events, std::size_t count, double seconds) {
+  const double end = Now() + seconds;
+  while (events.times.size() < count && Now() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+}
+
+int Timer(int reps) {
+  TickTimes events;
+  wendax::Win32Form form(GetModuleHandleW(nullptr), wendax::DesignTexts());
+  form.SetEvents(events);
+  if (!form.Create()) Die("form");
+  form.Load(SW_SHOWMINNOACTIVE);
+  std::vector<double> soonFirst, soonPeriod, steadyFirst, steadyPeriod, againFirst;
+  for (int i = 0; i < reps; ++i) {
+    for (bool soon : {true, false}) {
+      form.SetTimerInterval(soon ? 1000 : 0);
+      events.times.clear();
+      const double t0 = Now();
+      form.SetTimerInterval(soon ? 250 : 1000);
+      RunTicks(events, 2, 5);
+      if (events.times.size() < 2) Die("timer: no ticks");
+      (soon ? soonFirst : steadyFirst).push_back((events.times[0] - t0) * 1000);
+      (soon ? soonPeriod : steadyPeriod).push_back((events.times[1] - events.times[0]) * 1000);
+    }
+    form.SetTimerInterval(1000);
+    events.times.clear();
+    RunTicks(events, 1, 0.6);  // 600 ms into the period: no tick yet
+    events.times.clear();
+    const double t0 = Now();
+    form.SetTimerInterval(1000);
+    RunTicks(events, 1, 5);
+    if (events.times.empty()) Die("timer: no tick");
+    againFirst.push_back((events.times[0] - t0) * 1000);
+  }
+  form.SetTimerInterval(0);
+  DestroyWindow(form.Handle());
   std::printf(
-      "startup reps=%d wendax_ms=%.1f minimal_ms=%.1f controls_ms=%.1f ratio=%.3f "
-      "ratio_controls=%.3f\n",
-      reps, w, m, c, m > 0 ? w / m : 0.0, c > 0 ? w / c : 0.0);
+      "timer reps=%d soon_first_ms=%.1f soon_first_max_ms=%.1f soon_period_ms=%.1f "
+      "soon_period_max_ms=%.1f steady_first_ms=%.1f steady_first_max_ms=%.1f "
+      "steady_period_ms=%.1f steady_period_max_ms=%.1f again_first_ms=%.1f "
+      "again_first_max_ms=%.1f\n",
+      reps, Median(soonFirst), Percentile(soonFirst, 1.0), Median(soonPeriod),
+      Percentile(soonPeriod, 1.0), Median(steadyFirst), Percentile(steadyFirst, 1.0),
+      Median(steadyPeriod), Percentile(steadyPeriod, 1.0), Median(againFirst),
+      Percentile(againFirst, 1.0));
   return 0;
 }
 
@@ -1242,6 +1346,7 @@ int main(int argc, char** argv) {
     return Host(std::atoi(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 0,
                 argc == 5 ? std::atoi(argv[4]) : 0);
   if (command == "pass" && argc == 4) return Pass(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (command == "timer" && argc == 3) return Timer(std::atoi(argv[2]));
   if (command == "idle" && argc >= 5 && argc <= 9)
     return Idle(std::atoi(argv[2]), argv[3], argv[4], argc >= 6 ? std::atoi(argv[5]) : 0,
                 argc >= 7 ? argv[6] : "new", argc >= 8 ? std::atoi(argv[7]) : 50,
@@ -1288,7 +1393,8 @@ int main(int argc, char** argv) {
     if (step <= 0) Die("restend: STEP must be positive");
     return RestEnd(std::atoi(argv[2]), std::atoi(argv[3]), step, exes);
   }
-  if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
+  if (command == "startup" && (argc == 5 || argc == 6))
+    return Startup(std::atoi(argv[2]), argv[3], argv[4], argc == 6 ? argv[5] : "");
   if (command == "frozen" && argc == 4) return Frozen(std::atoi(argv[2]), argv[3]);
   if (command == "memory" && argc == 5) return Memory(std::atoi(argv[2]), argv[3], argv[4]);
   if (command == "steps" && (argc == 4 || argc == 5))
@@ -1300,7 +1406,7 @@ int main(int argc, char** argv) {
                " idle SECONDS WENDAX MINIMAL [WATCHED [LABEL [WINDOWS [BELOW]]]] |"
                " react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX... |"
                " burst WINDOWS ROUNDS LABEL=WENDAX... |"
-               " startup REPS WENDAX MINIMAL |"
+               " startup REPS WENDAX MINIMAL [OLD] |"
                " frozen REPS WENDAX |"
                " memory PASSES WENDAX MINIMAL |"
                " steps REPS STEPS [auto] |"

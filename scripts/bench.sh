@@ -14,6 +14,7 @@
 #     desktop from the message-only parent 0.3 to 1.3 s later), a session
 #     restore (200 hidden browser windows at once, each shown a second later:
 #     how soon each is maximized after its show, and how many end maximized),
+#     when the window's ticks come once their period is set afresh,
 #     start-up, each beside a minimal Win32 program; sizes and imports of the
 #     exes.
 #
@@ -93,7 +94,7 @@ minimal_exe=$(winpath "$x86/bench/bench_minimal.exe")
 wine_bench() {
   echo "bench: wine $*"
   WINERUN_TIMEOUT=600 scripts/winerun "$x86" "$x86/bench/wine_pass_bench.exe" "$@" 2>>build/bench-x86-stderr.txt |
-    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|steps|memory|churn|restend|frozen|error)' | tee -a build/bench-x86.txt
+    tr -d '\r' | grep -E '^(pass|idle|react|burst|startup|steps|memory|churn|restend|frozen|timer|error)' | tee -a build/bench-x86.txt
 }
 : >build/bench-x86.txt
 : >build/bench-x86-stderr.txt
@@ -154,11 +155,14 @@ done
 # A session restore: 200 hidden browser windows at once, each shown by its
 # program a second later; three bursts for each exe.
 wine_bench burst 200 3 "${react_exes[@]}"
-wine_bench startup 15 "$wendax_exe" "$minimal_exe"
+# Rounds of one start of each program: a start is some 100 ms, and its ratio
+# moves by several per cent with the load of the moment.
+wine_bench startup 41 "$wendax_exe" "$minimal_exe" ${old_exe:+"${exe_path[old]}"}
 wine_bench steps 15 "$(winpath "$x86/bench/bench_startup.exe")"
 wine_bench steps 15 "$(winpath "$x86/bench/bench_startup.exe")" auto
 wine_bench memory 10000 "$wendax_exe" "$minimal_exe"
 wine_bench frozen 5 "$wendax_exe"
+wine_bench timer 10
 stop_wine_trees
 
 for exe in "$x86/wendax.exe" "$x86/bench/bench_minimal.exe" ${old_exe:+"$old_exe"}; do

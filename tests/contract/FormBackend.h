@@ -24,6 +24,10 @@ class FormBackend {
   virtual WindowState State() = 0;
   /// A system timer runs.
   virtual bool TimerRunning() = 0;
+  /// Each period the host has asked of its system timer, in order, as the
+  /// system was asked (SetTimer; 0: KillTimer). A request starts the period
+  /// afresh.
+  virtual std::vector<unsigned> TimerRequests() = 0;
   virtual std::wstring Caption(Ctl ctl) = 0;
   virtual std::wstring ToolTip(Ctl ctl) = 0;
   /// Sees the host's window as another program does.
@@ -41,12 +45,6 @@ class FormBackend {
   /// Lets time pass until the timer's next tick has reached the handler, and
   /// says whether it did; false at once when no system timer runs.
   virtual bool TickComes() = 0;
-  /// The clock the timer runs on, in milliseconds.
-  virtual std::uint32_t Now() = 0;
-  /// Runs the program's message loop for ms; when the ticks reached the
-  /// handler meanwhile, on Now()'s clock. May return as soon as `enough`
-  /// ticks came, to spare real time.
-  virtual std::vector<std::uint32_t> RunFor(unsigned ms, std::size_t enough = SIZE_MAX) = 0;
 };
 
 /// The backend raises its events on `events`.

@@ -373,9 +373,20 @@ TEST_F(DesktopContract, OnlyANewBrowserWindowGivesThePassWorkAgain) {
   ASSERT_TRUE(quiet());
   ASSERT_TRUE(backend->IsMaximized(first));
 
+  // The reports come in order: once a later browser window that gives no
+  // work (minimized) is noted, the other program's window was heard before it.
   Open("FakeOther", "kein Browser");
-  backend->Pump(300);
-  EXPECT_FALSE(hasWork());
+  const Hwnd witness = Open("IEFrame", "Zeuge", FakeWindow::Show::Minimized);
+  bool walks = false, seen = false;
+  for (int i = 0; i < 250 && !seen; ++i) {
+    std::vector<Hwnd> noted;
+    const bool complete = backend->Watch().Take(&noted);
+    seen = std::find(noted.begin(), noted.end(), witness) != noted.end();
+    walks = plan.Plan(noted, complete).walk || walks;
+    if (!seen) backend->Pump(20);
+  }
+  ASSERT_TRUE(seen);
+  EXPECT_FALSE(walks);
 
   const Hwnd late = Open("IEFrame", "neu");
   bool work = false;

@@ -395,6 +395,99 @@ TEST_F(Bursts, AmongHundredHiddenWindowsEveryAdvertIsAskedToCloseAndTheOthersMax
         << TimesOf(i);
 }
 
+// Browser windows that are complete only a while after their creation, a
+// hundred of each kind, mixed, with the advert option on: none is taken for
+// an advert, each ends maximized once, and an Explorer window never renamed
+// stays as its program made it. Made while Wendax is busy, each is older than
+// its wait when it is first judged; made as they come, many are judged
+// younger.
+enum class Late { ShownAtCreation, ShownAt500ms, PaneAt100ms, RenamedAt300ms, NeverRenamed };
+
+std::string LateWindow(Late kind, int i) {
+  const std::string n = std::to_string(i);
+  const std::string place = " x=40 y=30 w=600 h=400";
+  switch (kind) {
+    case Late::ShownAtCreation:
+      return "class=IEFrame caption=\"Sofort " + n + "\" worker=1" + place;
+    case Late::ShownAt500ms:
+      return "class=IEFrame caption=\"Geladen " + n + "\" state=hidden showafter=500 worker=1" +
+             place;
+    case Late::PaneAt100ms:
+      return "class=IEFrame caption=\"Seite " + n + "\" paneafter=100" + place;
+    case Late::RenamedAt300ms:
+      return "class=CabinetWClass caption=\"Ordner " + n +
+             "\" worker=1 renameafter=300 retitle=\"Seite " + n +
+             " - Microsoft Internet Explorer\"" + place;
+    case Late::NeverRenamed:
+      break;
+  }
+  return "class=CabinetWClass caption=\"Dokumente " + n + "\"" + place;
+}
+
+struct LateArrival {
+  const char* name;
+  bool whileBusy;  // made while Wendax's thread is held
+  bool paneLate;   // with the kind that is shown before it has its pane
+};
+
+void PrintTo(const LateArrival& a, std::ostream* os) { *os << a.name; }
+
+class LateBurst : public Bursts, public testing::WithParamInterface<LateArrival> {};
+
+TEST_P(LateBurst, EveryLateBrowserWindowEndsMaximizedOnceAndNoneIsTakenForAnAdvert) {
+  SeedSetting(L"Killer", L"1");
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  FirstWindowTaken();
+  ASSERT_TRUE(TicksPaused()) << "past the walks after it, nothing is watched";
+  std::vector<Late> kinds;
+  const int browserKinds = GetParam().paneLate ? 4 : 3;
+  const int count = 105 * browserKinds;
+  for (int i = 0; i < count; ++i) {
+    Late kind = i % 21 == 20 ? Late::NeverRenamed : static_cast<Late>(i % 21 % browserKinds);
+    if (!GetParam().paneLate && kind == Late::PaneAt100ms) kind = Late::RenamedAt300ms;
+    Plan(LateWindow(kind, i));
+    kinds.push_back(kind);
+  }
+  const int burst = Burst(GetParam().whileBusy);
+  ASSERT_GE(burst, 0);
+  // One closed is settled too: it fails below.
+  std::vector<Outcome> outcomes = WaitSettled(burst, [&](size_t i, const Outcome& o) {
+    return o.state == 'G' || (kinds[i] == Late::NeverRenamed ? o.shown : ShownAndMaximized(i, o));
+  });
+  ASSERT_EQ(outcomes.size(), kinds.size());
+  // A pass that began after all that walks the Explorer windows once more.
+  HWND witness = Open("class=IEFrame caption=\"Zeuge\" x=100 y=80 w=400 h=300 worker=1");
+  ASSERT_TRUE(witness);
+  ASSERT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(witness); }, kBurstDeadline));
+  outcomes = Report(burst);
+  ASSERT_EQ(outcomes.size(), kinds.size());
+  std::vector<Outcome> browsers, explorers;
+  for (size_t i = 0; i < outcomes.size(); ++i)
+    (kinds[i] == Late::NeverRenamed ? explorers : browsers).push_back(outcomes[i]);
+  const std::string what = std::to_string(count) + " late, " + GetParam().name;
+  Print((what + ", browser windows").c_str(), browsers);
+  Print((what + ", Explorer windows").c_str(), explorers);
+  RecordProperty("ended_maximized", Count(browsers).maximized);
+  ASSERT_LT(ShownLate(outcomes), 50) << "most windows were shown too late to prove anything";
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    const Outcome& o = outcomes[i];
+    if (kinds[i] == Late::NeverRenamed) {
+      EXPECT_TRUE(o.state == 'N' && o.maximized == 0 && !o.closes)
+          << "Explorer window " << i << ": " << Describe(o);
+    } else {
+      EXPECT_TRUE(Taken(o)) << "window " << i << " (kind " << static_cast<int>(kinds[i])
+                            << "): " << Describe(o) << "; " << TimesOf(i);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, LateBurst,
+                         testing::Values(LateArrival{"AsTheyCome", false, false},
+                                         LateArrival{"WhileWendaxIsBusy", true, true}),
+                         [](const testing::TestParamInfo<LateArrival>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // ---- a window asked to close
 
 struct CloseCase {

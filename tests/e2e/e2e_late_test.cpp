@@ -1,7 +1,8 @@
 // Browser windows that become browser windows to look at only after their
 // creation, in automatic mode: one that a program first makes as a child and
-// then puts on the desktop, and one that its program shows only once it has
-// finished loading. The creation watch heard of neither at that moment.
+// then puts on the desktop, one that its program shows only once it has
+// finished loading, and one that gets its page pane or the browser's caption
+// only a while after it was made. The creation watch heard of none of it.
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -15,6 +16,8 @@ struct Times {
   double toplevel = -1;  // ms after its creation; -1: not yet
   double shown = -1;     // by its own program
   double maximized = -1;
+  double pane = -1;  // its late page pane
+  double renamed = -1;
 };
 
 class LateWindows : public WendaxTest {
@@ -23,8 +26,9 @@ class LateWindows : public WendaxTest {
   Times TimesOf(HWND h) {
     Times t;
     const std::string line = Browser("times " + Handle(h));
-    if (std::sscanf(line.c_str(), "toplevel=%lf shown=%lf maximized=%lf", &t.toplevel, &t.shown,
-                    &t.maximized) != 3)
+    if (std::sscanf(line.c_str(),
+                    "toplevel=%lf shown=%lf maximized=%lf made=%*f pane=%lf renamed=%lf",
+                    &t.toplevel, &t.shown, &t.maximized, &t.pane, &t.renamed) != 5)
       ADD_FAILURE() << "fakebrowser times: " << line;
     return t;
   }
@@ -40,11 +44,21 @@ class LateWindows : public WendaxTest {
   void AwaitWholePass() {
     for (int i = 0; i < 2; ++i) {
       HWND witness = Open("class=IEFrame caption=\"Zeuge " + std::to_string(i) +
-                          "\" x=" + std::to_string(100 + 20 * i) + " y=80 w=400 h=300");
+                          "\" x=" + std::to_string(100 + 20 * i) + " y=80 w=400 h=300 worker=1");
       ASSERT_TRUE(witness);
       ASSERT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(witness); }, 5000))
           << "no pass took a new window: " << State(witness);
     }
+  }
+  /// With the advert option on: a first browser window, taken, as the advert
+  /// closer acts only once a pass has taken one.
+  void AdvertOptionOn() {
+    SeedSetting(L"Killer", L"1");
+    ASSERT_TRUE(StartWendaxTraced(L"auto"));
+    HWND first = Open("class=IEFrame caption=\"Startseite\" x=20 y=40 w=500 h=400 worker=1");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(first); }))
+        << "the first window is never judged";
   }
   /// Past the start-up walks, for a wendax.exe started traced: the ticks
   /// have paused (nothing watched) or came twice (a minimized browser window
@@ -206,6 +220,79 @@ TEST_F(LateWindows, AWindowHiddenForLongIsShownMaximizedAndMaximizedAgainAfterIt
   EXPECT_TRUE(probe::Zoomed(h)) << State(h);
   EXPECT_TRUE(IsWindowVisible(h));
 }
+
+// ---- a window complete only a while after its creation
+
+struct CompleteCase {
+  const char* name;
+  const char* window;  // fake browser arguments
+  bool advertOption;
+  bool browser;  // ends maximized; else it stays as its program made it
+};
+
+void PrintTo(const CompleteCase& c, std::ostream* os) { *os << c.name; }
+
+class LateComplete : public LateWindows, public testing::WithParamInterface<CompleteCase> {};
+
+// Judged before its pane came, the window would be taken for an advert;
+// judged by its first caption only, an Explorer window that the browser
+// takes over would never be maximized.
+TEST_P(LateComplete, EndsAsABrowserWindowOrAsItsProgramMadeIt) {
+  const CompleteCase& c = GetParam();
+  if (c.advertOption) {
+    ASSERT_NO_FATAL_FAILURE(AdvertOptionOn());
+  } else {
+    ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  }
+  ASSERT_NO_FATAL_FAILURE(PastStartUp(false));  // only the watch wakes the ticks
+  HWND h = Open(std::string(c.window) + " x=60 y=40 w=500 h=400");
+  ASSERT_TRUE(h);
+  if (c.browser) {
+    EXPECT_TRUE(probe::WaitUntil([&] { return probe::Zoomed(h); }, 15000)) << State(h);
+  }
+  AwaitWholePass();  // one that would have judged it again
+  EXPECT_FALSE(ClosedByRequest(h)) << "taken for an advert";
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_EQ(probe::Zoomed(h), c.browser) << State(h);
+  EXPECT_EQ(MaximizedCount(h), c.browser ? 1 : 0);
+  const Times t = TimesOf(h);
+  if (c.browser && t.maximized >= 0) {
+    EXPECT_GE(t.maximized, t.shown) << "maximized while it was still hidden";
+  }
+}
+
+const char kLateCaption[] =
+    "class=CabinetWClass caption=\"Dokumente\" renameafter=300 "
+    "retitle=\"Startseite - Microsoft Internet Explorer\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Late, LateComplete,
+    testing::Values(
+        CompleteCase{"ShownAtCreation", "class=IEFrame caption=\"Sofort\"", false, true},
+        CompleteCase{"ShownAtCreationWithItsPaneAdvertOption",
+                     "class=IEFrame caption=\"Sofort\" worker=1", true, true},
+        CompleteCase{"ShownAt500ms", "class=IEFrame caption=\"Geladen\" showafter=500", false,
+                     true},
+        CompleteCase{"ShownAt500msWithItsPaneAdvertOption",
+                     "class=IEFrame caption=\"Geladen\" showafter=500 worker=1", true, true},
+        CompleteCase{"PaneAt100msAdvertOption", "class=IEFrame caption=\"Seite\" paneafter=100",
+                     true, true},
+        CompleteCase{"WorkerWPaneAt100msAdvertOption",
+                     "class=IEFrame caption=\"Seite\" paneafter=100 pane=WorkerW", true, true},
+        CompleteCase{"RenamedAt300ms", kLateCaption, false, true},
+        CompleteCase{"RenamedAt300msWithItsPaneAdvertOption",
+                     "class=CabinetWClass caption=\"Dokumente\" renameafter=300 worker=1 "
+                     "retitle=\"Startseite - Microsoft Internet Explorer\"",
+                     true, true},
+        CompleteCase{"RenamedAt300msWhileHiddenShownAt500ms",
+                     "class=CabinetWClass caption=\"Dokumente\" renameafter=300 showafter=500 "
+                     "retitle=\"Startseite - Microsoft Internet Explorer\"",
+                     false, true},
+        CompleteCase{"ExplorerWindowNeverRenamed", "class=CabinetWClass caption=\"Dokumente\"",
+                     false, false},
+        CompleteCase{"ExplorerWindowNeverRenamedAdvertOption",
+                     "class=CabinetWClass caption=\"Dokumente\"", true, false}),
+    [](const testing::TestParamInfo<CompleteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

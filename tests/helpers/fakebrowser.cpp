@@ -7,6 +7,7 @@
 //        [state=normal|min|max|hidden] [refuseclose=1] [vanish=1] [unzoom=1] [replace=1]
 //        [grow=H] [showafter=MS [show=normal|noactivate]] [closedelay=MS]
 //        [parent=host|message [toplevel=MS] [depth=N]] [worker=1]
+//        [paneafter=MS [pane=CLASS]] [renameafter=MS retitle="TEXT"]
 //                         -> handle of a new top-level window. Each top-level
 //                            window has a thread of its own, so one can hang
 //                            while the others answer. With vanish=1 the window
@@ -33,6 +34,10 @@
 //                            below N-1 visible "FakePane" windows.
 //                            With worker=1 it has a visible "WorkerA" child
 //                            from its creation on, as a browser's page pane.
+//                            With paneafter=MS it gets a visible child of class
+//                            CLASS (default "WorkerA") MS ms after its creation,
+//                            and with renameafter=MS the caption TEXT then, as
+//                            a browser that finishes its window late.
 //   child HWND class=NAME [caption="TEXT"] [visible=1|0] [w=200 h=100]
 //                         -> handle of a new child of HWND (a child of a
 //                            child gives a grandchild)
@@ -58,13 +63,15 @@
 //                            top-level window on the desktop, moved there as a
 //                            program does: SetParent, the child style traded
 //                            for an overlapped one, SetWindowPos SWP_FRAMECHANGED
-//   times HWND            -> "toplevel=T shown=T maximized=T made=T": milliseconds from
+//   times HWND            -> "toplevel=T shown=T maximized=T made=T pane=T renamed=T":
+//                            milliseconds from
 //                            just before the window's creation until it became
 //                            top-level (0 for one made so), until its program
 //                            first showed it (or it came onto the desktop
 //                            visible) and until it first became maximized; -1
 //                            for what has not happened; then the moment it was
-//                            made, in ms on this program's clock
+//                            made, in ms on this program's clock; then, as the
+//                            first three, when it got its late pane and caption
 //   close HWND            -> "ok" after the program destroyed the window
 //   show HWND             -> "ok" after the program showed the window (SW_SHOWNORMAL)
 //   rename HWND TEXT      -> "ok" after the program gave the window the caption TEXT
@@ -92,8 +99,10 @@
 //                            how often it became maximized, then sT when its
 //                            program has shown it, T ms after its creation, hT
 //                            when it became maximized before that, T ms after
-//                            its creation, and cK when it received WM_CLOSE K
-//                            times; e.g. "M1s1004", "G0s1012c1", "N1s1010h260"
+//                            its creation, cK when it received WM_CLOSE K
+//                            times, pT and rT when it got its late pane and its
+//                            late caption, T ms after its creation; e.g.
+//                            "M1s1004", "G0s1012c1", "N1s1010h260", "M1s0p101"
 //   churn N MS            -> "ok" at once; then, on a thread of its own, it makes
 //                            N top-level windows a second (class "FakeChurn",
 //                            hidden), each destroyed about 10 ms after it was
@@ -126,7 +135,14 @@ enum : UINT {
   kTopLevel,
   kMakeWindow,  // a thread message; lParam: OpenRequest*
 };
-enum : UINT_PTR { kGrowTimer = 1, kShowTimer, kTopLevelTimer, kCloseTimer };
+enum : UINT_PTR {
+  kGrowTimer = 1,
+  kShowTimer,
+  kTopLevelTimer,
+  kCloseTimer,
+  kPaneTimer,
+  kRenameTimer
+};
 
 // Milliseconds on a steady clock of this process.
 double Now() {
@@ -166,7 +182,11 @@ struct Info {
   double toplevelAt = -1;
   double shownAt = -1;
   double maximizedAt = -1;
-  bool zoomedHidden = false;  // maximized before its program first showed it
+  bool zoomedHidden = false;          // maximized before its program first showed it
+  std::string paneClass = "WorkerA";  // of a late pane
+  std::string retitle;                // a late caption
+  double paneAt = -1;
+  double renamedAt = -1;
 };
 
 CRITICAL_SECTION g_lock;
@@ -250,6 +270,20 @@ bool EnsureClass(const std::string& name) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = name.c_str();
   return RegisterClassA(&wc) != 0;
+}
+
+// As Show: the moment is taken before the window has its pane or caption.
+void PaneLate(HWND h) {
+  Update(h, [](Info& i) { i.paneAt = Now() - i.created; });
+  const std::string cls = Get(h).paneClass;
+  if (EnsureClass(cls))
+    CreateWindowExA(0, cls.c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, h, nullptr,
+                    GetModuleHandleA(nullptr), nullptr);
+}
+
+void RenameLate(HWND h) {
+  Update(h, [](Info& i) { i.renamedAt = Now() - i.created; });
+  SetWindowTextA(h, Get(h).retitle.c_str());
 }
 
 struct Args {
@@ -375,9 +409,12 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       MoveToDesktop(h);
       return 0;
     case WM_TIMER: {
-      if (wParam == kShowTimer || wParam == kTopLevelTimer || wParam == kCloseTimer)
+      if (wParam == kShowTimer || wParam == kTopLevelTimer || wParam == kCloseTimer ||
+          wParam == kPaneTimer || wParam == kRenameTimer)
         KillTimer(h, wParam);
       if (wParam == kShowTimer) ShowLate(h);
+      if (wParam == kPaneTimer) PaneLate(h);
+      if (wParam == kRenameTimer) RenameLate(h);
       if (wParam == kTopLevelTimer) MoveToDesktop(h);
       if (wParam == kCloseTimer) DestroyWindow(h);
       if (wParam != kGrowTimer) break;
@@ -433,7 +470,13 @@ void Configure(HWND h, const Args& a, double created, const RECT& place, bool ch
     i.vanish = a.Number("vanish", 0) != 0;
     i.unzoom = a.Number("unzoom", 0) != 0;
     i.replace = a.Number("replace", 0) != 0;
+    i.paneClass = a.Text("pane", "WorkerA");
+    i.retitle = a.Text("retitle");
   });
+  if (const int pane = a.Number("paneafter", 0))
+    SetTimer(h, kPaneTimer, static_cast<UINT>(pane), nullptr);
+  if (const int rename = a.Number("renameafter", 0))
+    SetTimer(h, kRenameTimer, static_cast<UINT>(rename), nullptr);
   if (const int grow = a.Number("grow", 0)) {
     SetPropA(h, "grow", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(grow)));
     SetTimer(h, kGrowTimer, 60, nullptr);
@@ -717,6 +760,8 @@ std::string Report(const char* rest) {
     if (i.shownAt >= 0) answer += 's' + std::to_string(static_cast<long>(i.shownAt));
     if (i.zoomedHidden) answer += 'h' + std::to_string(static_cast<long>(i.maximizedAt));
     if (i.closeCount) answer += 'c' + std::to_string(i.closeCount);
+    if (i.paneAt >= 0) answer += 'p' + std::to_string(static_cast<long>(i.paneAt));
+    if (i.renamedAt >= 0) answer += 'r' + std::to_string(static_cast<long>(i.renamedAt));
   }
   return answer;
 }
@@ -772,9 +817,10 @@ std::string Run(const std::string& line) {
   }
   if (cmd == "times") {
     const Info i = Get(h);
-    char line[128];
-    std::snprintf(line, sizeof line, "toplevel=%.1f shown=%.1f maximized=%.1f made=%.1f",
-                  i.toplevelAt, i.shownAt, i.maximizedAt, i.created);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "toplevel=%.1f shown=%.1f maximized=%.1f made=%.1f pane=%.1f renamed=%.1f",
+                  i.toplevelAt, i.shownAt, i.maximizedAt, i.created, i.paneAt, i.renamedAt);
     return line;
   }
   if (cmd == "closed") {

@@ -57,6 +57,7 @@ bool NotAfter(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_
 void SimForm::SetTimerInterval(unsigned ms) {
   if (unloaded_) return;  // the timer went with the window
   interval_ = ms;
+  timerRequests_.push_back(ms);
   tickPlanned_ = ms != 0;
   tickDue_ = desktop_.Now() + ms;
 }

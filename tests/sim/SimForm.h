@@ -115,6 +115,8 @@ class SimForm : public FormHost {
   /// 0 while no system timer runs.
   unsigned TimerInterval() const { return unloaded_ ? 0 : interval_; }
   void SetTimerInterval(unsigned ms) override;
+  /// Each period asked of the system timer, in order; 0 stopped it.
+  const std::vector<unsigned>& TimerRequests() const { return timerRequests_; }
   /// Milliseconds until the next tick is due (0: due now); -1 when none is planned.
   long NextTickIn() const;
   bool Checked(Ctl item) const override;
@@ -157,6 +159,7 @@ class SimForm : public FormHost {
   bool hidden_ = false;
   bool closing_ = false;  // a close request is being decided
   unsigned interval_ = 0;
+  std::vector<unsigned> timerRequests_;
   bool tickPlanned_ = false;
   std::uint32_t tickDue_ = 0;  // on the desktop's clock
   int checkBoxValue_ = 0;

@@ -1,5 +1,6 @@
 #include "FormBackend.h"
 
+#include "ImportPatch.h"
 #include "WaitUntil.h"
 #include "app/Texts.h"
 #include "win32/Win32Form.h"
@@ -11,6 +12,43 @@ namespace {
 // The form's one system timer (Win32Form.cpp).
 constexpr UINT_PTR kTimerId = 1;
 
+// What the program asks of the system timer, met at its import of SetTimer
+// and KillTimer: a request of the form's window (of the one being made, while
+// none is known yet), unless the backend itself makes it.
+using SetTimerFn = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
+using KillTimerFn = BOOL(WINAPI*)(HWND, UINT_PTR);
+SetTimerFn g_setTimer = nullptr;
+KillTimerFn g_killTimer = nullptr;
+HWND g_form = nullptr;
+bool g_backendAsks = false;
+std::vector<unsigned> g_requests;
+
+UINT_PTR WINAPI SetTimerHook(HWND h, UINT_PTR id, UINT ms, TIMERPROC fn) {
+  if ((h == g_form || !g_form) && !g_backendAsks) g_requests.push_back(ms);
+  return g_setTimer(h, id, ms, fn);
+}
+
+BOOL WINAPI KillTimerHook(HWND h, UINT_PTR id) {
+  if ((h == g_form || !g_form) && !g_backendAsks) g_requests.push_back(0);
+  return g_killTimer(h, id);
+}
+
+bool HookTimer() {
+  static const bool hooked = [] {
+    void* set = nullptr;
+    void* kill = nullptr;
+    if (!importpatch::PatchImport("user32.dll", "SetTimer", reinterpret_cast<void*>(SetTimerHook),
+                                  &set) ||
+        !importpatch::PatchImport("user32.dll", "KillTimer", reinterpret_cast<void*>(KillTimerHook),
+                                  &kill))
+      return false;
+    g_setTimer = reinterpret_cast<SetTimerFn>(set);
+    g_killTimer = reinterpret_cast<KillTimerFn>(kill);
+    return true;
+  }();
+  return hooked;
+}
+
 // Hands every event on, counting the ticks.
 class TickCounter : public FormEvents {
  public:
@@ -21,14 +59,12 @@ class TickCounter : public FormEvents {
   void OnMenuClick(Ctl item) override { events_.OnMenuClick(item); }
   void OnTimer() override {
     ++ticks;
-    times.push_back(GetTickCount());
     events_.OnTimer();
   }
   bool OnCloseRequest() override { return events_.OnCloseRequest(); }
   void OnUnload() override { events_.OnUnload(); }
   void OnSessionEnding(SessionEnd end) override { events_.OnSessionEnding(end); }
   int ticks = 0;
-  std::vector<std::uint32_t> times;
 
  private:
   FormEvents& events_;
@@ -38,10 +74,14 @@ class Win32FormBackend : public FormBackend {
  public:
   explicit Win32FormBackend(FormEvents& events)
       : counter_(events), form_(GetModuleHandleW(nullptr), DesignTexts()) {
+    hooked_ = HookTimer();
+    g_requests.clear();
     form_.SetEvents(counter_);
     form_.Create();
+    g_form = form_.Handle();
   }
   ~Win32FormBackend() override {
+    g_form = nullptr;
     if (HWND hwnd = form_.Handle()) DestroyWindow(hwnd);
     Pump();  // and the WM_QUIT of the destroyed window
   }
@@ -49,6 +89,9 @@ class Win32FormBackend : public FormBackend {
   FormHost& Host() override { return form_; }
   WindowState State() override { return form_.State(); }
   bool TimerRunning() override { return form_.TimerInterval() != 0; }
+  std::vector<unsigned> TimerRequests() override {
+    return hooked_ ? g_requests : std::vector<unsigned>();
+  }
   std::wstring Caption(Ctl ctl) override { return form_.Caption(ctl); }
   std::wstring ToolTip(Ctl ctl) override { return form_.ToolTip(ctl); }
   WindowManager& Wm() override { return wm_; }
@@ -79,25 +122,20 @@ class Win32FormBackend : public FormBackend {
     HWND hwnd = form_.Handle();
     // Stopped, the form holds no system timer: nothing can wake it.
     const unsigned interval = form_.TimerInterval();
-    if (!hwnd || !KillTimer(hwnd, kTimerId)) return false;
-    SetTimer(hwnd, kTimerId, 100, nullptr);  // the next tick without the full interval
+    g_backendAsks = true;
+    const bool running = hwnd && KillTimer(hwnd, kTimerId);
+    if (running) SetTimer(hwnd, kTimerId, 100, nullptr);  // the next tick without the full interval
+    g_backendAsks = false;
+    if (!running) return false;
     const int before = counter_.ticks;
     const bool ticked = testwait::WaitUntil([&] { return counter_.ticks > before; }, 5000,
                                             [this](DWORD ms) { Pump(ms); });
     // Back to the form's interval, unless the tick stopped the timer.
+    g_backendAsks = true;
     if (form_.Handle() && KillTimer(form_.Handle(), kTimerId))
       SetTimer(form_.Handle(), kTimerId, interval, nullptr);
+    g_backendAsks = false;
     return ticked;
-  }
-
-  std::uint32_t Now() override { return GetTickCount(); }
-
-  std::vector<std::uint32_t> RunFor(unsigned ms, std::size_t enough) override {
-    counter_.times.clear();
-    const DWORD start = GetTickCount();
-    for (DWORD spent; counter_.times.size() < enough && (spent = GetTickCount() - start) < ms;)
-      Pump(ms - spent);
-    return counter_.times;
   }
 
  private:
@@ -114,6 +152,7 @@ class Win32FormBackend : public FormBackend {
     }
   }
 
+  bool hooked_ = false;
   TickCounter counter_;
   Win32Form form_;
   Win32WindowManager wm_;
