@@ -198,14 +198,17 @@ bool ShownAndMaximized(size_t, const Outcome& o) {
 }
 
 // Wendax holds a hidden browser window for 2 s from when it first learns of
-// it, which is never before the window's creation. Each is shown by its
+// it; windows it learns of together count from the first of them, whose note
+// brings a tick a quarter of a second later: so a window made in that
+// quarter is held a little less from its own creation. Each is shown by its
 // program 1 s after its creation, but on a loaded machine some shows come
 // later (behind the maximizes of the other windows of their thread); a window
 // still hidden at the end of its hold is shown maximized, as the rule for
 // windows that stay hidden says, and then its own show gives it its normal
-// size back, and it is maximized once more. That is right only 2 s or more
-// after its creation (a little less, for the two programs' clocks).
-bool HeldItsTime(const Outcome& o) { return o.zoomedHidden && o.zoomedHiddenAfterMs >= 1900; }
+// size back, and it is maximized once more. That is right only 2 s less that
+// quarter or more after its creation (a little less, for the two programs'
+// clocks and a tick that comes late).
+bool HeldItsTime(const Outcome& o) { return o.zoomedHidden && o.zoomedHiddenAfterMs >= 1500; }
 
 /// What becomes of a browser window that is no advert: maximized once,
 /// never while hidden, or twice when its hold was over before its show; and
