@@ -23,6 +23,8 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete, bool ad
   TickPlan plan;
   const bool ready = CheckWatched(adverts, &plan.cycle.unready);
   const std::uint32_t now = lookAt_;
+  PlacedAgain(&plan.cycle.again);
+  planned_ = wm_.GetTickCount();
   // A window asked to close is given the time to go before it is maximized.
   const bool askedDue = !asked_.empty() && now - askedAt_ >= kMadeMs;
   if (!askedDue)
@@ -38,8 +40,12 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete, bool ad
   }
   owed_ = owed_ || (!complete && !starting);
   const bool wait = adverts && owed_ && now - lostSince_ < kMadeMs;
-  plan.walk = !wait && (starting || pending_ || owed_ || askedDue || ready);
+  plan.walk =
+      !wait && (starting || pending_ || owed_ || askedDue || ready || !plan.cycle.again.empty());
   if (plan.walk) owed_ = false;
+  // The user's acts are heard from before a maximize, for as long as the
+  // window is looked at.
+  if (acts_ && (plan.walk || !maximized_.empty())) acts_->Start();
   plan.cycle.holding = true;
   for (const Watched& w : watched_)
     if (!Held(w, now)) plan.cycle.holdOver.push_back(w.h);  // in the order of the handles
@@ -47,11 +53,9 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete, bool ad
   return plan;
 }
 
-// A window asked again by no cycle, and taken by the next one: one that
-// stayed after it was asked is kept for that cycle only.
 TimerPace QuietTicks::Learn(const CycleReport& report) {
   std::vector<Hwnd> left;
-  for (const CycleReport::Left& l : report.left) {
+  for (const MetWindow& l : report.left) {
     SortedAdd(&left, l.h);
     const auto at = Find(l.h);
     if (at == watched_.end())
@@ -59,18 +63,24 @@ TimerPace QuietTicks::Learn(const CycleReport& report) {
     else
       at->waiting = true;  // a window a walk had to leave is looked at again soon
   }
+  for (Hwnd h : report.maximized) {
+    if (!acts_) break;  // nothing tells the user's restore from its program's
+    if (Maximized* same = FindMaximized(h))
+      same->done = true;  // maximized once more: not again
+    else
+      maximized_.push_back(Maximized{h, planned_, false, false});  // no later than this
+  }
   const std::uint32_t now = wm_.GetTickCount();
   if (report.walked) {
     pending_ = !report.complete || firstWalk_;
     firstWalk_ = false;
+    // A window asked again by no cycle, and taken by the next one: one that
+    // stayed after it was asked is kept for that cycle only.
     std::vector<Hwnd> asked = report.asked;
     if (!asked.empty()) askedAt_ = now;
-    clsWindowList cursor(wm_, text_);
-    for (Hwnd h : asked_) {
-      if (wendax_.IsHandled(h)) continue;
-      cursor.hWnd(h);
-      if (!cursor.Class().empty()) SortedAdd(&asked, h);  // not reached, and still there
-    }
+    for (Hwnd h : asked_)
+      if (!wendax_.IsHandled(h) && ClassNow(h) != BrowserClass::None)
+        SortedAdd(&asked, h);  // not reached, and still there
     asked_.swap(asked);
   }
   watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
@@ -82,6 +92,7 @@ TimerPace QuietTicks::Learn(const CycleReport& report) {
   if (report.walked)
     for (Watched& w : watched_)
       if (w.ready && !w.missed && !SortedHas(left, w.h)) w.missed = now ? now : 1;
+  if (acts_ && maximized_.empty()) acts_->Stop();
   if (CanSleep()) return TimerPace::Paused;
   lookIn_ = NextLook(now);
   return lookIn_ ? TimerPace::Soon : TimerPace::Steady;
@@ -123,7 +134,44 @@ std::uint32_t QuietTicks::NextLook(std::uint32_t now) const {
 
 bool QuietTicks::CanSleep() {
   return watching_ && !pending_ && !noteWaiting_ && watched_.empty() && asked_.empty() &&
-         !watch_.WatchesBelow();
+         maximized_.empty() && !watch_.WatchesBelow();
+}
+
+// A window a cycle maximized that is normal and shown again, with no act of
+// the user since that maximize, was placed so by its own program: its first
+// show, or a placement of its own. A user's restore comes with an act, and is
+// left alone for good, as is whatever happens past kPlacedAgainMs.
+void QuietTicks::PlacedAgain(std::vector<Hwnd>* again) {
+  const std::uint32_t now = wm_.GetTickCount();
+  std::uint32_t waited = 0;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < maximized_.size(); ++i) {
+    Maximized m = maximized_[i];
+    // An act in the millisecond of the maximize may have come after it.
+    if (m.done || now - m.at >= kPlacedAgainMs || !acts_ || acts_->ActedSince(m.at)) continue;
+    if (PlacedNormal(&m, &waited)) SortedAdd(again, m.h);
+    maximized_[kept++] = m;
+  }
+  maximized_.resize(kept);
+}
+
+// A window not seen maximized since may still have its maximize waiting for
+// its thread, carried out once that thread answers; the waits of a tick are
+// bounded together.
+bool QuietTicks::PlacedNormal(Maximized* m, std::uint32_t* waited) {
+  if (wm_.IsZoomed(m->h)) {
+    m->seen = true;
+    return false;
+  }
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(m->h);
+  if (!cursor.Visible() || cursor.Minimized()) return false;  // hidden, minimized, or gone
+  if (m->seen) return true;
+  if (*waited >= kAnswerTimeoutMs) return false;
+  const std::uint32_t from = wm_.GetTickCount();
+  m->seen = WaitForAnswer(wm_, m->h, kAnswerTimeoutMs - *waited);
+  *waited += wm_.GetTickCount() - from;
+  return m->seen && !wm_.IsZoomed(m->h);
 }
 
 // Whatever the tick phase, a window made now is looked at a moment later,
@@ -132,6 +180,18 @@ void QuietTicks::OnWindowNoted() {
   if (!noteWaiting_) notedAt_ = wm_.GetTickCount();
   noteWaiting_ = true;
   if (wake_) wake_(wakeContext_);
+}
+
+BrowserClass QuietTicks::ClassNow(Hwnd h) {
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(h);
+  return ClassOf(text_, cursor.Class());
+}
+
+QuietTicks::Maximized* QuietTicks::FindMaximized(Hwnd h) {
+  for (Maximized& m : maximized_)
+    if (m.h == h) return &m;
+  return nullptr;
 }
 
 bool QuietTicks::Held(const Watched& w, std::uint32_t now) {
@@ -160,9 +220,15 @@ void QuietTicks::Note(const std::vector<Hwnd>& noted) {
   noteWaiting_ = false;
   clsWindowList cursor(wm_, text_);
   for (Hwnd h : noted) {
+    // A new window that took the handle of one maximized lately: one seen
+    // maximized since. (A walk may maximize a window before its note comes.)
+    // A watch that looks on the desktop hands over the windows standing
+    // there, new or not.
+    Maximized* old = FindMaximized(h);
+    if (old && old->seen && !watch_.WatchesBelow()) old->done = true;
     if (wendax_.IsHandled(h)) continue;
     cursor.hWnd(h);
-    const BrowserClass cls = ClassOf(text_, cursor.Class());  // none when gone again
+    const BrowserClass cls = ClassNow(h);  // none when gone again
     const auto same = Find(h);
     if (same != watched_.end() && same->cls == cls) continue;
     if (same != watched_.end()) watched_.erase(same);

@@ -17,6 +17,7 @@
 #include "browser/Cycle.h"
 #include "browser/clsWendax.h"
 #include "platform/TextApi.h"
+#include "platform/UserActs.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowWatch.h"
 
@@ -57,6 +58,10 @@ class QuietTicks : public WindowWatch::Listener {
   /// it waits for are and how long the tick took (all in ms).
   static std::uint32_t LookDelay(std::uint32_t youngest, std::uint32_t calls,
                                  std::uint32_t elapsed);
+  /// How long after a cycle maximized a window its own program may place it
+  /// normal and have it maximized once more: its show of a window the hold
+  /// had to show maximized, or a placement of its own right after ours.
+  static constexpr std::uint32_t kPlacedAgainMs = 8000;
 
   /// The tick's plan from the watch's notes (what its Take handed over, and
   /// whether that was all) and the clock. Starts the watch before the first
@@ -69,6 +74,9 @@ class QuietTicks : public WindowWatch::Listener {
   /// After Learn gave Soon: the wait before the next look, in ms.
   std::uint32_t LookIn() const { return lookIn_; }
 
+  /// Who tells of the user's acts at the keyboard and the mouse; nullptr:
+  /// nobody, and no window is maximized a second time.
+  void SetUserActs(UserActs* acts) { acts_ = acts; }
   /// What brings the next tick forward; called with context for each window
   /// noted.
   void SetWake(void (*wake)(void* context), void* context) {
@@ -101,11 +109,28 @@ class QuietTicks : public WindowWatch::Listener {
   bool Look(Watched& w, std::uint32_t now, bool adverts, std::vector<Hwnd>* unready);
   /// The wait before the next look; 0 when no window waits for one.
   std::uint32_t NextLook(std::uint32_t now) const;
+  // A window a cycle maximized.
+  struct Maximized {
+    Hwnd h;
+    std::uint32_t at;
+    bool seen;  // seen maximized since: that maximize was carried out
+    bool done;  // looked at no more: maximized again, or its handle taken
+  };
+  Maximized* FindMaximized(Hwnd h);
+  /// Its browser class as it is now: None for another class, or when gone.
+  BrowserClass ClassNow(Hwnd h);
+  /// Adds to again the windows a cycle maximized lately that their own
+  /// program has placed normal since; forgets those past their time or
+  /// input.
+  void PlacedAgain(std::vector<Hwnd>* again);
+  /// Whether the window is shown normal, its maximize carried out.
+  bool PlacedNormal(Maximized* m, std::uint32_t* waited);
   /// True when only a window made from now on can give a pass work: nothing
   /// left unseen, nothing to keep an eye on, nothing noted and not taken.
   bool CanSleep();
 
   WindowWatch& watch_;
+  UserActs* acts_ = nullptr;
   WindowManager& wm_;
   const TextApi& text_;
   const clsWendax& wendax_;
@@ -125,6 +150,8 @@ class QuietTicks : public WindowWatch::Listener {
   std::uint32_t lookAt_ = 0;     // the last look began
   std::uint32_t lookCalls_ = 0;  // ... and the platform calls it made
   std::uint32_t lookIn_ = 0;
+  std::vector<Maximized> maximized_;  // by a cycle within kPlacedAgainMs, not yet again
+  std::uint32_t planned_ = 0;         // when the last plan was made
 };
 
 }  // namespace wendax

@@ -29,6 +29,7 @@ void frmWendax::NewTicks() {
   // The old one lets go of the watch's listener as it goes.
   quiet_.reset();
   quiet_ = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
+  quiet_->SetUserActs(acts_);
   quiet_->SetWake(
       [](void* form) { static_cast<frmWendax*>(form)->LookSoon(QuietTicks::kFirstLookMs); }, this);
 }
@@ -39,6 +40,11 @@ void frmWendax::StopWatch() {
   if (!m_Maximizer) return;
   watch_.Stop();
   NewTicks();
+}
+
+void frmWendax::SetUserActs(UserActs* acts) {
+  acts_ = acts;
+  if (quiet_) quiet_->SetUserActs(acts);
 }
 
 // Not activating it either: at start-up that would take the foreground from

@@ -1,5 +1,7 @@
 #include "browser/clsWendax.h"
 
+#include <algorithm>
+
 #include "browser/BrowserRule.h"
 #include "browser/PushDown.h"
 #include "browser/clsWindowList.h"
@@ -63,7 +65,7 @@ void clsWendax::Maximize(bool inHintergrund, const CyclePlan& plan, CycleReport*
       const bool handled = IsHandled(h);
       if (!handled && LeftByCycle(plan, report, cursor)) {
         Leave(report, h, cls);  // for the next cycle
-      } else if (!handled) {
+      } else if (!handled || Again(plan, report, h)) {
         // Shown maximized, the window comes to the top: the walk goes on
         // below where it stood, not again through the windows it took.
         below = wm_.GetWindow(h, win::kGwHwndNext);
@@ -73,7 +75,8 @@ void clsWendax::Maximize(bool inHintergrund, const CyclePlan& plan, CycleReport*
         cursor.ShowMaximized();
         // Recorded before the wait below, so that a pass nested in it (a
         // click handled meanwhile) leaves the window alone.
-        AddHandled(h);
+        if (!handled) AddHandled(h);
+        if (report) SortedAdd(&report->maximized, h);
         if (inHintergrund) {
           PushToBottom(wm_, text_, ui_, h);
           break;  // the walk ends below it, before the windows that may follow
@@ -119,7 +122,12 @@ bool clsWendax::LeftByCycle(const CyclePlan& plan, const CycleReport* report,
 }
 
 void clsWendax::Leave(CycleReport* report, Hwnd h, BrowserClass cls) {
-  if (report) report->left.push_back(CycleReport::Left{h, cls, wm_.GetTickCount()});
+  if (report) report->left.push_back(MetWindow{h, cls, wm_.GetTickCount()});
+}
+
+// Once: a walk may meet a window twice when the Z-order changes under it.
+bool clsWendax::Again(const CyclePlan& plan, const CycleReport* report, Hwnd h) {
+  return report && SortedHas(plan.again, h) && !SortedHas(report->maximized, h);
 }
 
 bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {
