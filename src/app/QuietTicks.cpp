@@ -42,6 +42,9 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete, bool ad
   const bool wait = adverts && owed_ && now - lostSince_ < kMadeMs;
   plan.walk =
       !wait && (starting || pending_ || owed_ || askedDue || ready || !plan.cycle.again.empty());
+  if (plan.walk && !(starting || pending_ || owed_ || askedDue))
+    for (const Watched& w : watched_)
+      if (w.ready) plan.only.push_back(w.h);  // in the order of the handles
   if (plan.walk) owed_ = false;
   // The user's acts are heard from before a maximize, for as long as the
   // window is looked at.
@@ -230,7 +233,10 @@ void QuietTicks::Note(const std::vector<Hwnd>& noted) {
     cursor.hWnd(h);
     const BrowserClass cls = ClassNow(h);  // none when gone again
     const auto same = Find(h);
-    if (same != watched_.end() && same->cls == cls) continue;
+    if (same != watched_.end() && same->cls == cls) {
+      same->waiting = true;  // shown or renamed, maybe: looked at soon
+      continue;
+    }
     if (same != watched_.end()) watched_.erase(same);
     // A new window with the handle of one asked to close is judged anew.
     const auto asked = std::lower_bound(asked_.begin(), asked_.end(), h);

@@ -26,6 +26,9 @@ namespace wendax {
 /// What a tick is to do.
 struct TickPlan {
   bool walk = false;  // a pass may find work
+  /// The windows the look found ready (sorted), when they are all the work
+  /// the advert walk may find; else empty.
+  std::vector<Hwnd> only;
   CyclePlan cycle;
 };
 

@@ -107,15 +107,24 @@ void frmWendax::RunPass() { Cycle(true); }
 
 TimerPace frmWendax::Cycle(bool always) {
   clsWendax& maximizer = Maximizer();
+  // Where the platform reports shows and caption changes, a window shown or
+  // renamed is looked at at once, as a new one is.
+  std::vector<WindowWatch::Noted> reports;
+  const bool complete = watch_.TakeNoted(&reports);
   std::vector<Hwnd> noted;
-  const bool complete = watch_.Take(&noted);
+  for (const WindowWatch::Noted& n : reports) noted.push_back(n.h);
   const TickPlan plan = quiet_->Plan(noted, complete, host_.Checked(Ctl::oKiller));
   CycleReport report;
   if (always || plan.walk) {
     // The timer stays off while the cycle runs, so the advert closer's event
     // processing cannot start a cycle inside this one.
     timer_.SetEnabled(false);
-    if (host_.Checked(Ctl::oKiller)) maximizer.Killer(plan.cycle, &report);
+    // The windows a look found ready are all the advert walk could judge:
+    // they are judged without it, which over thousands of windows takes long.
+    if (host_.Checked(Ctl::oKiller) && !always && !plan.only.empty())
+      maximizer.KillerOnly(plan.only, plan.cycle, &report);
+    else if (host_.Checked(Ctl::oKiller))
+      maximizer.Killer(plan.cycle, &report);
     maximizer.Maximize(host_.Checked(Ctl::oBottom), plan.cycle, &report);
     timer_.SetEnabled(true);
   }

@@ -42,6 +42,25 @@ void clsWendax::Killer(const CyclePlan& plan, CycleReport* report) {
   }
 }
 
+void clsWendax::KillerOnly(const std::vector<Hwnd>& windows, const CyclePlan& plan,
+                           CycleReport* report) {
+  if (m_HandledCount < 1) return;
+  report->judging = true;
+  clsWindowList cursor(wm_, text_);
+  for (Hwnd h : windows) {
+    cursor.hWnd(h);
+    if (!IsBrowserWindow(cursor) || cursor.Minimized() || IsHandled(h) ||
+        SortedHas(report->judged, h))
+      continue;
+    if (Held(plan, cursor)) {
+      Leave(report, h, ClassOf(text_, cursor.Class()));
+      continue;
+    }
+    SortedAdd(&report->judged, h);
+    if (!SortedHas(plan.askedBefore, h) && KillIfAdvert(cursor)) SortedAdd(&report->asked, h);
+  }
+}
+
 void clsWendax::init() {
   registry_.RootKey(win::kHkeyLocalMachine);
   m_IE5Titel =

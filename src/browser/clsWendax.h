@@ -38,6 +38,9 @@ class clsWendax {
   /// judged, the maximize walk takes only the windows it judged and did not
   /// ask to close. The rest wait for the next cycle; the report tells which.
   void Killer(const CyclePlan& plan, CycleReport* report);
+  /// As that walk would judge them, the windows named (sorted) and no others,
+  /// without the walk; the maximize walk then takes only those it judged.
+  void KillerOnly(const std::vector<Hwnd>& windows, const CyclePlan& plan, CycleReport* report);
   void Maximize(bool inHintergrund, const CyclePlan& plan, CycleReport* report);
 
   /// Whether a pass has maximized the window (it is left alone for good).

@@ -128,6 +128,44 @@ TEST_F(LooksTest, AWindowAWalkMissedIsLookedAtAgainSoon) {
   EXPECT_TRUE(Maximized(raised));
 }
 
+// Where the platform reports a caption change (Windows), an Explorer window
+// long past its first looks that is renamed to the browser's title is looked
+// at at once, not at the next steady tick.
+TEST_F(LooksTest, ARenameThePlatformReportsIsLookedAtAtOnce) {
+  desk.SetReportsShows(true);
+  AddBrowsers(1);
+  GoQuiet();
+  const Hwnd folder = desk.Add(WindowDesc("CabinetWClass", "C:\\"));
+  desk.DeliverReports();
+  form.RunFor(3000);  // looked at, and left to the steady ticks
+  ASSERT_GT(form.NextTickIn(), static_cast<long>(QuietTicks::kLookCapMs));
+  desk.ProgramRenames(folder, "Suche - Microsoft Internet Explorer");
+  desk.DeliverReports();
+  EXPECT_EQ(form.NextTickIn(), static_cast<long>(QuietTicks::kFirstLookMs));
+  form.RunFor(QuietTicks::kFirstLookMs);
+  EXPECT_TRUE(Maximized(folder));
+}
+
+// With the advert option on, the windows a look found ready are judged
+// without the advert walk: over many windows a cycle walks once.
+TEST_F(LooksTest, TheWindowsALookFoundReadyAreJudgedWithoutAWalk) {
+  form.ClickMenu(Ctl::oKiller);
+  AddBrowsers(1);
+  for (int i = 0; i < 500; ++i) desk.Add(WindowDesc("Notepad"));
+  GoQuiet();
+  const Hwnd page = AddBrowser();
+  desk.ProgramAddsPane(page);
+  const Hwnd advert = desk.Add(WindowDesc("IEFrame", "Werbung").RefusesClose());
+  desk.ProgramAddsPane(advert);
+  desk.DeliverReports();
+  desk.ClearCalls();
+  form.RunFor(QuietTicks::kFirstLookMs);
+  EXPECT_TRUE(Maximized(page));
+  EXPECT_EQ(desk.CallCount("PostMessageA", advert, win::kWmClose), 1);
+  EXPECT_EQ(desk.CallCount("PostMessageA", page, win::kWmClose), 0);
+  EXPECT_LT(desk.CallCount("GetWindow"), 600) << "one walk over the 500";
+}
+
 struct BurstCase {
   const char* name;
   int held;

@@ -26,6 +26,10 @@ struct CountedWatch : WatchCore {
     ++takes;
     return WatchCore::Take(windows);
   }
+  bool TakeNoted(std::vector<Noted>* windows) override {
+    ++takes;
+    return WatchCore::TakeNoted(windows);
+  }
   int takes = 0;
 };
 
