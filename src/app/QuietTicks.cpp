@@ -152,6 +152,12 @@ void QuietTicks::PlacedAgain(std::vector<Hwnd>* again) {
     Maximized m = maximized_[i];
     // An act in the millisecond of the maximize may have come after it.
     if (m.done || now - m.at >= kPlacedAgainMs || !acts_ || acts_->ActedSince(m.at)) continue;
+    // Looked at again at once, a window may not have carried the maximize out
+    // yet, and answer before it does: it is given the time a window takes.
+    if (now - m.at < kMadeMs) {
+      maximized_[kept++] = m;
+      continue;
+    }
     if (PlacedNormal(&m, &waited)) SortedAdd(again, m.h);
     maximized_[kept++] = m;
   }
