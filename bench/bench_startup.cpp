@@ -6,12 +6,14 @@
 //       been shown, prints one line of performance counter readings (the
 //       counter is the system's, so its starter can set them against the
 //       moment it started the process):
-//       "steps entry=T create=T window=T controls=T load=T loaded=T shown=T
-//        settings_ms=M pass_ms=M watch_ms=M frequency=F", where entry is WinMain's
-//       start, create the start of the window's creation, window the moment
-//       the first control begins (the main window made, with its class and
-//       menu), controls the end of the creation, load and loaded the start and
-//       end of the load handling, shown the end of the first showing; settings_ms, pass_ms
+//       "steps entry=T create=T window=T controls=T load=T loaded=T visible=T
+//        shown=T settings_ms=M pass_ms=M watch_ms=M frequency=F", where entry is
+//       WinMain's start, create the start of the window's creation, window the
+//       moment the first control begins (the main window made, with its class
+//       and menu), controls the end of the creation, load and loaded the start
+//       and end of the load handling, visible the moment the window became
+//       visible, shown the end of the first showing and of what follows it
+//       (the first paint, the large icon, the tool tips); settings_ms, pass_ms
 //       and watch_ms the time spent in the registry, window manager and
 //       creation watch during the load. Then it runs as wendax.exe until its
 //       window is closed.
@@ -226,14 +228,30 @@ class TimedEvents : public FormEvents {
   FormEvents& events_;
 };
 
-// The first window made after the main window is the first control.
+// The first child window made is the first control (the main window's
+// creation may make others, such as the input method's).
 long long g_firstControl = 0;
-int g_made = 0;
 HHOOK g_hook = nullptr;
 
 LRESULT CALLBACK Creations(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND && ++g_made == 2) g_firstControl = Counter();
+  if (code == HCBT_CREATEWND && !g_firstControl &&
+      (reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->style & WS_CHILD))
+    g_firstControl = Counter();
   return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+// The moment the main window becomes visible, which is what its starter sees.
+long long g_visible = 0;
+HWND g_main = nullptr;
+HHOOK g_showHook = nullptr;
+
+LRESULT CALLBACK Shows(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* msg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && !g_visible && msg->hwnd == g_main &&
+      msg->message == WM_WINDOWPOSCHANGED &&
+      (reinterpret_cast<const WINDOWPOS*>(msg->lParam)->flags & SWP_SHOWWINDOW))
+    g_visible = Counter();
+  return CallNextHookEx(g_showHook, code, wParam, lParam);
 }
 
 }  // namespace
@@ -256,18 +274,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int cmdShow) {
   if (!form.Create()) return 1;
   const long long created = Counter();
   UnhookWindowsHookEx(g_hook);
+  g_main = form.Handle();
+  g_showHook = SetWindowsHookExW(WH_CALLWNDPROC, Shows, nullptr, GetCurrentThreadId());
   form.Load(cmdShow);
   const long long shown = Counter();
+  UnhookWindowsHookEx(g_showHook);
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   const double ms = static_cast<double>(frequency.QuadPart) / 1000.0;
   std::printf(
-      "steps entry=%lld create=%lld window=%lld controls=%lld load=%lld loaded=%lld shown=%lld "
-      "settings_ms=%.2f pass_ms=%.2f watch_ms=%.2f frequency=%lld\n",
+      "steps entry=%lld create=%lld window=%lld controls=%lld load=%lld loaded=%lld "
+      "visible=%lld shown=%lld settings_ms=%.2f pass_ms=%.2f watch_ms=%.2f frequency=%lld\n",
       entry, create, g_firstControl ? g_firstControl : created, created, events.loadStart,
-      events.loadEnd, shown, static_cast<double>(g_settings.spent) / ms,
-      static_cast<double>(g_pass.spent) / ms, static_cast<double>(g_watch.spent) / ms,
-      static_cast<long long>(frequency.QuadPart));
+      events.loadEnd, g_visible ? g_visible : shown, shown,
+      static_cast<double>(g_settings.spent) / ms, static_cast<double>(g_pass.spent) / ms,
+      static_cast<double>(g_watch.spent) / ms, static_cast<long long>(frequency.QuadPart));
   std::fflush(stdout);
   return form.Run();
 }

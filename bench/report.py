@@ -157,15 +157,16 @@ target("... maximized while still hidden and held (within 1.9 s of its creation)
        burst_new.get("maximized_hidden_early", "?"), burst_old.get("maximized_hidden_early", ""), "0")
 target("long run: steady pass at 10 000 windows with 32 767 handled entries, vs the same with 1 000",
        long_run(passes)[2], long_run(old_passes)[2], "1.3")
-target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'), "", "1.2")
+target("start-up, process start to window shown, vs a minimal window program", start.get('ratio', '?'),
+       start.get('old_ratio', ''), "1.2")
 target("the same, vs a minimal window program that also loads comctl32 and makes a button and a tool tip",
        start.get('ratio_controls', '?'), "", "1.1")
 step_names = (("loader", "loading the program, to its entry"), ("window", "the window: class, menu, main window"),
-              ("controls", "the controls: button, check box, tool tips, font, icons"),
+              ("controls", "the controls: button, check box, font, small icon"),
               ("settings", "the load: settings and browser title (registry)"),
               ("pass", "the load: passes, and the own window's place in the Z-order (window manager)"),
               ("watch", "the load: the creation watch"), ("load", "the rest of the load"),
-              ("show", "the first showing"))
+              ("show", "the first showing, to the window visible"))
 for mode, name in (("", "started plain"), ("auto", "started with auto")):
     for key, what in step_names:
         target(f"start-up step, {name}: {what}", steps.get(mode, {}).get(f"{key}_ms", "?"), "", None, " ms")
@@ -312,13 +313,19 @@ for r in restends:
              f"{r.get('median_ms')} ms | {r.get('p95_ms')} ms | {r.get('max_ms')} ms | {r.get('each')} |")
 
 L.append("## Start-up (Wine, 32-bit)\n")
-L.append(f"Process start to the first visible window, each of the three first in turn, {start.get('reps','?')} runs each, medians. "
+L.append(f"Process start to the first visible window: {start.get('reps','?')} rounds of one start of each program, "
+         "each first in turn; medians of the times, and of the ratios taken within a round (beside them the "
+         "quartiles of those ratios, which show how much one round's load moves them). "
          "wendax.exe also reads its settings and the browser title from the registry and, in manual mode, makes no pass.\n")
-L.append("| program | start-up |")
-L.append("|---|---|")
-L.append(f"| wendax.exe | {start.get('wendax_ms','?')} ms |")
-L.append(f"| minimal window program | {start.get('minimal_ms','?')} ms |")
-L.append(f"| minimal window program with comctl32, a button and a tool tip | {start.get('controls_ms','?')} ms |")
+L.append("| program | start-up | wendax.exe / it, median (quartiles) |")
+L.append("|---|---|---|")
+def start_ratio(key):
+    return f"{start[key]} ({start.get(key + '_p25', '?')}–{start.get(key + '_p75', '?')})" if key in start else ""
+L.append(f"| wendax.exe | {start.get('wendax_ms','?')} ms | |")
+L.append(f"| minimal window program | {start.get('minimal_ms','?')} ms | {start_ratio('ratio')} |")
+L.append(f"| minimal window program with comctl32, a button and a tool tip | {start.get('controls_ms','?')} ms | {start_ratio('ratio_controls')} |")
+if "old_ms" in start:
+    L.append(f"| wendax.exe before | {start['old_ms']} ms | {start_ratio('ratio_old')} |")
 L.append("")
 L.append("Step by step: `bench_startup.exe` is wendax.exe's own start (the same composition, its libraries "
          "and build) with a clock on each seam; started with 50 windows of another process open, "
@@ -326,7 +333,8 @@ L.append("Step by step: `bench_startup.exe` is wendax.exe's own start (the same 
          "its total runs somewhat above wendax.exe's.\n")
 L.append("| step | started plain | started with auto |")
 L.append("|---|---|---|")
-for key, what in step_names + (("total", "process start to window shown"),):
+for key, what in step_names + (("after", "after the showing (not in the total): first paint, large icon, tool tips"),
+                               ("total", "process start to window visible")):
     L.append(f"| {what} | {steps.get('', {}).get(key + '_ms', '?')} | {steps.get('auto', {}).get(key + '_ms', '?')} |")
 L.append("")
 L.append(f"Resident memory, wendax.exe started plain beside the minimal window program, 50 windows of another "

@@ -54,9 +54,11 @@
 //       many were maximized while still hidden, and how many of those within
 //       1.9 s of their creation, while they were still held (the others were
 //       shown late by their program, past the hold).
-//   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE
-//       Process start to window shown, wendax.exe against a minimal window
-//       program, alternating; medians and their ratio.
+//   wine_pass_bench startup REPS WENDAX.EXE MINIMAL.EXE [OLD.EXE]
+//       Process start to window shown: wendax.exe, a minimal window program,
+//       the same with common controls (and an earlier wendax.exe), REPS
+//       rounds of one start each, each program first in turn; medians of the
+//       times, and the median and quartiles of the ratios within a round.
 //   wine_pass_bench steps REPS STEPS.EXE [auto]
 //       The start of bench_startup.exe (wendax.exe's own start with a clock
 //       on each step), started plain or with "auto", REPS times with 50
@@ -65,7 +67,8 @@
 //       WinMain), the window (class, menu and the main window), the controls,
 //       the load handling's time in the settings (registry), in the passes
 //       (window manager) and in the creation watch, the rest of the load
-//       handling, and the first showing.
+//       handling, the first showing (to the window visible), and what
+//       follows it (first paint, large icon, tool tips; not in the total).
 //   wine_pass_bench memory PASSES WENDAX.EXE MINIMAL.EXE
 //       Resident memory (the working set, as the system reports it, and the
 //       Linux process's resident set) of wendax.exe started plain and of the
@@ -1179,8 +1182,9 @@ int Frozen(int reps, const std::string& wendaxExe) {
 int Steps(int reps, const std::string& stepsExe, const std::string& mode) {
   Child host = StartHost(50);
   const char* names[] = {"loader", "window", "controls", "settings", "pass",
-                         "watch",  "load",   "show",     "total"};
-  std::vector<double> steps[9];
+                         "watch",  "load",   "show",     "after",    "total"};
+  constexpr int kSteps = 10;
+  std::vector<double> steps[kSteps];
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   const double perMs = static_cast<double>(frequency.QuadPart) / 1000.0;
@@ -1192,52 +1196,78 @@ int Steps(int reps, const std::string& stepsExe, const std::string& mode) {
     std::string line;
     if (!c.Expect("steps", &line)) Die("no steps");
     std::map<std::string, double> v;
-    for (const char* key : {"entry", "create", "window", "controls", "load", "loaded", "shown",
-                            "settings_ms", "pass_ms", "watch_ms"}) {
+    for (const char* key : {"entry", "create", "window", "controls", "load", "loaded", "visible",
+                            "shown", "settings_ms", "pass_ms", "watch_ms"}) {
       const std::size_t at = line.find(std::string(" ") + key + "=");
-      if (at == std::string::npos) Die("steps: a figure is missing");
-      v[key] = std::atof(line.c_str() + at + std::strlen(key) + 2);
+      if (at != std::string::npos)
+        v[key] = std::atof(line.c_str() + at + std::strlen(key) + 2);
+      else if (std::strcmp(key, "visible") != 0)  // an earlier tree's line has none
+        Die("steps: a figure is missing");
     }
+    if (!v.count("visible")) v["visible"] = v["shown"];
     const auto ms = [&](const char* from, const char* to) {
       return (v[to] - (from ? v[from] : static_cast<double>(t0.QuadPart))) / perMs;
     };
     const double loadMs = ms("load", "loaded");
     const double seams = v["settings_ms"] + v["pass_ms"] + v["watch_ms"];
-    const double figures[9] = {
-        ms(nullptr, "entry"), ms("create", "window"), ms("window", "controls"),
-        v["settings_ms"],     v["pass_ms"],           v["watch_ms"],
-        loadMs - seams,       ms("loaded", "shown"),  ms(nullptr, "shown")};
-    for (int k = 0; k < 9; ++k) steps[k].push_back(figures[k]);
+    const double figures[kSteps] = {ms(nullptr, "entry"),
+                                    ms("create", "window"),
+                                    ms("window", "controls"),
+                                    v["settings_ms"],
+                                    v["pass_ms"],
+                                    v["watch_ms"],
+                                    loadMs - seams,
+                                    ms("loaded", "visible"),
+                                    ms("visible", "shown"),
+                                    ms(nullptr, "visible")};
+    for (int k = 0; k < kSteps; ++k) steps[k].push_back(figures[k]);
     CloseProgram(c);
   }
   EndHost(host);
   std::printf("steps mode=%s reps=%d", mode.c_str(), reps);
-  for (int k = 0; k < 9; ++k) std::printf(" %s_ms=%.2f", names[k], Median(steps[k]));
+  for (int k = 0; k < kSteps; ++k) std::printf(" %s_ms=%.2f", names[k], Median(steps[k]));
   std::printf("\n");
   return 0;
 }
 
-int Startup(int reps, const std::string& wendaxExe, const std::string& minimalExe) {
-  // wendax.exe, the minimal window, the minimal window with common controls.
-  const std::string lines[] = {"\"" + wendaxExe + "\"", "\"" + minimalExe + "\" window",
-                               "\"" + minimalExe + "\" controls"};
-  std::vector<double> times[3];
+int Startup(int reps, const std::string& wendaxExe, const std::string& minimalExe,
+            const std::string& oldExe) {
+  // wendax.exe, the minimal window, the minimal window with common controls,
+  // and the earlier wendax.exe when given.
+  std::vector<std::string> lines = {"\"" + wendaxExe + "\"", "\"" + minimalExe + "\" window",
+                                    "\"" + minimalExe + "\" controls"};
+  if (!oldExe.empty()) lines.push_back("\"" + oldExe + "\"");
+  const int n = static_cast<int>(lines.size());
+  std::vector<std::vector<double>> times(lines.size());
+  // Each round starts every program once, one after the other, so that a
+  // round's programs share the machine's load of that moment; the ratios are
+  // taken within a round, and their median and quartiles over the rounds.
+  std::vector<std::vector<double>> ratios(lines.size());
+  std::vector<double> oldRatios;  // the earlier one against the minimal window
   for (int i = 0; i < reps; ++i) {
-    for (int k = 0; k < 3; ++k) {
-      const int which = (i + k) % 3;  // each goes first in turn
+    std::vector<double> round(lines.size());
+    for (int k = 0; k < n; ++k) {
+      const int which = (i + k) % n;  // each goes first in turn
+      Sleep(50);                      // the previous one's end settled
       Child c;
       const double t0 = Now();
       if (!c.Start(lines[which], false)) Die("start");
       if (!WaitWindow(c, 20)) Die("no window shown");
-      times[which].push_back((Now() - t0) * 1000);
+      round[which] = (Now() - t0) * 1000;
+      times[which].push_back(round[which]);
       CloseProgram(c);
     }
+    for (int k = 1; k < n; ++k) ratios[k].push_back(round[0] / round[k]);
+    if (n > 3) oldRatios.push_back(round[3] / round[1]);
   }
-  const double w = Median(times[0]), m = Median(times[1]), c = Median(times[2]);
-  std::printf(
-      "startup reps=%d wendax_ms=%.1f minimal_ms=%.1f controls_ms=%.1f ratio=%.3f "
-      "ratio_controls=%.3f\n",
-      reps, w, m, c, m > 0 ? w / m : 0.0, c > 0 ? w / c : 0.0);
+  std::printf("startup reps=%d wendax_ms=%.1f minimal_ms=%.1f controls_ms=%.1f", reps,
+              Median(times[0]), Median(times[1]), Median(times[2]));
+  if (n > 3) std::printf(" old_ms=%.1f old_ratio=%.3f", Median(times[3]), Median(oldRatios));
+  const char* names[] = {"", "ratio", "ratio_controls", "ratio_old"};
+  for (int k = 1; k < n; ++k)
+    std::printf(" %s=%.3f %s_p25=%.3f %s_p75=%.3f", names[k], Median(ratios[k]), names[k],
+                Percentile(ratios[k], 0.25), names[k], Percentile(ratios[k], 0.75));
+  std::printf("\n");
   return 0;
 }
 
@@ -1363,7 +1393,8 @@ int main(int argc, char** argv) {
     if (step <= 0) Die("restend: STEP must be positive");
     return RestEnd(std::atoi(argv[2]), std::atoi(argv[3]), step, exes);
   }
-  if (command == "startup" && argc == 5) return Startup(std::atoi(argv[2]), argv[3], argv[4]);
+  if (command == "startup" && (argc == 5 || argc == 6))
+    return Startup(std::atoi(argv[2]), argv[3], argv[4], argc == 6 ? argv[5] : "");
   if (command == "frozen" && argc == 4) return Frozen(std::atoi(argv[2]), argv[3]);
   if (command == "memory" && argc == 5) return Memory(std::atoi(argv[2]), argv[3], argv[4]);
   if (command == "steps" && (argc == 4 || argc == 5))
@@ -1375,7 +1406,7 @@ int main(int argc, char** argv) {
                " idle SECONDS WENDAX MINIMAL [WATCHED [LABEL [WINDOWS [BELOW]]]] |"
                " react TRIALS OTHERS WATCHED [late=MS|toplevel=MS] LABEL=WENDAX... |"
                " burst WINDOWS ROUNDS LABEL=WENDAX... |"
-               " startup REPS WENDAX MINIMAL |"
+               " startup REPS WENDAX MINIMAL [OLD] |"
                " frozen REPS WENDAX |"
                " memory PASSES WENDAX MINIMAL |"
                " steps REPS STEPS [auto] |"

@@ -155,7 +155,9 @@ done
 # A session restore: 200 hidden browser windows at once, each shown by its
 # program a second later; three bursts for each exe.
 wine_bench burst 200 3 "${react_exes[@]}"
-wine_bench startup 15 "$wendax_exe" "$minimal_exe"
+# Rounds of one start of each program: a start is some 100 ms, and its ratio
+# moves by several per cent with the load of the moment.
+wine_bench startup 41 "$wendax_exe" "$minimal_exe" ${old_exe:+"${exe_path[old]}"}
 wine_bench steps 15 "$(winpath "$x86/bench/bench_startup.exe")"
 wine_bench steps 15 "$(winpath "$x86/bench/bench_startup.exe")" auto
 wine_bench memory 10000 "$wendax_exe" "$minimal_exe"

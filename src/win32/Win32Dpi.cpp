@@ -1,5 +1,6 @@
 #include "win32/Win32Dpi.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace wendax {
@@ -19,13 +20,21 @@ const GetDpiForWindowFn getDpiForWindow = User32Function<GetDpiForWindowFn>("Get
 using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 const AdjustForDpiFn adjustForDpi = User32Function<AdjustForDpiFn>("AdjustWindowRectExForDpi");
 
+// A process's system DPI does not change while it runs, and each screen DC
+// costs a round trip to the window server.
+std::atomic<int> systemDpi{0};
+
 }  // namespace
 
 int SystemDpi() {
+  int dpi = systemDpi.load(std::memory_order_relaxed);
+  if (dpi > 0) return dpi;
   HDC dc = GetDC(nullptr);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
+  dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
   if (dc) ReleaseDC(nullptr, dc);
-  return dpi > 0 ? dpi : 96;
+  if (dpi <= 0) return 96;  // asked again next time
+  systemDpi.store(dpi, std::memory_order_relaxed);
+  return dpi;
 }
 
 int WindowDpi(HWND hwnd) {

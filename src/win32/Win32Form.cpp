@@ -38,9 +38,14 @@ bool Win32Form::Create() {
 
   HMENU bar = CreateMenuBar();
   const int dpi = SystemDpi();
-  // Created hidden: the load handling runs before the first showing.
+  // Created hidden: the load handling runs before the first showing. Made at
+  // its size for the system's DPI, which is nearly always its monitor's: each
+  // change of a window's size costs a round of messages and calls to the
+  // window server.
+  const SIZE size = FrameSize(dpi, dpi);
   if (!CreateWindowExW(kExStyle, kClassName, L"Wendax", kStyle, TwipsToPx(kDesignLeft, dpi),
-                       TwipsToPx(kDesignTop, dpi), 0, 0, nullptr, bar, instance_, this)) {
+                       TwipsToPx(kDesignTop, dpi), size.cx, size.cy, nullptr, bar, instance_,
+                       this)) {
     DestroyMenu(bar);
     return false;
   }
@@ -49,8 +54,11 @@ bool Win32Form::Create() {
 
   CreateControls();
   UpdateFont();
-  UpdateIcons();
-  Layout();
+  UpdateIcon(ICON_SMALL);  // the caption shows it; the task bar's waits for the showing
+  if (dpi_ == dpi)
+    FitButtonFont();
+  else
+    Layout();
   SetTimerInterval(1000);
   return true;
 }
@@ -72,6 +80,9 @@ void Win32Form::Load(int cmdShow) {
     }
     UpdateWindow(hwnd_);
   }
+  // Nothing shows the large icon (task bar, Alt+Tab) before the window is on
+  // the screen, and nothing asks for it before this thread's next message.
+  if (!icons_[ICON_BIG]) UpdateIcon(ICON_BIG);
   CreateToolTips();
 }
 

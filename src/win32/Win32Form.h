@@ -31,13 +31,13 @@ class Win32Form final : public FormHost {
 
   /// Who hears the window's events; set before Create.
   void SetEvents(FormEvents& events) { events_ = &events; }
-  /// Creates the window hidden, with its controls, menu, icons and a running
-  /// timer. False when the window could not be made.
+  /// Creates the window hidden, with its controls, menu, small icon and a
+  /// running timer. False when the window could not be made.
   bool Create();
   /// Runs the load handling, then shows the window for the first time, as the
   /// load left it: minimized if it minimized it, not at all if it hid or
-  /// unloaded it, and then makes the tool tips. cmdShow is how the launcher
-  /// asked for a normal window.
+  /// unloaded it, and then gives it its large icon and makes the tool tips.
+  /// cmdShow is how the launcher asked for a normal window.
   void Load(int cmdShow = SW_SHOWNORMAL);
   /// Runs the message loop until the window is gone and returns the exit
   /// code of its WM_QUIT. Another program's WM_QUIT is dropped.
@@ -90,6 +90,8 @@ class Win32Form final : public FormHost {
   static constexpr DWORD kExStyle = 0;
   static constexpr UINT_PTR kTimerId = 1;
   static constexpr int kIconId = 1;  // the icon group of res/wendax.rc
+  static constexpr int kButtonId = 100;
+  static constexpr int kCheckBoxId = 101;
 
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -110,6 +112,10 @@ class Win32Form final : public FormHost {
   /// Sizes the window for its DPI, at topLeft (screen pixels) when given, and
   /// places the controls; a minimized window comes back so.
   void Layout(const POINT* topLeft = nullptr);
+  /// The outer size of the window laid out at layoutDpi, its frame drawn at frameDpi.
+  static SIZE FrameSize(int layoutDpi, int frameDpi);
+  /// A control's place in the client area: left, top, width, height.
+  RECT ControlRect(int id) const;
   bool SetNormalPlace(const POINT* topLeft, int width, int height);
   /// The window's UI font for its DPI, given to both controls.
   void UpdateFont();
@@ -117,6 +123,7 @@ class Win32Form final : public FormHost {
   void FitButtonFont();
   /// Gives the window icons drawn for its DPI, not ones the system scales.
   void UpdateIcons();
+  void UpdateIcon(int which);
   /// The outer rectangle in screen pixels; for a minimized window, its normal place.
   bool OuterRect(RECT* rect) const;
   int Px(int twips) const { return TwipsToPx(twips, dpi_); }

@@ -18,10 +18,8 @@ const MenuItem kMenuItems[] = {
     {Ctl::oOnTop, 200},    {Ctl::oBottom, 201},  {Ctl::oKiller, 202},
     {Ctl::oLanguage, 203}, {Ctl::oUpdates, 204},
 };
-const int kButtonId = 100;
 // For a control the design texts leave out.
 const ControlText kNoText{Ctl::zzWendax, L"", nullptr};
-const int kCheckBoxId = 101;
 
 int MenuId(Ctl item) {
   for (const MenuItem& m : kMenuItems)
@@ -80,8 +78,10 @@ void Win32Form::CreateControls() {
 
 HWND Win32Form::CreateControl(int id, const ControlText& text, DWORD style) {
   if (text.toolTip) toolTips_[id - kButtonId] = text.toolTip;
-  return CreateWindowExW(0, L"BUTTON", text.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0,
-                         0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{id}), instance_, nullptr);
+  const RECT r = ControlRect(id);  // left, top, width, height
+  return CreateWindowExW(0, L"BUTTON", text.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
+                         r.left, r.top, r.right, r.bottom, hwnd_,
+                         reinterpret_cast<HMENU>(INT_PTR{id}), instance_, nullptr);
 }
 
 // Nobody can hover over a control before the window is on the screen, so the

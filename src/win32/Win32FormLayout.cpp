@@ -32,17 +32,28 @@ bool CaptionFits(HWND button, HFONT font, const std::wstring& caption) {
 
 }  // namespace
 
+SIZE Win32Form::FrameSize(int layoutDpi, int frameDpi) {
+  RECT frame{0, 0, TwipsToPx(2055, layoutDpi), TwipsToPx(795, layoutDpi)};
+  AdjustRectForDpi(&frame, kStyle, kExStyle, true, frameDpi);
+  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+RECT Win32Form::ControlRect(int id) const {
+  return id == kButtonId ? RECT{Px(60), Px(30), Px(1935), Px(375)}
+                         : RECT{Px(120), Px(480), Px(1455), Px(255)};
+}
+
 void Win32Form::Layout(const POINT* topLeft) {
-  RECT frame{0, 0, Px(2055), Px(795)};
   // The frame is drawn at the DPI the system gives the window, which a forged
   // WM_DPICHANGED does not change.
-  AdjustRectForDpi(&frame, kStyle, kExStyle, true, WindowDpi(hwnd_));
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  if (!IsIconic(hwnd_) || !SetNormalPlace(topLeft, width, height))
-    SetWindowPos(hwnd_, nullptr, topLeft ? topLeft->x : 0, topLeft ? topLeft->y : 0, width, height,
-                 (topLeft ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
-  MoveWindow(button_, Px(60), Px(30), Px(1935), Px(375), TRUE);
-  MoveWindow(checkBox_, Px(120), Px(480), Px(1455), Px(255), TRUE);
+  const SIZE size = FrameSize(dpi_, WindowDpi(hwnd_));
+  if (!IsIconic(hwnd_) || !SetNormalPlace(topLeft, size.cx, size.cy))
+    SetWindowPos(hwnd_, nullptr, topLeft ? topLeft->x : 0, topLeft ? topLeft->y : 0, size.cx,
+                 size.cy, (topLeft ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (HWND control : {button_, checkBox_}) {
+    const RECT r = ControlRect(control == button_ ? kButtonId : kCheckBoxId);
+    MoveWindow(control, r.left, r.top, r.right, r.bottom, TRUE);
+  }
   FitButtonFont();
 }
 
@@ -64,18 +75,21 @@ void Win32Form::UpdateFont() {
   font_ = font;
 }
 
-void Win32Form::UpdateIcons() {
+void Win32Form::UpdateIcon(int which) {
   // The system metrics are those of the system DPI.
-  const int metrics[2] = {SM_CXSMICON, SM_CXICON};
-  for (int which : {ICON_SMALL, ICON_BIG}) {
-    const int size = MulDiv(GetSystemMetrics(metrics[which]), dpi_, SystemDpi());
-    HICON icon = static_cast<HICON>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, size, size, 0));
-    if (!icon) continue;  // the ones it has stay
-    SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
-    if (icons_[which]) DestroyIcon(icons_[which]);
-    icons_[which] = icon;
-  }
+  const int size =
+      MulDiv(GetSystemMetrics(which == ICON_SMALL ? SM_CXSMICON : SM_CXICON), dpi_, SystemDpi());
+  HICON icon = static_cast<HICON>(
+      LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, size, size, 0));
+  if (!icon) return;  // the one it has stays
+  SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+  if (icons_[which]) DestroyIcon(icons_[which]);
+  icons_[which] = icon;
+}
+
+void Win32Form::UpdateIcons() {
+  UpdateIcon(ICON_SMALL);
+  UpdateIcon(ICON_BIG);
 }
 
 // The button's size is fixed and the system's font is not: where the caption

@@ -114,9 +114,12 @@ int IconWidth(HWND hwnd, WPARAM which) {
 
 // Title bar and task bar take the image drawn for the window's DPI (the icon
 // file has one for each of 100 to 300 %), also after a move to a monitor of
-// another DPI, instead of one the system scales.
+// another DPI, instead of one the system scales. The title bar's is there
+// before the first showing draws it; the task bar's once the window is shown.
 TEST_F(Win32FormTest, TheWindowIconsAreThoseOfItsDpi) {
   const int system = ScreenDpi();
+  EXPECT_EQ(IconWidth(hwnd, ICON_SMALL), GetSystemMetrics(SM_CXSMICON));
+  form->Load();
   EXPECT_EQ(IconWidth(hwnd, ICON_SMALL), GetSystemMetrics(SM_CXSMICON));
   EXPECT_EQ(IconWidth(hwnd, ICON_BIG), GetSystemMetrics(SM_CXICON));
   for (int dpi : {144, 192, 96}) {
