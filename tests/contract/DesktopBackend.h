@@ -54,6 +54,11 @@ class DesktopBackend {
   /// Whether the platform reports shows and caption changes to an
   /// out-of-context hook (Windows does, Wine does not).
   virtual bool ReportsShows() = 0;
+  /// As Show and Rename, and its program reports the change itself
+  /// (NotifyWinEvent), as Windows does inside those calls: reported on every
+  /// platform, Wine too. A rename is reported `times` times.
+  virtual bool ShowReported(Hwnd h) = 0;
+  virtual bool RenameReported(Hwnd h, const std::string& caption, int times) = 0;
   /// Its program destroys a window it opened.
   virtual bool Close(Hwnd h) = 0;
   /// A window of this process, and the module file name it carries.

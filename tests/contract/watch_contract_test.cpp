@@ -55,6 +55,12 @@ class WatchContract : public ::testing::Test {
     for (int i = 1; i < levels; ++i) h = backend->OpenChild(h, "FakePane", true);
     return h;
   }
+  /// What the reports said of h, as a TakeNoted handed it over; 0: not there.
+  static int Seen(const std::vector<WindowWatch::Noted>& noted, Hwnd h) {
+    const auto at = std::find_if(noted.begin(), noted.end(),
+                                 [h](const WindowWatch::Noted& n) { return n.h == h; });
+    return at == noted.end() ? 0 : at->seen;
+  }
   Hwnd OpenFrame(const char* cls = "IEFrame") {
     FakeWindow w;
     w.cls = cls;
@@ -187,6 +193,86 @@ TEST_F(WatchContract, AShowAndANewCaptionAreHeardWhereThePlatformReportsThem) {
   std::vector<Hwnd> made;
   EXPECT_TRUE(Watch().Take(&made));
   EXPECT_FALSE(Has(made, frame));
+}
+
+// A show and a new caption that the platform reports (where it makes no
+// report of its own, Wine, the program's own one) reach the take after each,
+// as the creation's report does: handed over saying which, once each, for the
+// watched classes only. A plain Take drops them.
+TEST_F(WatchContract, AReportedShowAndANewCaptionAreHandedOverSayingWhich) {
+  const Hwnd frame = OpenFrame();
+  const Hwnd other = OpenFrame("FakeOther");
+  ASSERT_TRUE(frame && other);
+  StartQuiet();
+  std::vector<WindowWatch::Noted> noted;
+  ASSERT_TRUE(backend->ShowReported(frame));
+  ASSERT_TRUE(backend->ShowReported(other));
+  EXPECT_TRUE(Watch().TakeNoted(&noted));
+  EXPECT_EQ(Seen(noted, frame), 0) << "handed over before its report arrived";
+  backend->TakeMessages();
+  EXPECT_TRUE(Watch().TakeNoted(&noted));
+  EXPECT_EQ(Seen(noted, frame), WindowWatch::kShown);
+  EXPECT_EQ(Seen(noted, other), 0) << "a class nobody watches";
+  ASSERT_TRUE(backend->RenameReported(frame, "Startseite", 1));
+  backend->TakeMessages();
+  EXPECT_TRUE(Watch().TakeNoted(&noted));
+  EXPECT_EQ(Seen(noted, frame), WindowWatch::kRenamed);
+  ASSERT_TRUE(backend->RenameReported(frame, "Andere Seite", 1));
+  backend->TakeMessages();
+  std::vector<Hwnd> made;
+  EXPECT_TRUE(Watch().Take(&made));
+  EXPECT_FALSE(Has(made, frame)) << "a plain take hands over made windows only";
+  EXPECT_TRUE(Watch().TakeNoted(&noted));
+  EXPECT_EQ(Seen(noted, frame), 0) << "dropped by the plain take";
+
+  const Hwnd late = OpenFrame();
+  ASSERT_TRUE(late);
+  ASSERT_TRUE(backend->ShowReported(late));
+  ASSERT_TRUE(backend->RenameReported(late, "Neu", 2));
+  backend->TakeMessages();
+  EXPECT_TRUE(Watch().TakeNoted(&noted));
+  EXPECT_EQ(Seen(noted, late), WindowWatch::kMade | WindowWatch::kShown | WindowWatch::kRenamed);
+  EXPECT_EQ(std::count_if(noted.begin(), noted.end(),
+                          [late](const WindowWatch::Noted& n) { return n.h == late; }),
+            1)
+      << "handed over once";
+}
+
+// Shown and renamed by its program right after its creation, before a take:
+// the creation's report comes on every platform, those of the show and the
+// caption only where the platform makes them.
+TEST_F(WatchContract, AFrameShownAndRenamedAsItIsMadeIsNotedMadeWhereverTheRestIsReported) {
+  StartQuiet();
+  const Hwnd frame = OpenFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(backend->Show(frame));
+  ASSERT_TRUE(backend->Rename(frame, "Startseite"));
+  backend->TakeMessages();
+  std::vector<WindowWatch::Noted> noted;
+  EXPECT_TRUE(Watch().TakeNoted(&noted));
+  const int seen = Seen(noted, frame);
+  EXPECT_EQ(seen & WindowWatch::kMade, WindowWatch::kMade);
+  EXPECT_EQ(seen & ~(WindowWatch::kMade | WindowWatch::kShown | WindowWatch::kRenamed), 0);
+  if (!backend->ReportsShows()) {
+    EXPECT_EQ(seen, WindowWatch::kMade)
+        << "Wine 8 reports no show and no caption change, to a hook in context or out of it";
+  }
+}
+
+// The reports of caption changes count against the cap as those of
+// creations do: beyond kReportsMax between two takes the take is incomplete,
+// and the next, with nothing lost, complete again. A burst is no flood.
+TEST_F(WatchContract, ReportedCaptionChangesBeyondTheCapMakeATakeIncomplete) {
+  const Hwnd frame = OpenFrame();
+  ASSERT_TRUE(frame);
+  StartQuiet();
+  ASSERT_TRUE(backend->RenameReported(frame, "Startseite", WindowWatch::kReportsMax + 1));
+  backend->TakeMessages();
+  std::vector<WindowWatch::Noted> noted;
+  EXPECT_FALSE(Watch().TakeNoted(&noted)) << "more than kept";
+  EXPECT_TRUE(Watch().Hooked());
+  backend->TakeMessages();
+  EXPECT_TRUE(Watch().TakeNoted(&noted));
 }
 
 // Beyond kNotedMax windows between two takes a take cannot hand them all

@@ -72,6 +72,11 @@
 //   close HWND            -> "ok" after the program destroyed the window
 //   show HWND             -> "ok" after the program showed the window (SW_SHOWNORMAL)
 //   rename HWND TEXT      -> "ok" after the program gave the window the caption TEXT
+//   announce HWND show|name [N]
+//                         -> "ok" once the program has reported N times (default
+//                            1) that the window was shown or given a new caption
+//                            (NotifyWinEvent), as Windows does inside ShowWindow
+//                            and SetWindowText
 //   sync HWND             -> "ok" once the window has processed every message
 //                            posted to it before (or is gone)
 //   state HWND            -> "maximized|normal|min visible=0|1 z=N last=0|1
@@ -792,7 +797,7 @@ std::string Run(const std::string& line) {
   if (cmd != "state" && cmd != "closed" && cmd != "child" && cmd != "hang" && cmd != "close" &&
       cmd != "sync" && cmd != "hangafter" && cmd != "slow" && cmd != "count" && cmd != "toplevel" &&
       cmd != "times" && cmd != "closes" && cmd != "hung" && cmd != "wake" && cmd != "clickon" &&
-      cmd != "clicked" && cmd != "show" && cmd != "rename")
+      cmd != "clicked" && cmd != "show" && cmd != "rename" && cmd != "announce")
     return "error unknown command";
   HWND h = ToHwnd(rest);
   if (cmd == "state") return State(h);
@@ -878,6 +883,17 @@ std::string Run(const std::string& line) {
   }
   if (cmd == "show") {
     ShowWindow(h, SW_SHOWNORMAL);
+    return "ok";
+  }
+  if (cmd == "announce") {
+    char what[8] = {};
+    int times = 1;
+    if (!after || std::sscanf(after, "%7s %d", what, &times) < 1) return "error arguments";
+    const std::string kind = what;
+    if (kind != "show" && kind != "name") return "error arguments";
+    for (int i = 0; i < times; ++i)
+      NotifyWinEvent(kind == "show" ? EVENT_OBJECT_SHOW : EVENT_OBJECT_NAMECHANGE, h, OBJID_WINDOW,
+                     CHILDID_SELF);
     return "ok";
   }
   if (cmd == "rename") {

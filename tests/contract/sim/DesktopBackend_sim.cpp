@@ -66,6 +66,18 @@ class SimDesktopBackend : public DesktopBackend {
     return true;
   }
   bool ReportsShows() override { return false; }  // as on Wine
+  bool ShowReported(Hwnd h) override {
+    desk_.SetReportsShows(true);
+    desk_.ProgramShows(h);
+    desk_.SetReportsShows(false);
+    return true;
+  }
+  bool RenameReported(Hwnd h, const std::string& caption, int times) override {
+    desk_.SetReportsShows(true);
+    for (int i = 0; i < times; ++i) desk_.ProgramRenames(h, caption);
+    desk_.SetReportsShows(false);
+    return true;
+  }
   bool Close(Hwnd h) override {
     desk_.Destroy(h);
     return true;

@@ -97,6 +97,13 @@ class Win32DesktopBackend : public DesktopBackend {
   bool Rename(Hwnd h, const std::string& caption) override {
     return Ask("rename " + std::to_string(h) + " " + caption) == "ok";
   }
+  bool ShowReported(Hwnd h) override {
+    return Show(h) && Ask("announce " + std::to_string(h) + " show") == "ok";
+  }
+  bool RenameReported(Hwnd h, const std::string& caption, int times) override {
+    return Rename(h, caption) &&
+           Ask("announce " + std::to_string(h) + " name " + std::to_string(times)) == "ok";
+  }
   // Wine's ntdll names itself.
   bool ReportsShows() override {
     return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr;
