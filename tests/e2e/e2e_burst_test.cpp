@@ -30,6 +30,8 @@ struct Outcome {
   bool zoomedHidden = false;      // maximized before its program showed it,
   long zoomedHiddenAfterMs = -1;  // this long after its creation
   int closes = 0;                 // WM_CLOSE received
+  long paneAfterMs = -1;          // from its creation to its late pane
+  long renamedAfterMs = -1;       // and to its late caption
 };
 
 std::vector<Outcome> ParseReport(const std::string& line) {
@@ -58,6 +60,10 @@ std::vector<Outcome> ParseReport(const std::string& line) {
         o.closes = static_cast<int>(std::strtol(p + 1, &end, 10));
         p = end - 1;
       }
+      if (*p == 'p' || *p == 'r') {
+        (*p == 'p' ? o.paneAfterMs : o.renamedAfterMs) = std::strtol(p + 1, &end, 10);
+        p = end - 1;
+      }
     }
     result.push_back(o);
   }
@@ -72,6 +78,8 @@ std::string Describe(const Outcome& o) {
     s += ", maximized while hidden " + std::to_string(o.zoomedHiddenAfterMs) +
          " ms after it was made";
   if (o.closes) s += ", asked to close " + std::to_string(o.closes) + "x";
+  if (o.paneAfterMs >= 0) s += ", its pane after " + std::to_string(o.paneAfterMs) + " ms";
+  if (o.renamedAfterMs >= 0) s += ", renamed after " + std::to_string(o.renamedAfterMs) + " ms";
   return s;
 }
 
