@@ -95,6 +95,7 @@ class FlatDesktop : public WindowManager {
   }
   bool IsIconic(Hwnd h) override { return Valid(h) && windows_[Index(h)].minimized; }
   bool IsWindowVisible(Hwnd h) override { return Valid(h); }
+  bool IsZoomed(Hwnd h) override { return Valid(h) && !windows_[Index(h)].minimized; }
   bool ShowWindowAsync(Hwnd h, int) override {
     ++shows;
     return Valid(h);

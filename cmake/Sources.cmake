@@ -28,6 +28,7 @@ set(WENDAX_WIN32_SOURCES
   win32/Win32Process.cpp
   win32/Win32Registry.cpp
   win32/Win32Text.cpp
+  win32/Win32UserActs.cpp
   win32/Win32WindowManager.cpp
   win32/Win32WindowWatch.cpp)
 

@@ -84,7 +84,8 @@ if not dlls or not set(dlls) <= system_dlls:
     fail(f"wendax.exe imports {dlls}")
 # Calls that Windows 2000 and XP lack are looked up at run time, never imported:
 # with one of them in the import table the program would not load there.
-for late in ("RegisterApplicationRestart", "UnregisterApplicationRestart", "GetDpiForWindow"):
+for late in ("RegisterApplicationRestart", "UnregisterApplicationRestart", "GetDpiForWindow",
+             "RegisterRawInputDevices", "GetRawInputData"):
     if re.search(rf"\b{late}\b", dump):
         fail(f"wendax.exe imports {late}")
 

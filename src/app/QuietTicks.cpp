@@ -22,36 +22,46 @@ TickPlan QuietTicks::Plan(const std::vector<Hwnd>& noted, bool complete) {
   Note(noted);
   const bool ready = CheckWatched();
   TickPlan plan;
+  PlacedAgain(&plan.cycle.again);
   // An overflow is what the walk is for.
-  plan.walk = starting || pending_ || !complete || !asked_.empty() || ready;
+  plan.walk =
+      starting || pending_ || !complete || !asked_.empty() || ready || !plan.cycle.again.empty();
+  // The user's acts are heard from before a maximize, for as long as the
+  // window is looked at.
+  if (acts_ && (plan.walk || !maximized_.empty())) acts_->Start();
   plan.cycle.holding = true;
-  const std::uint32_t now = wm_.GetTickCount();
+  const std::uint32_t now = planned_ = wm_.GetTickCount();
   for (const Watched& w : watched_)
     if (!Held(w, now)) plan.cycle.holdOver.push_back(w.h);  // in the order of the handles
   plan.cycle.askedBefore = asked_;
   return plan;
 }
 
-// A window asked again by no cycle, and taken by the next one: one that
-// stayed after it was asked is kept for that cycle only.
 TimerPace QuietTicks::Learn(const CycleReport& report) {
-  for (const CycleReport::Left& left : report.left)
+  for (const MetWindow& left : report.left)
     if (Find(left.h) == watched_.end()) Watch(left.h, left.cls, left.at);
+  for (Hwnd h : report.maximized) {
+    if (!acts_) break;  // nothing tells the user's restore from its program's
+    if (Maximized* same = FindMaximized(h))
+      same->done = true;  // maximized once more: not again
+    else
+      maximized_.push_back(Maximized{h, planned_, false, false});  // no later than this
+  }
   if (report.walked) {
     pending_ = !report.complete || firstWalk_;
     firstWalk_ = false;
+    // A window asked again by no cycle, and taken by the next one: one that
+    // stayed after it was asked is kept for that cycle only.
     std::vector<Hwnd> asked = report.asked;
-    clsWindowList cursor(wm_, text_);
-    for (Hwnd h : asked_) {
-      if (wendax_.IsHandled(h)) continue;
-      cursor.hWnd(h);
-      if (!cursor.Class().empty()) SortedAdd(&asked, h);  // not reached, and still there
-    }
+    for (Hwnd h : asked_)
+      if (!wendax_.IsHandled(h) && ClassNow(h) != BrowserClass::None)
+        SortedAdd(&asked, h);  // not reached, and still there
     asked_.swap(asked);
   }
   watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
                                 [this](const Watched& w) { return wendax_.IsHandled(w.h); }),
                  watched_.end());
+  if (acts_ && maximized_.empty()) acts_->Stop();
   if (CanSleep()) return TimerPace::Paused;
   // Windows noted while the walks waited for an answer have woken nothing.
   return Holding() || noteWaiting_ ? TimerPace::Soon : TimerPace::Steady;
@@ -59,7 +69,44 @@ TimerPace QuietTicks::Learn(const CycleReport& report) {
 
 bool QuietTicks::CanSleep() {
   return watching_ && !pending_ && !noteWaiting_ && watched_.empty() && asked_.empty() &&
-         !watch_.WatchesBelow();
+         maximized_.empty() && !watch_.WatchesBelow();
+}
+
+// A window a cycle maximized that is normal and shown again, with no act of
+// the user since that maximize, was placed so by its own program: its first
+// show, or a placement of its own. A user's restore comes with an act, and is
+// left alone for good, as is whatever happens past kPlacedAgainMs.
+void QuietTicks::PlacedAgain(std::vector<Hwnd>* again) {
+  const std::uint32_t now = wm_.GetTickCount();
+  std::uint32_t waited = 0;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < maximized_.size(); ++i) {
+    Maximized m = maximized_[i];
+    // An act in the millisecond of the maximize may have come after it.
+    if (m.done || now - m.at >= kPlacedAgainMs || !acts_ || acts_->ActedSince(m.at)) continue;
+    if (PlacedNormal(&m, &waited)) SortedAdd(again, m.h);
+    maximized_[kept++] = m;
+  }
+  maximized_.resize(kept);
+}
+
+// A window not seen maximized since may still have its maximize waiting for
+// its thread, carried out once that thread answers; the waits of a tick are
+// bounded together.
+bool QuietTicks::PlacedNormal(Maximized* m, std::uint32_t* waited) {
+  if (wm_.IsZoomed(m->h)) {
+    m->seen = true;
+    return false;
+  }
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(m->h);
+  if (!cursor.Visible() || cursor.Minimized()) return false;  // hidden, minimized, or gone
+  if (m->seen) return true;
+  if (*waited >= kAnswerTimeoutMs) return false;
+  const std::uint32_t from = wm_.GetTickCount();
+  m->seen = WaitForAnswer(wm_, m->h, kAnswerTimeoutMs - *waited);
+  *waited += wm_.GetTickCount() - from;
+  return m->seen && !wm_.IsZoomed(m->h);
 }
 
 // Whatever the tick phase, a window made now is judged after a short wait
@@ -68,6 +115,18 @@ void QuietTicks::OnWindowNoted() {
   if (!noteWaiting_) notedAt_ = wm_.GetTickCount();
   noteWaiting_ = true;
   if (wake_) wake_(wakeContext_);
+}
+
+BrowserClass QuietTicks::ClassNow(Hwnd h) {
+  clsWindowList cursor(wm_, text_);
+  cursor.hWnd(h);
+  return ClassOf(text_, cursor.Class());
+}
+
+QuietTicks::Maximized* QuietTicks::FindMaximized(Hwnd h) {
+  for (Maximized& m : maximized_)
+    if (m.h == h) return &m;
+  return nullptr;
 }
 
 bool QuietTicks::Held(const Watched& w, std::uint32_t now) {
@@ -108,9 +167,15 @@ void QuietTicks::Note(const std::vector<Hwnd>& noted) {
   noteWaiting_ = false;
   clsWindowList cursor(wm_, text_);
   for (Hwnd h : noted) {
+    // A new window that took the handle of one maximized lately: one seen
+    // maximized since. (A walk may maximize a window before its note comes.)
+    // A watch that looks on the desktop hands over the windows standing
+    // there, new or not.
+    Maximized* old = FindMaximized(h);
+    if (old && old->seen && !watch_.WatchesBelow()) old->done = true;
     if (wendax_.IsHandled(h)) continue;
     cursor.hWnd(h);
-    const BrowserClass cls = ClassOf(text_, cursor.Class());  // none when gone again
+    const BrowserClass cls = ClassNow(h);  // none when gone again
     const auto same = Find(h);
     if (same != watched_.end() && same->cls == cls) continue;
     if (same != watched_.end()) watched_.erase(same);
@@ -134,7 +199,7 @@ bool QuietTicks::CheckWatched() {
     cursor.hWnd(w.h);
     if (!cursor.Minimized()) {
       // Restored, renamed, or gone (a window that is gone has no class).
-      if (ClassOf(text_, cursor.Class()) != w.cls) continue;
+      if (ClassNow(w.h) != w.cls) continue;
       if ((w.cls == BrowserClass::Frame ||
            KindOf(text_, w.cls, cursor.Caption(), wendax_.m_IE5Titel) == BrowserKind::Browser) &&
           !(Held(w, now) && !cursor.Visible()))

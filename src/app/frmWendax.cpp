@@ -29,7 +29,9 @@ void frmWendax::NewTicks() {
   // The old one lets go of the watch's listener as it goes.
   quiet_.reset();
   quiet_ = std::make_unique<QuietTicks>(watch_, wm_, text_, *m_Maximizer);
-  quiet_->SetWake([](void* timer) { static_cast<FormTimer*>(timer)->SetPace(TimerPace::Soon); }, &timer_);
+  quiet_->SetUserActs(acts_);
+  quiet_->SetWake([](void* timer) { static_cast<FormTimer*>(timer)->SetPace(TimerPace::Soon); },
+                  &timer_);
 }
 
 // The watch serves automatic cycles only; in manual mode it would cost a
@@ -38,6 +40,11 @@ void frmWendax::StopWatch() {
   if (!m_Maximizer) return;
   watch_.Stop();
   NewTicks();
+}
+
+void frmWendax::SetUserActs(UserActs* acts) {
+  acts_ = acts;
+  if (quiet_) quiet_->SetUserActs(acts);
 }
 
 // Not activating it either: at start-up that would take the foreground from

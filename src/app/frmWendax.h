@@ -12,6 +12,7 @@
 #include "browser/clsWendax.h"
 #include "platform/FormHost.h"
 #include "platform/TextApi.h"
+#include "platform/UserActs.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowWatch.h"
 #include "settings/basRegistry.h"
@@ -47,6 +48,9 @@ class frmWendax : public FormEvents {
   const TimerPlan& Timer() const { return timer_.Plan(); }
   /// The mode the copy runs in now.
   RunMode Mode();
+  /// Who tells of the user's acts, which a window's own program's placing
+  /// is told from; nullptr: nobody.
+  void SetUserActs(UserActs* acts);
 
  private:
   void StartUp();
@@ -81,6 +85,7 @@ class frmWendax : public FormEvents {
   FormHost& host_;
   WindowManager& wm_;
   WindowWatch& watch_;
+  UserActs* acts_ = nullptr;
   basRegistry& registry_;
   const TextApi& text_;
   std::unique_ptr<clsWendax> m_Maximizer;

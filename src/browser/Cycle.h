@@ -20,7 +20,15 @@ inline void SortedAdd(std::vector<Hwnd>* list, Hwnd h) {
   if (at == list->end() || *at != h) list->insert(at, h);
 }
 
-/// What the walks of a cycle are to leave. The lists are sorted.
+/// A window a walk met, and when.
+struct MetWindow {
+  Hwnd h;
+  BrowserClass cls;
+  std::uint32_t at;
+};
+
+/// What the walks of a cycle are to do beyond the passes' rules. The lists
+/// are sorted.
 struct CyclePlan {
   /// Hidden windows are held, neither judged nor maximized, except those in
   /// holdOver.
@@ -29,25 +37,23 @@ struct CyclePlan {
   /// Asked to close by an earlier cycle and still there: maximized now, not
   /// asked again.
   std::vector<Hwnd> askedBefore;
+  /// Maximized by an earlier cycle, and placed normal again by its own
+  /// program since: maximized once more.
+  std::vector<Hwnd> again;
 };
 
 /// What the walks of a cycle met. The lists of handles are sorted.
 struct CycleReport {
-  /// A browser window a walk had to leave: held, minimized, an Explorer
-  /// window whose caption does not name the browser yet, or one the advert
-  /// walk did not judge.
-  struct Left {
-    Hwnd h;
-    BrowserClass cls;
-    std::uint32_t at;  // when the walk met it
-  };
-
   bool judging = false;      // the advert walk ran
   std::vector<Hwnd> judged;  // the windows it judged
   std::vector<Hwnd> asked;   // the windows it asked to close
-  std::vector<Left> left;    // in the order met
-  bool walked = false;       // the maximize walk ran
-  bool complete = false;     // ... and reached the end of the Z-order
+  /// Browser windows a walk had to leave: held, minimized, an Explorer window
+  /// whose caption does not name the browser yet, or one the advert walk did
+  /// not judge; in the order met.
+  std::vector<MetWindow> left;
+  std::vector<Hwnd> maximized;  // sorted
+  bool walked = false;          // the maximize walk ran
+  bool complete = false;        // ... and reached the end of the Z-order
 };
 
 }  // namespace wendax

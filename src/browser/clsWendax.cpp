@@ -1,5 +1,7 @@
 #include "browser/clsWendax.h"
 
+#include <algorithm>
+
 #include "browser/BrowserRule.h"
 #include "browser/PushDown.h"
 #include "browser/clsWindowList.h"
@@ -61,13 +63,14 @@ void clsWendax::Maximize(bool inHintergrund, const CyclePlan& plan, CycleReport*
       const bool handled = IsHandled(h);
       if (!handled && LeftByCycle(plan, report, cursor)) {
         Leave(report, h, cls);  // for the next cycle
-      } else if (!handled) {
+      } else if (!handled || Again(plan, report, h)) {
         // Nothing here waits on the window's thread: a window that hangs is
         // shown maximized once it runs again.
         cursor.ShowMaximized();
         // Recorded before the wait below, so that a pass nested in it (a
         // click handled meanwhile) leaves the window alone.
-        AddHandled(h);
+        if (!handled) AddHandled(h);
+        if (report) SortedAdd(&report->maximized, h);
         if (inHintergrund) {
           PushToBottom(wm_, text_, ui_, h);
           break;  // the walk ends below it, before the windows that may follow
@@ -108,7 +111,12 @@ bool clsWendax::LeftByCycle(const CyclePlan& plan, const CycleReport* report,
 }
 
 void clsWendax::Leave(CycleReport* report, Hwnd h, BrowserClass cls) {
-  if (report) report->left.push_back(CycleReport::Left{h, cls, wm_.GetTickCount()});
+  if (report) report->left.push_back(MetWindow{h, cls, wm_.GetTickCount()});
+}
+
+// Once: a walk may meet a window twice when the Z-order changes under it.
+bool clsWendax::Again(const CyclePlan& plan, const CycleReport* report, Hwnd h) {
+  return report && SortedHas(plan.again, h) && !SortedHas(report->maximized, h);
 }
 
 bool clsWendax::IsBrowserWindow(const clsWindowList& cursor) const {

@@ -51,6 +51,8 @@ class clsWendax {
                           const clsWindowList& cursor);
   /// Tells the report of a browser window the walk leaves.
   void Leave(CycleReport* report, Hwnd h, BrowserClass cls);
+  /// Whether the walk maximizes a handled window once more, as the plan says.
+  static bool Again(const CyclePlan& plan, const CycleReport* report, Hwnd h);
   /// True when it asked the window to close.
   bool KillIfAdvert(clsWindowList& cursor);
   void AddHandled(Hwnd h);

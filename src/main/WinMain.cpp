@@ -6,6 +6,7 @@
 #include "win32/Win32Form.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32Text.h"
+#include "win32/Win32UserActs.h"
 #include "win32/Win32WindowManager.h"
 #include "win32/Win32WindowWatch.h"
 #include "watch/WatchCore.h"
@@ -29,7 +30,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int cmdShow) {
   wendax::WatchCore watch(watchPlatform);
   wendax::basRegistry registry(registryApi, text);
   wendax::Win32Form form(instance, wendax::DesignTexts());
+  wendax::Win32UserActs acts;
   wendax::frmWendax main(form, windows, watch, registry, text);
+  main.SetUserActs(&acts);
   form.SetEvents(main);
   if (!form.Create()) return 1;
   form.Load(cmdShow);

@@ -46,7 +46,8 @@ class UiServices {
   virtual void Beep() = 0;
   /// Runs every user-interface event waiting for the program, then returns.
   virtual void DoEvents() = 0;
-  /// Lets ms pass; the program's messages wait meanwhile.
+  /// Lets ms pass; the program's own and posted messages wait meanwhile, what
+  /// other programs send is answered.
   virtual void Pause(unsigned ms) = 0;
 };
 

@@ -27,6 +27,8 @@ class WindowManager {
   virtual bool GetWindowRect(Hwnd hwnd, Rect* rect) = 0;
   virtual bool IsIconic(Hwnd hwnd) = 0;
   virtual bool IsWindowVisible(Hwnd hwnd) = 0;
+  /// Non-zero when maximized (not while minimized, whatever it restores to).
+  virtual bool IsZoomed(Hwnd hwnd) = 0;
   /// ShowWindow that returns at once; the window's thread shows the window
   /// when it runs (again). The program has no use for the waiting form.
   virtual bool ShowWindowAsync(Hwnd hwnd, int cmdShow) = 0;

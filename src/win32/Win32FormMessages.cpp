@@ -121,9 +121,26 @@ void Win32Form::DoEvents() {
   }
 }
 
-// A plain sleep: a wait for messages would count as waiting for input, as
-// if the program were idle, in the middle of a pass.
-void Win32Form::Pause(unsigned ms) { Sleep(ms); }
+// The messages other programs send are answered meanwhile (their senders
+// wait for the answer); the posted ones stay queued for the loop. During the
+// load a plain sleep: a wait for messages would count as waiting for input,
+// as if the start were done, to whoever waits for that (WaitForInputIdle).
+void Win32Form::Pause(unsigned ms) {
+  if (!loaded_) {
+    Sleep(ms);
+    return;
+  }
+  // The wait wakes only for messages that came after the queue was last
+  // looked at: those waiting already are answered first.
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= ms) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent, QS_SENDMESSAGE);
+  }
+}
 
 LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Win32Form* self = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));

@@ -37,6 +37,8 @@ bool Win32WindowManager::IsIconic(Hwnd hwnd) { return ::IsIconic(ToHwnd(hwnd)) !
 
 bool Win32WindowManager::IsWindowVisible(Hwnd hwnd) { return ::IsWindowVisible(ToHwnd(hwnd)) != 0; }
 
+bool Win32WindowManager::IsZoomed(Hwnd hwnd) { return ::IsZoomed(ToHwnd(hwnd)) != 0; }
+
 bool Win32WindowManager::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   return ::ShowWindowAsync(ToHwnd(hwnd), cmdShow) != 0;
 }

@@ -14,6 +14,7 @@ class Win32WindowManager : public WindowManager {
   bool GetWindowRect(Hwnd hwnd, Rect* rect) override;
   bool IsIconic(Hwnd hwnd) override;
   bool IsWindowVisible(Hwnd hwnd) override;
+  bool IsZoomed(Hwnd hwnd) override;
   bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;

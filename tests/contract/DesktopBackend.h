@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/TextApi.h"
+#include "platform/UserActs.h"
 #include "platform/Types.h"
 #include "platform/WindowManager.h"
 #include "watch/WatchCore.h"
@@ -32,6 +33,8 @@ class DesktopBackend {
   virtual WindowManager& Wm() = 0;
   /// The creation watch over the same desktop.
   virtual WatchCore& Watch() = 0;
+  /// What the user does at the keyboard and the mouse of that desktop.
+  virtual UserActs& Acts() = 0;
   virtual const TextApi& Text() = 0;
 
   /// Opens a window of another process at the top of the Z-order.
@@ -76,6 +79,13 @@ class DesktopBackend {
   virtual bool IsMaximized(Hwnd h) = 0;
   /// The user gives the window its normal size back.
   virtual void Restore(Hwnd h) = 0;
+  /// What the user does at the keyboard or the mouse.
+  enum class UserAct { Key, MouseButton, Wheel, PointerMove };
+  /// The user does it (a key or an X button no window acts on, the wheel, a
+  /// small move) and the platform has handed it on to whoever hears.
+  virtual void UserInput(UserAct act) = 0;
+  /// Its program brings a window it opened to the front, the foreground.
+  virtual bool BringToFront(Hwnd h) = 0;
   /// The window's thread stops answering messages for a while.
   virtual void Hang(Hwnd h) = 0;
   /// Waits, up to a deadline, until the window's thread answers again.

@@ -240,6 +240,71 @@ TEST_F(DesktopContract, MaximizeTakesBrowserWindowsOnce) {
   EXPECT_FALSE(backend->IsMaximized(cabinet));
 }
 
+// What tells a program's placing of its window from the user's: whether the
+// window is maximized now, and whether the user acted since a moment. A
+// window's change is no act of the user (Wine counts it as input).
+TEST_F(DesktopContract, ZoomedStateAndTheUsersActs) {
+  WindowManager& wm = backend->Wm();
+  UserActs& acts = backend->Acts();
+  const Hwnd h = Open("IEFrame", "Seite");
+  ASSERT_TRUE(acts.Start());
+  backend->Pump(50);
+  const std::uint32_t before = wm.GetTickCount();
+  EXPECT_FALSE(wm.IsZoomed(h));
+  wendax.Maximize(false);
+  ASSERT_TRUE(backend->IsMaximized(h));
+  EXPECT_TRUE(wm.IsZoomed(h));
+  backend->Restore(h);
+  EXPECT_FALSE(wm.IsZoomed(h));
+  EXPECT_FALSE(wm.IsZoomed(0));
+  backend->Pump(100);  // the platform hands on what came meanwhile
+  EXPECT_FALSE(acts.ActedSince(before)) << "a window's change is no act of the user";
+
+  backend->UserInput(DesktopBackend::UserAct::Key);
+  bool heard = false;
+  for (int i = 0; i < 100 && !(heard = acts.ActedSince(before)); ++i) backend->Pump(20);
+  EXPECT_TRUE(heard);
+  acts.Stop();
+  EXPECT_TRUE(acts.ActedSince(wm.GetTickCount())) << "not hearing, nothing tells";
+}
+
+// The user's acts are heard while another program's window is in front, and
+// only while hearing: a key, a mouse button, the wheel; a move of the
+// pointer is none.
+TEST_F(DesktopContract, TheUsersActsAreHeardWhileAnotherProgramIsInFront) {
+  using Act = DesktopBackend::UserAct;
+  const struct {
+    const char* name;
+    Act act;
+    bool heard;
+  } cases[] = {{"key", Act::Key, true},
+               {"mouse button", Act::MouseButton, true},
+               {"wheel", Act::Wheel, true},
+               {"pointer move", Act::PointerMove, false}};
+  UserActs& acts = backend->Acts();
+  const Hwnd front = Open("FakeBrowser", "vorn");
+  ASSERT_TRUE(backend->BringToFront(front));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(acts.Start());
+    const std::uint32_t before = backend->Now();
+    EXPECT_FALSE(acts.ActedSince(before));
+    backend->UserInput(c.act);
+    // Heard with this thread's messages left waiting.
+    bool heard = acts.ActedSince(before);
+    for (int i = 0; c.heard && i < 100 && !heard; ++i) {
+      backend->Wait(20);
+      heard = acts.ActedSince(before);
+    }
+    EXPECT_EQ(c.heard, heard);
+    acts.Stop();
+    backend->UserInput(Act::Key);  // not heard, and not kept for the next start
+  }
+  ASSERT_TRUE(acts.Start());
+  EXPECT_FALSE(acts.ActedSince(0)) << "what came before the start";
+  acts.Stop();
+}
+
 // Each pass ends below the window it pushed to the bottom.
 TEST_F(DesktopContract, PushToBottomTakesOneWindowPerPass) {
   const Hwnd a = Open("IEFrame", "a");

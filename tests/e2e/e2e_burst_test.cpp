@@ -83,11 +83,12 @@ std::string Describe(const Outcome& o) {
   return s;
 }
 
-// A browser window of a burst: hidden, shown normal by its program 1 s after
-// it was made.
-std::string HiddenBrowser(const std::string& caption, int h = 400, bool worker = true) {
+// A browser window of a burst: hidden, shown normal by its program 1 s (or
+// showAfter ms) after it was made.
+std::string HiddenBrowser(const std::string& caption, int h = 400, bool worker = true,
+                          int showAfter = 1000) {
   return "class=IEFrame caption=\"" + caption + "\" x=40 y=30 w=600 h=" + std::to_string(h) +
-         " state=hidden showafter=1000" + (worker ? " worker=1" : "");
+         " state=hidden showafter=" + std::to_string(showAfter) + (worker ? " worker=1" : "");
 }
 
 // Holds the thread of Wendax's window for as long as it lives: the creation
@@ -196,33 +197,40 @@ class Bursts : public WendaxTest {
   }
 };
 
-// A browser window that Wendax maximizes once leaves it alone: one maximized
-// while hidden is given its normal size back by its own show, for good. So
-// once each has been shown and maximized, nothing more can change.
-bool ShownAndMaximized(size_t, const Outcome& o) { return o.shown && o.maximized >= 1; }
+// Once each has been shown and ends maximized, nothing more can change: one
+// maximized while hidden, whose own show gave it its normal size back, has
+// been maximized once more.
+bool HeldItsTime(const Outcome& o);
+bool ShownAndMaximized(size_t, const Outcome& o) {
+  return o.shown && o.state == 'M' && o.maximized >= (HeldItsTime(o) ? 2 : 1);
+}
 
 // Wendax holds a hidden browser window for 2 s from when it first learns of
-// it, which is never before the window's creation. Each is shown by its
+// it; windows it learns of together count from the first of them, whose note
+// brings a tick a quarter of a second later: so a window made in that
+// quarter is held a little less from its own creation. Each is shown by its
 // program 1 s after its creation, but on a loaded machine some shows come
 // later (behind the maximizes of the other windows of their thread); a window
 // still hidden at the end of its hold is shown maximized, as the rule for
 // windows that stay hidden says, and then its own show gives it its normal
-// size back. That is right only 2 s or more after its creation (a little
-// less, for the two programs' clocks). Of such a window only this much is
-// asked: maximized once, and not asked to close.
-bool HeldItsTime(const Outcome& o) { return o.zoomedHidden && o.zoomedHiddenAfterMs >= 1900; }
+// size back, and it is maximized once more. That is right only 2 s less that
+// quarter or more after its creation (a little less, for the two programs'
+// clocks and a tick that comes late).
+bool HeldItsTime(const Outcome& o) { return o.zoomedHidden && o.zoomedHiddenAfterMs >= 1500; }
 
 /// What becomes of a browser window that is no advert: maximized once,
-/// never while hidden, and so it stays.
+/// never while hidden, or twice when its hold was over before its show; and
+/// so it stays.
 bool Taken(const Outcome& o) {
-  if (HeldItsTime(o)) return o.maximized == 1 && !o.closes;
-  return o.state == 'M' && o.maximized == 1 && !o.zoomedHidden && o.shown && !o.closes;
+  const int times = HeldItsTime(o) ? 2 : 1;
+  return o.state == 'M' && o.maximized == times && (HeldItsTime(o) || !o.zoomedHidden) && o.shown &&
+         !o.closes;
 }
 
 /// What becomes of an advert: asked once to close, and gone.
 bool Closed(const Outcome& o) {
   // One maximized at the end of its hold is judged no more.
-  if (HeldItsTime(o)) return o.maximized == 1 && !o.closes;
+  if (HeldItsTime(o)) return Taken(o);
   return o.state == 'G' && o.closes == 1 && !o.zoomedHidden;
 }
 
@@ -289,6 +297,28 @@ TEST_P(SessionRestore, TwoHundredHiddenWindowsAllEndMaximizedOnceNoneWhileHidden
   const Tally t = Count(outcomes);
   RecordProperty("ended_maximized", t.maximized);
   ASSERT_LT(ShownLate(outcomes), 150) << "most windows were shown too late to prove anything";
+  for (size_t i = 0; i < outcomes.size(); ++i)
+    EXPECT_TRUE(Taken(outcomes[i]))
+        << "window " << i << " of 200: " << Describe(outcomes[i]) << "; " << TimesOf(i);
+}
+
+// A session restore whose program shows its windows when it gets to each,
+// up to 5 s after their creation: most are still hidden when their hold
+// ends and are shown maximized, and maximized once more after their
+// program's own show; each ends maximized.
+TEST_F(Bursts, TwoHundredShownUpToFiveSecondsLaterAllEndMaximized) {
+  ASSERT_TRUE(StartWendaxTraced(L"auto"));
+  ASSERT_TRUE(TicksPaused()) << "past the start-up walks, nothing is watched";
+  for (int second = 1; second <= 5; ++second)
+    Plan(HiddenBrowser("Wiederhergestellt " + std::to_string(second), 400, true, 1000 * second),
+         40);
+  const int burst = Burst(false);
+  ASSERT_GE(burst, 0);
+  const std::vector<Outcome> outcomes = WaitSettled(burst, ShownAndMaximized);
+  ASSERT_EQ(outcomes.size(), 200u);
+  Print("200 hidden, shown 1 to 5 s later", outcomes);
+  RecordProperty("ended_maximized", Count(outcomes).maximized);
+  EXPECT_GE(ShownLate(outcomes), 100) << "those shown 3 s or more later are shown after their hold";
   for (size_t i = 0; i < outcomes.size(); ++i)
     EXPECT_TRUE(Taken(outcomes[i]))
         << "window " << i << " of 200: " << Describe(outcomes[i]) << "; " << TimesOf(i);

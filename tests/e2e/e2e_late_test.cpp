@@ -199,21 +199,25 @@ INSTANTIATE_TEST_SUITE_P(Delays, LateShow,
 
 // A window hidden for longer than 2 s falls under the rule for hidden windows:
 // it is shown maximized. Its program's own show later gives it its normal size
-// back, and Wendax, having maximized it once, leaves it so.
-TEST_F(LateWindows, AWindowHiddenForLongIsShownMaximizedAndItsOwnShowRestoresIt) {
+// back; that show comes within its first seconds after the maximize, with no
+// input from the user meanwhile, so Wendax maximizes it once more, and then
+// leaves it alone.
+TEST_F(LateWindows, AWindowHiddenForLongIsShownMaximizedAndMaximizedAgainAfterItsOwnShow) {
   ASSERT_TRUE(StartWendaxTraced(L"auto"));
   ASSERT_NO_FATAL_FAILURE(PastStartUp(false));
   HWND h = Open("class=IEFrame caption=\"Langsam\" x=60 y=40 w=500 h=400 showafter=3000");
   ASSERT_TRUE(h);
   ASSERT_TRUE(probe::WaitUntil([&] { return TimesOf(h).shown >= 0; }, 8000));
-  AwaitWholePass();  // one that could maximize it again
+  EXPECT_TRUE(probe::WaitUntil([&] { return MaximizedCount(h) == 2 && probe::Zoomed(h); }, 5000))
+      << State(h);
+  AwaitWholePass();  // one that could maximize it a third time
   const Times t = TimesOf(h);
   std::printf("timing hidden for 3000 ms: created to maximized %.0f ms\n", t.maximized);
   RecordProperty("created_to_maximized_ms", static_cast<int>(t.maximized));
   EXPECT_GE(t.maximized, 1900) << "left alone while it may still show itself";
   EXPECT_LT(t.maximized, t.shown) << "shown maximized before its own show";
-  EXPECT_EQ(MaximizedCount(h), 1);
-  EXPECT_FALSE(probe::Zoomed(h)) << State(h);
+  EXPECT_EQ(MaximizedCount(h), 2);
+  EXPECT_TRUE(probe::Zoomed(h)) << State(h);
   EXPECT_TRUE(IsWindowVisible(h));
 }
 

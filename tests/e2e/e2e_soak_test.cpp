@@ -397,7 +397,10 @@ TEST_F(SoakTest, AMinuteOfWindowsComingAndGoing) {
     } else if (dice < 40) {
       Soak::Send(soak.Any([](const SoakWindow&) { return true; }), kDestroy);
     } else if (dice < 50) {
-      // The user sizes a maximized window back to normal.
+      // The user sizes a maximized window back to normal: an act Wendax
+      // hears, then the window's restore.
+      probe::UserAct();
+      probe::Answers(wendax, 1000);
       Soak::Send(soak.Any([](const SoakWindow& w) {
         return w.maximizations > 0 && !w.userRestored && !w.hung && !w.minimized && !w.advert;
       }),

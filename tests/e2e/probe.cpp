@@ -110,6 +110,16 @@ void PostSysClose(HWND hwnd) { PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
 bool SendClose(HWND hwnd) { return Send(hwnd, WM_CLOSE, 0, 0); }
 bool SendSysClose(HWND hwnd) { return Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
+bool UserAct() {
+  INPUT keys[2] = {};
+  for (INPUT& key : keys) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_F24;
+  }
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  return SendInput(2, keys, sizeof(INPUT)) == 2;
+}
+
 bool Answers(HWND hwnd, DWORD ms) {
   DWORD_PTR result = 0;
   return SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &result) != 0;

@@ -65,6 +65,9 @@ bool SendSysClose(HWND hwnd);
 
 /// Whether the window's thread answers a message within `ms`.
 bool Answers(HWND hwnd, DWORD ms = 250);
+/// The user presses and releases a key no window acts on (F24): an act at
+/// the keyboard, as a user's restore of a window comes with one.
+bool UserAct();
 
 /// Direct children in Z-order.
 std::vector<HWND> Children(HWND parent);

@@ -4,7 +4,7 @@
 // 32-bit values (HandleToLong). Texts are ANSI bytes as given.
 //
 //   open class=NAME [caption="TEXT"] [x=100 y=100] [w=800 h=600]
-//        [state=normal|min|max|hidden] [refuseclose=1] [vanish=1] [unzoom=1]
+//        [state=normal|min|max|hidden] [refuseclose=1] [vanish=1] [unzoom=1] [replace=1]
 //        [grow=H] [showafter=MS [show=normal|noactivate]] [closedelay=MS]
 //        [parent=host|message [toplevel=MS] [depth=N]] [worker=1]
 //        [paneafter=MS [pane=CLASS]] [renameafter=MS retitle="TEXT"]
@@ -14,7 +14,10 @@
 //                            destroys itself while it handles WM_NULL, and as
 //                            soon as it has been maximized. With unzoom=1 it
 //                            gives itself its normal size back each time it has
-//                            been maximized, as a quick user would. With grow=H
+//                            been maximized, as a quick user would. With
+//                            replace=1 it gives itself its normal size back
+//                            once, right after it was first maximized, as a
+//                            program that sets its own place. With grow=H
 //                            it takes height H and a visible "WorkerA" child 60 ms
 //                            after it was shown, as a browser finishing its window.
 //                            With showafter=MS it is made hidden and shows itself
@@ -165,6 +168,7 @@ struct Info {
   bool destroyed = false;
   bool vanish = false;
   bool unzoom = false;
+  bool replace = false;    // not yet placed normal after its first maximize
   bool maximized = false;  // as of its last WM_SIZE
   int maximizedCount = 0;
   DWORD slowMs = 0;       // every WM_NULL
@@ -396,7 +400,8 @@ LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       i.maximized = now;
       const bool vanish = now && i.vanish;
-      const bool unzoom = now && i.unzoom;
+      const bool unzoom = now && (i.unzoom || i.replace);
+      if (now) i.replace = false;
       LeaveCriticalSection(&g_lock);
       if (vanish) PostMessageA(h, kDestroy, 0, 0);
       if (unzoom) PostMessageA(h, kRestore, 0, 0);
@@ -469,6 +474,7 @@ void Configure(HWND h, const Args& a, double created, const RECT& place, bool ch
     i.refuseClose = a.Number("refuseclose", 0) != 0;
     i.vanish = a.Number("vanish", 0) != 0;
     i.unzoom = a.Number("unzoom", 0) != 0;
+    i.replace = a.Number("replace", 0) != 0;
     i.paneClass = a.Text("pane", "WorkerA");
     i.retitle = a.Text("retitle");
   });

@@ -319,6 +319,12 @@ bool SimDesktop::IsWindowVisible(Hwnd hwnd) {
   return false;
 }
 
+bool SimDesktop::IsZoomed(Hwnd hwnd) {
+  Record("IsZoomed", hwnd);
+  SimWindow* w = Find(hwnd);
+  return w && w->maximized && !w->minimized;
+}
+
 bool SimDesktop::ShowWindowAsync(Hwnd hwnd, int cmdShow) {
   Record("ShowWindowAsync", hwnd, cmdShow);
   SimWindow* w = Find(hwnd);

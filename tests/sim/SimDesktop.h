@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/UserActs.h"
 #include "platform/WindowManager.h"
 #include "platform/WatchPlatform.h"
 
@@ -103,7 +104,7 @@ struct SimCall {
   std::intptr_t a = 0, b = 0;
 };
 
-class SimDesktop : public WindowManager, public WatchPlatform {
+class SimDesktop : public WindowManager, public WatchPlatform, public UserActs {
  public:
   static constexpr std::uint32_t kOwnProcess = 1000;
   static constexpr Hwnd kDesktop = 0x10010;
@@ -168,6 +169,15 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   void SetStaleAfterRehook(unsigned ms) { staleMs_ = ms; }
 
   void SetKeyDown(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
+  /// The user presses a key or a mouse button, or turns the wheel, now:
+  /// heard only while hearing.
+  void UserInput() {
+    if (!hearing_) return;
+    lastInput_ = now_;
+    acted_ = true;
+  }
+  /// Whether the user's acts are heard.
+  bool Hearing() const { return hearing_; }
   /// Names are kept in Unicode, as Windows keeps them; a narrow one is read
   /// in the code page (Windows-1252). The A calls hand them out converted,
   /// '?' for what the code page lacks.
@@ -207,6 +217,17 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   bool GetWindowRect(Hwnd hwnd, Rect* rect) override;
   bool IsIconic(Hwnd hwnd) override;
   bool IsWindowVisible(Hwnd hwnd) override;
+  bool IsZoomed(Hwnd hwnd) override;
+  // UserActs
+  bool Start() override {
+    if (!hearing_) acted_ = false;
+    hearing_ = true;
+    return true;
+  }
+  void Stop() override { hearing_ = false; }
+  bool ActedSince(std::uint32_t time) override {
+    return !hearing_ || (acted_ && static_cast<std::int32_t>(lastInput_ - time) >= 0);
+  }
   bool ShowWindowAsync(Hwnd hwnd, int cmdShow) override;
   bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;
@@ -262,6 +283,9 @@ class SimDesktop : public WindowManager, public WatchPlatform {
   };
   std::vector<Queued> queued_;
   std::map<int, bool> keysDown_;
+  std::uint32_t lastInput_ = 0;
+  bool acted_ = false;  // since the hearing started
+  bool hearing_ = false;
   std::map<std::intptr_t, std::wstring> modules_;
   std::map<std::wstring, std::uint32_t> files_;  // by the lower-case path
   std::vector<SimCall> calls_;

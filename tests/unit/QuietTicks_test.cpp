@@ -21,6 +21,7 @@ namespace {
 /// form makes it: the watch's notes taken once, the plan, the walk, what it met.
 template <class Desktop = SimDesktop>
 struct Planned : BrowserWorld<Desktop> {
+  Planned() { quiet.SetUserActs(&this->desk); }
   TickPlan Plan() {
     std::vector<Hwnd> noted;
     const bool complete = watch.Take(&noted);
@@ -63,6 +64,9 @@ TEST(QuietTicksPlan, AWalkCutShortLeavesWork) {
   q.Walk();
   EXPECT_TRUE(q.HasWork());  // windows made before the watch started
   q.Walk();
+  EXPECT_FALSE(q.HasWork());
+  EXPECT_FALSE(q.CanSleep()) << "its program may still place the window just maximized";
+  q.desk.Advance(QuietTicks::kPlacedAgainMs);
   EXPECT_FALSE(q.HasWork());
   EXPECT_TRUE(q.CanSleep());
 }

@@ -3,9 +3,13 @@
 // other programs: windows made shown or hidden and shown later, made below a
 // host or the message-only parent and put on the desktop (reported or not),
 // moved away again, minimized and restored, renamed, destroyed, handles given
-// again (also with bit 31 set), adverts. Whatever the plain timer maximizes
-// or closes, the quiet ticks maximize or close too, and in time; no window is
-// maximized twice, and no window that is not an advert is closed.
+// again (also with bit 31 set), adverts, programs that place their window
+// normal again right after it was maximized, and the user's restores and
+// input. Whatever the plain timer maximizes or closes, the quiet ticks
+// maximize or close too, and in time; a window its program placed normal
+// again soon after it was maximized is maximized once more unless the user
+// gave input meanwhile, no window is maximized twice otherwise, nor after
+// the user restored it, and no window that is not an advert is closed.
 //
 // Generated sequences are seeded; a failure names its seed
 // (WENDAX_DIFF_SEED=N runs that one alone, WENDAX_DIFF_SEEDS=N runs N). What a
@@ -32,7 +36,18 @@ enum class Advert { None, Low, Word, NoWorker };
 enum class Where { Desktop, Host, MessageOnly };
 
 struct Op {
-  enum Type { Make, Show, Minimize, Restore, Rename, ToDesktop, Away, Destroy } type;
+  enum Type {
+    Make,
+    Show,
+    Minimize,
+    Restore,
+    Rename,
+    ToDesktop,
+    Away,
+    Destroy,
+    UserRestore,  // the user gives the window its normal size back
+    Input,        // the user types or moves the mouse elsewhere
+  } type;
   std::uint32_t at;  // ms from the start of the run
   int id;            // the window, numbered in the order made
   // Make only:
@@ -43,6 +58,9 @@ struct Op {
   int reuse = -1;      // take the handle of this window, made before and gone
   Hwnd handle = 0;     // or ask for this one (bit 31 set)
   bool named = false;  // Rename: gains the browser's name, or loses it
+  // Make: its program places it normal this long after it was first
+  // maximized (-1: never).
+  int placesAfter = -1;
   // Show, restore, rename: done while Wendax lets events run after asking a
   // window to close (its program runs meanwhile), so between the two walks
   // of a cycle. Make: done as a walk starts, which meets the window before
@@ -59,15 +77,16 @@ struct Sequence {
 };
 
 std::string Describe(const Op& op) {
-  static const char* const types[] = {"make",   "show",      "minimize", "restore",
-                                      "rename", "todesktop", "away",     "destroy"};
+  static const char* const types[] = {"make",      "show", "minimize", "restore",     "rename",
+                                      "todesktop", "away", "destroy",  "userrestore", "input"};
   std::ostringstream s;
   s << op.at << "ms " << types[op.type] << " #" << op.id;
   if (op.type == Op::Make)
     s << " kind=" << static_cast<int>(op.kind) << " advert=" << static_cast<int>(op.advert)
       << " where=" << static_cast<int>(op.where) << (op.hidden ? " hidden" : "")
       << (op.minimized ? " minimized" : "") << (op.reuse >= 0 ? " reuse#" : "")
-      << (op.reuse >= 0 ? std::to_string(op.reuse) : "") << (op.handle ? " bit31" : "");
+      << (op.reuse >= 0 ? std::to_string(op.reuse) : "") << (op.handle ? " bit31" : "")
+      << (op.placesAfter >= 0 ? " places+" + std::to_string(op.placesAfter) : "");
   if (op.type == Op::Rename) s << (op.named ? " named" : " unnamed");
   return s.str();
 }
@@ -127,6 +146,9 @@ Sequence Generate(std::uint32_t seed) {
             static_cast<Hwnd>(0x80000000u | (static_cast<std::uint32_t>(pick(0x4000)) << 2));
       }
       op.midCycle = pick(4) == 0;
+      // Mostly right after it, now and then past the time it is watched for.
+      if (op.kind != Kind::Other && pick(6) == 0)
+        op.placesAfter = pick(2) ? pick(3000) : pick(12000);
       // Often a program shows its hidden window as soon as it has loaded.
       if (op.hidden && pick(2) == 0) {
         Op show{Op::Show, t + 100 + static_cast<std::uint32_t>(pick(1400)), made};
@@ -136,7 +158,7 @@ Sequence Generate(std::uint32_t seed) {
       ++made;
     } else {
       op.id = pick(made);
-      op.type = static_cast<Op::Type>(1 + pick(7));
+      op.type = static_cast<Op::Type>(1 + pick(9));
       op.named = pick(2) == 0;
       op.midCycle = seq.killer &&
                     (op.type == Op::Show || op.type == Op::Restore || op.type == Op::Rename) &&
@@ -183,8 +205,10 @@ Sequence Generate(std::uint32_t seed) {
 // ---- one desktop living through a sequence, with its own Wendax
 
 // What the program promises: a hidden window is held up to 2 s, and while
-// one is held, or after a window is noted, the next tick comes 250 ms later.
-constexpr std::uint32_t kHoldMs = 2000, kSoonMs = 250;
+// one is held, or after a window is noted, the next tick comes 250 ms later;
+// a window its program places normal within 8 s of the maximize is
+// maximized again within a tick, unless the user gave input since.
+constexpr std::uint32_t kHoldMs = 2000, kSoonMs = 250, kPlacedAgainMs = 8000;
 
 constexpr const char* kNamed = "Suche - Microsoft Internet Explorer";
 
@@ -209,6 +233,8 @@ struct Life {
   Advert kind = Advert::None;
   bool handleTaken = false;  // an earlier window with this handle was maximized
   bool endsMaximized = false;
+  std::vector<std::uint32_t> placed;        // normal again by its program, from maximized
+  std::vector<std::uint32_t> userRestored;  // by the user, from maximized
   Acted acted;
   bool ChangedWithin(std::uint32_t from, std::uint32_t to) const {
     for (std::uint32_t t : changes)
@@ -235,8 +261,7 @@ class Run {
 
   void Play() {
     for (const Op& op : seq_.ops) {
-      const std::uint32_t now = Elapsed();
-      if (op.at > now) w_.form.RunFor(op.at - now);
+      RunUntil(op.at);
       ApplyWaiting(1000);
       ApplyWaiting(1000, true);
       if (op.midCycle)
@@ -244,10 +269,10 @@ class Run {
       else
         Apply(op);
     }
-    w_.form.RunFor(1000);
+    RunUntil(Elapsed() + 1000);
     ApplyWaiting(0);
     ApplyWaiting(0, true);
-    w_.form.RunFor(6000);
+    RunUntil(Elapsed() + kPlacedAgainMs + 2000);
     for (auto& [id, life] : lives_) {
       if (life.gone == UINT32_MAX && !Alive(id)) life.gone = Elapsed();
       if (!Alive(id)) continue;
@@ -257,9 +282,34 @@ class Run {
   }
 
   const std::map<int, Life>& Lives() const { return lives_; }
+  const std::vector<std::uint32_t>& Inputs() const { return inputs_; }
 
  private:
   std::uint32_t Elapsed() const { return w_.desk.Now() - start_; }
+  /// Lets time pass up to `at`, the programs placing their windows normal
+  /// when their time comes (within kStepMs: a placing is known only once
+  /// the window was maximized).
+  void RunUntil(std::uint32_t at) {
+    constexpr std::uint32_t kStepMs = 50;
+    while (Elapsed() < at) {
+      std::uint32_t next = std::min(at, Elapsed() + kStepMs);
+      for (const auto& [when, id] : placings_) next = std::max(Elapsed(), std::min(next, when));
+      if (next > Elapsed()) w_.form.RunFor(next - Elapsed());
+      std::vector<std::pair<std::uint32_t, int>> later;
+      for (const auto& [when, id] : placings_) {
+        if (when > Elapsed()) {
+          later.emplace_back(when, id);
+        } else if (Alive(id)) {
+          SimWindow& w = w_.desk.Window(handles_[id]);
+          if (w.maximized && !w.minimized && w.visible) {
+            w.maximized = false;
+            lives_[id].placed.push_back(Elapsed());
+          }
+        }
+      }
+      placings_.swap(later);
+    }
+  }
   bool Alive(int id) const {
     auto it = handles_.find(id);
     return it != handles_.end() && w_.desk.Exists(it->second) && owner_.at(it->second) == id;
@@ -286,6 +336,8 @@ class Run {
     if (it == owner_.end() || !w_.desk.Exists(c.hwnd)) return;
     Life& life = lives_[it->second];
     if (c.name == "ShowWindowAsync" && c.a == win::kSwShowMaximized) {
+      if (life.acted.maximized.empty() && placesAfter_.count(it->second))
+        placings_.emplace_back(Elapsed() + placesAfter_[it->second], it->second);
       life.acted.maximized.push_back(Elapsed());
       taken_.insert(c.hwnd);
     } else if (c.name == "PostMessageA" && c.a == win::kWmClose)
@@ -310,6 +362,7 @@ class Run {
     if (op.advert != Advert::NoWorker) w_.desk.AddChild(h, WindowDesc("WorkerA"));
     handles_[op.id] = h;
     owner_[h] = op.id;
+    if (op.placesAfter >= 0) placesAfter_[op.id] = static_cast<std::uint32_t>(op.placesAfter);
     Life& life = lives_[op.id];
     life.handleTaken = taken_.count(h) != 0;
     life.made = Elapsed();
@@ -324,17 +377,27 @@ class Run {
 
   void Apply(const Op& op) {
     if (op.type == Op::Make) return Make(op);
-    if (!Alive(op.id)) return;
+    if (op.type == Op::Input || op.type == Op::UserRestore) {
+      w_.desk.UserInput();
+      inputs_.push_back(Elapsed());
+    }
+    if (op.type == Op::Input || !Alive(op.id)) return;
     const Hwnd h = handles_[op.id];
     SimWindow& w = w_.desk.Window(h);
     Life& life = lives_[op.id];
     switch (op.type) {
       case Op::Show:  // as a program that has loaded shows its window: normal
         if (life.shown != UINT32_MAX) return;  // it was shown already
+        if (w.maximized && !w.minimized) life.placed.push_back(Elapsed());
         w.visible = true;
         w.maximized = false;
         life.shown = Elapsed();
         return;  // what a held window waits for, not a change of course
+      case Op::UserRestore:
+        if (!w.maximized || w.minimized || !w.visible) return;
+        w.maximized = false;
+        life.userRestored.push_back(Elapsed());
+        break;
       case Op::Minimize:
         w.minimized = true;
         break;
@@ -359,6 +422,7 @@ class Run {
         life.gone = Elapsed();
         break;
       case Op::Make:
+      case Op::Input:
         break;
     }
     life.changes.push_back(Elapsed());
@@ -372,21 +436,79 @@ class Run {
   std::map<Hwnd, int> owner_;  // the window a handle names now
   std::map<int, Life> lives_;
   std::set<Hwnd> taken_;
-  std::vector<Op> waiting_;  // for the next close request
+  std::vector<Op> waiting_;                              // for the next close request
+  std::map<int, std::uint32_t> placesAfter_;             // by window
+  std::vector<std::pair<std::uint32_t, int>> placings_;  // when, which window
+  std::vector<std::uint32_t> inputs_;                    // the user's
 };
 
 // ---- the comparison
+
+bool InputWithin(const std::vector<std::uint32_t>& inputs, std::uint32_t from, std::uint32_t to) {
+  return std::any_of(inputs.begin(), inputs.end(),
+                     [&](std::uint32_t t) { return t > from && t <= to; });
+}
+
+// A window is maximized a second time only when its program placed it
+// normal within kPlacedAgainMs of the first, with no input from the user in
+// between, and then within retake; never a third time, and never after
+// the user restored it. "" when all holds.
+std::string Twice(const Life& life, const std::vector<std::uint32_t>& inputs,
+                  std::uint32_t retake) {
+  const std::vector<std::uint32_t>& m = life.acted.maximized;
+  std::ostringstream fault;
+  for (std::uint32_t restored : life.userRestored)
+    if (!m.empty() && m.back() > restored)
+      fault << "restored by the user at " << restored << " ms, maximized again at " << m.back()
+            << " ms; ";
+  if (m.size() > 2) fault << "maximized " << m.size() << " times; ";
+  if (m.size() == 2) {
+    const bool placed = std::any_of(life.placed.begin(), life.placed.end(), [&](std::uint32_t p) {
+      return p >= m[0] && p < m[0] + kPlacedAgainMs && p <= m[1];
+    });
+    if (!placed || InputWithin(inputs, m[0], m[1]))
+      fault << "maximized twice, at " << m[0] << " and " << m[1] << " ms; ";
+  }
+  // Placed normal by its program soon after the maximize, left alone by the
+  // user and by its program: maximized again within a tick (and the time a
+  // pushing pass waits), whatever else is going on.
+  // (A window with the handle of one maximized before may be taken for it.)
+  if (m.size() == 1 && life.gone == UINT32_MAX && !life.handleTaken)
+    for (std::uint32_t p : life.placed) {
+      const std::uint32_t due = p + retake;
+      if (p >= m[0] && due < m[0] + kPlacedAgainMs && !InputWithin(inputs, m[0], due) &&
+          !life.ChangedWithin(m[0], due))
+        fault << "placed normal by its program at " << p << " ms, " << p - m[0]
+              << " ms after its maximize, not maximized again; ";
+    }
+  return fault.str();
+}
+
+// Placed normal by its program with input from the user since its first
+// maximize, or restored by the user: rightly left normal.
+bool LeftToTheUser(const Life& life, const std::vector<std::uint32_t>& inputs,
+                   std::uint32_t retake) {
+  if (!life.userRestored.empty()) return true;
+  if (life.acted.maximized.empty()) return false;
+  const std::uint32_t first = life.acted.maximized.front();
+  return std::any_of(life.placed.begin(), life.placed.end(),
+                     [&](std::uint32_t p) { return InputWithin(inputs, first, p + retake); });
+}
 
 std::string Check(const Sequence& seq) {
   Run plain(seq, false), quiet(seq, true);
   plain.Play();
   quiet.Play();
   std::ostringstream faults;
+  // How soon a window placed normal is maximized again: at the next tick,
+  // and the pass's wait. (Pushing to the bottom, a pass takes one window.)
+  const std::uint32_t retake = seq.bottom ? 3500 : 1500;
   for (const Run* run : {&plain, &quiet}) {
     const char* side = run == &plain ? " (plain timer)" : " (quiet ticks)";
     for (const auto& [id, life] : run->Lives()) {
       const Acted& a = life.acted;
-      if (a.maximized.size() > 1) faults << "#" << id << " maximized twice" << side << "\n";
+      const std::string twice = Twice(life, run->Inputs(), retake);
+      if (!twice.empty()) faults << "#" << id << " " << twice << side << "\n";
       if (a.closed.size() > 1) faults << "#" << id << " asked to close twice" << side << "\n";
       if (!a.closed.empty() && !life.advert)
         faults << "#" << id << " closed, not an advert" << side << "\n";
@@ -439,6 +561,10 @@ std::string Check(const Sequence& seq) {
     // may have taken a window the plain timer never met, whose handle this
     // one got again.
     if (q.handleTaken && !p.handleTaken) continue;
+    // The plain timer, told of no new window, may take one that got the
+    // handle of a window it maximized just before for that window, placed
+    // normal again.
+    if (p.handleTaken) continue;
     const std::uint32_t tp = p.acted.First();
     // Taken hidden before a hold could end: the plain timer, told of no new
     // window, took it for the one that had its handle before.
@@ -466,7 +592,8 @@ std::string Check(const Sequence& seq) {
     // of the hidden window: the plain timer, which sees it later, may still
     // hold it when it shows, after the quiet ticks' hold is over.
     const bool shownAfterHold = q.madeHidden && q.shown >= std::max(q.made, q.arrived) + kHoldMs;
-    if (p.endsMaximized && !q.endsMaximized && q.acted.closed.empty() && !shownAfterHold)
+    if (p.endsMaximized && !q.endsMaximized && q.acted.closed.empty() && !shownAfterHold &&
+        !LeftToTheUser(q, quiet.Inputs(), retake))
       faults << "#" << id << " ends maximized under the plain timer, not under the quiet ticks\n";
     if (!q.acted.Any())
       faults << "#" << id << " taken by the plain timer at " << tp

@@ -2,6 +2,9 @@
 // program (reported by the platform, or found by the watch where it is not),
 // one that shows itself a while after it was made, and one that became a
 // browser window between the two walks of a cycle.
+#include <utility>
+#include <vector>
+
 #include "frmWendax_test.h"
 
 namespace wendax {
@@ -101,6 +104,7 @@ TEST_F(MissedTest, WindowsBelowAnotherParentBeforeTheStartAreFoundToo) {
   EXPECT_EQ(Maximizes(a), 1);
   EXPECT_EQ(Maximizes(b), 1);
   EXPECT_FALSE(TickWalks());
+  PastPlacing();
   EXPECT_TRUE(TimerPaused());
 }
 
@@ -145,6 +149,145 @@ TEST_F(MissedTest, AWindowStillHiddenWhenItsHoldEndsIsShownMaximized) {
   EXPECT_LE(waited, 2000 + 250);
   EXPECT_TRUE(desk.Window(late).visible);
   EXPECT_TRUE(Maximized(late));
+}
+
+// ---- a window placed normal again after its maximize
+
+// After the first maximize of a new browser window, with the ticks' time
+// passing in steps of 250 ms: what its program or the user does, and when.
+struct Placing {
+  const char* name;
+  bool hidden;  // made hidden: the hold has to show it maximized
+  bool hung;    // its thread does not run until 2 s after the maximize
+  // Steps after the first maximize, ms from it; each gets the world and the window.
+  std::vector<std::pair<unsigned, void (*)(MissedTest&, Hwnd)>> steps;
+  int maximizes;  // in all
+  bool endsMaximized;
+};
+
+void PrintTo(const Placing& p, std::ostream* os) { *os << p.name; }
+
+void ProgramPlacesNormal(MissedTest& t, Hwnd h) {
+  t.desk.Window(h).visible = true;
+  t.desk.Window(h).maximized = false;
+}
+void UserRestores(MissedTest& t, Hwnd h) {
+  t.desk.UserInput();
+  t.desk.Window(h).maximized = false;
+}
+void UserActs(MissedTest& t, Hwnd) { t.desk.UserInput(); }
+void ThreadRuns(MissedTest& t, Hwnd h) {
+  t.desk.Window(h).hung = false;
+  t.desk.Settle();  // what was asked of it meanwhile
+}
+void Hides(MissedTest& t, Hwnd h) { t.desk.Window(h).visible = false; }
+
+const Placing kPlacings[] = {
+    {"ShownNormalByItsProgramAfterTheHold", true, false, {{1500, ProgramPlacesNormal}}, 2, true},
+    {"ShownNormalLateInItsMoments", true, false, {{6500, ProgramPlacesNormal}}, 2, true},
+    {"PlacedNormalRightAfterTheMaximize", false, false, {{10, ProgramPlacesNormal}}, 2, true},
+    {"PlacedNormalPastItsMoments", false, false, {{8100, ProgramPlacesNormal}}, 1, false},
+    {"PlacedNormalTwice",
+     false,
+     false,
+     {{300, ProgramPlacesNormal}, {2000, ProgramPlacesNormal}},
+     2,
+     false},
+    {"RestoredByTheUser", false, false, {{500, UserRestores}}, 1, false},
+    {"ShownNormalAfterTheUserActed",
+     true,
+     false,
+     {{200, UserActs}, {1500, ProgramPlacesNormal}},
+     1,
+     false},
+    {"TheUserActedOnlyAfterItWasMaximizedAgain",
+     false,
+     false,
+     {{300, ProgramPlacesNormal}, {1600, UserActs}},
+     2,
+     true},
+    {"HiddenAndShownNormalAgain",
+     false,
+     false,
+     {{300, Hides}, {1300, ProgramPlacesNormal}},
+     2,
+     true},
+    // Normal only because the maximize waits for its thread: not placed.
+    {"HungWhileItsMaximizeWaits", false, true, {{2000, ThreadRuns}}, 1, true},
+    {"HungThenPlacedNormal",
+     false,
+     true,
+     {{2000, ThreadRuns}, {2500, ProgramPlacesNormal}},
+     2,
+     true},
+};
+
+class MissedPlacing : public MissedTest, public ::testing::WithParamInterface<Placing> {};
+
+TEST_P(MissedPlacing, IsMaximizedAgainOnlyWhenItsProgramPlacedIt) {
+  const Placing& p = GetParam();
+  AddBrowsers(1);
+  GoQuiet();
+  WindowDesc desc("IEFrame", "Seite");
+  if (p.hidden) desc.Hidden();
+  if (p.hung) desc.Hung();
+  const Hwnd h = desk.Add(desc);
+  for (int i = 0; i < 40 && Maximizes(h) == 0; ++i) form.RunFor(50);
+  ASSERT_EQ(Maximizes(h), 1);
+  unsigned at = 0;
+  for (const auto& [when, step] : p.steps) {
+    form.RunFor(when - at);
+    at = when;
+    step(*this, h);
+  }
+  form.RunFor(QuietTicks::kPlacedAgainMs + 2000);
+  EXPECT_EQ(Maximizes(h), p.maximizes);
+  EXPECT_EQ(Maximized(h), p.endsMaximized);
+  EXPECT_EQ(desk.BlockingCalls(), 0);
+  EXPECT_EQ(form.NextTickIn(), -1) << "the ticks sleep again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Missed, MissedPlacing, ::testing::ValuesIn(kPlacings),
+                         [](const ::testing::TestParamInfo<Placing>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A window that takes the handle of one maximized lately is a new window:
+// its handle is handled, and its show is no placing of the old one.
+TEST_F(MissedTest, ANewWindowWithTheHandleOfOneJustMaximizedIsLeftAlone) {
+  AddBrowsers(1);
+  GoQuiet();
+  const Hwnd first = AddBrowser();
+  form.RunFor(1500);
+  ASSERT_EQ(Maximizes(first), 1);
+  desk.Destroy(first);
+  const Hwnd second = desk.Add(WindowDesc("IEFrame", "neu").Handle(first));
+  ASSERT_EQ(second, first);
+  form.RunFor(QuietTicks::kPlacedAgainMs);
+  EXPECT_EQ(Maximizes(second), 1) << "the first window's maximize only";
+  EXPECT_FALSE(Maximized(second));
+}
+
+// Resting after a flood, the watch hands over at each look the browser
+// windows standing on the desktop, one maximized lately among them: that is
+// no new window, and its program's placing it normal is still seen.
+TEST_F(MissedTest, AWindowTheRestingWatchHandsOverAgainIsNoNewOne) {
+  AddBrowsers(1);
+  GoQuiet();
+  for (int round = 0; round < WindowWatch::kFloodSeconds; ++round) {
+    for (int i = 0; i <= WindowWatch::kReportsMax; ++i) desk.Add(WindowDesc("Tip"));
+    form.RunFor(1000);
+  }
+  ASSERT_FALSE(watch.Hooked()) << "resting";
+  const Hwnd h = AddBrowser();
+  for (int i = 0; i < 40 && Maximizes(h) == 0; ++i) form.RunFor(50);
+  ASSERT_EQ(Maximizes(h), 1);
+  form.RunFor(3 * WindowWatch::kLookMs);  // handed over again, seen maximized
+  ASSERT_TRUE(watch.WatchesBelow());
+  ProgramPlacesNormal(*this, h);
+  form.RunFor(1500);
+  EXPECT_EQ(Maximizes(h), 2);
+  EXPECT_TRUE(Maximized(h));
 }
 
 // What the user asks for, the button does at once, hidden or not.
@@ -286,6 +429,7 @@ TEST_F(MissedTest, AWindowAskedToCloseIsLeftByTheCycleThatAsked) {
   EXPECT_EQ(desk.CallCount("PostMessageA", stays, win::kWmClose), 1) << "asked once";
   EXPECT_EQ(Maximizes(stays), 1);
   EXPECT_TRUE(Maximized(stays));
+  PastPlacing();
   EXPECT_TRUE(TimerPaused());
 }
 

@@ -35,6 +35,8 @@ TEST_F(QuietTicksTest, WithNothingToWatchTheTicksPauseUntilAWindowIsMade) {
   const Hwnd later = AddBrowser();
   EXPECT_TRUE(TickWalks());
   EXPECT_TRUE(Maximized(later));
+  EXPECT_FALSE(TimerPaused()) << "its program may still place it normal";
+  PastPlacing();
   EXPECT_TRUE(TimerPaused());
   // Clearing and ticking the box again starts the ticks afresh.
   form.ClickCheckBox();

@@ -30,7 +30,10 @@ struct CountedWatch : WatchCore {
 };
 
 struct FormWorld {
-  FormWorld() { form.Attach(frm); }
+  FormWorld() {
+    form.Attach(frm);
+    frm.SetUserActs(&desk);
+  }
 
   /// A browser window below the windows already there.
   Hwnd AddBrowser(const char* caption = "Startseite - Microsoft Internet Explorer") {
@@ -96,13 +99,18 @@ class TicksTest : public FormTest {
  protected:
   void SetUp() override { form.Load(); }
 
-  /// Automatic mode, then the ticks until one no longer walks.
+  /// Automatic mode, then the ticks until one no longer walks, and past the
+  /// moments in which a program may still place a window just maximized.
   void GoQuiet() {
     form.ClickCheckBox();
     for (int i = 0; i < 5 && TickWalks(); ++i) {
     }
     ASSERT_FALSE(TickWalks()) << "the ticks never went quiet";
+    PastPlacing();
   }
+  /// Lets the moments pass in which a program may place a window a cycle
+  /// just maximized normal again.
+  void PastPlacing() { form.RunFor(QuietTicks::kPlacedAgainMs); }
   /// Whether a tick came (the ticks were not paused) and walked the
   /// top-level windows.
   bool TickWalks() {

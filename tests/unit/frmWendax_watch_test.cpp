@@ -368,6 +368,7 @@ TEST_F(WatchTest, ManyFramesBelowAParentCostABoundedLook) {
   desk.Destroy(host);
   form.RunFor(2 * WindowWatch::kLookMs + 2000);
   EXPECT_FALSE(watch.WatchesBelow());
+  PastPlacing();
   EXPECT_EQ(form.NextTickIn(), -1) << "the ticks sleep";
 }
 

@@ -6,6 +6,8 @@
 
 #include <iterator>
 
+#include "WaitUntil.h"
+
 namespace wendax {
 namespace {
 
@@ -198,6 +200,36 @@ TEST_F(Win32FormTest, ForgedCommandsAndTicksRaiseOnlyWhatTheRealOnesWould) {
         c.raises ? std::vector<std::string>{c.raises} : std::vector<std::string>{};
     EXPECT_EQ(events.calls, raised);
   }
+}
+
+// A pass pauses while a window it pushed settles: what another program sends
+// meanwhile is answered before the pause ends, as its sender waits; what is
+// posted waits for the loop.
+TEST_F(Win32FormTest, APauseAnswersWhatIsSentAndLeavesWhatIsPostedQueued) {
+  form->Load();
+  Pump();
+  events.recordTicks = false;
+  events.calls.clear();
+  const std::wstring caption = Text(hwnd);
+  static const wchar_t kAnswered[] = L"answered";
+  ForeignSend send{hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kAnswered)};
+  HANDLE thread = CreateThread(nullptr, 0, SendFromThread, &send, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_TRUE(testwait::WaitUntil(
+      [] { return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0; }, 5000,
+      testwait::Rest))
+      << "the send waits for this thread";
+  PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(Win32Form::CommandId(Ctl::bMaximiere), BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetWindow(hwnd, GW_CHILD)));
+  form->Pause(20);
+  EXPECT_EQ(Text(hwnd), kAnswered);
+  EXPECT_TRUE(events.calls.empty());
+  Pump();
+  EXPECT_EQ(events.calls, std::vector<std::string>{"button"});
+  EXPECT_TRUE(PumpUntil([&] { return send.done.load(); }));
+  WaitForSingleObject(thread, 5000);
+  CloseHandle(thread);
+  SetWindowTextW(hwnd, caption.c_str());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ class SimDesktopBackend : public DesktopBackend {
 
   WindowManager& Wm() override { return desk_; }
   WatchCore& Watch() override { return watch_; }
+  UserActs& Acts() override { return desk_; }
   const TextApi& Text() override { return text_; }
 
   Hwnd Open(const FakeWindow& desc) override {
@@ -106,6 +107,10 @@ class SimDesktopBackend : public DesktopBackend {
     return desk_.Exists(h) && desk_.Window(h).maximized && !desk_.Window(h).minimized;
   }
   void Restore(Hwnd h) override { desk_.ShowWindowAsync(h, win::kSwShowNormal); }
+  void UserInput(UserAct act) override {
+    if (act != UserAct::PointerMove) desk_.UserInput();
+  }
+  bool BringToFront(Hwnd h) override { return desk_.Exists(h); }
   void Hang(Hwnd h) override { desk_.Window(h).hung = true; }
   bool WaitUntilAnswering(Hwnd h) override {
     desk_.Window(h).hung = false;

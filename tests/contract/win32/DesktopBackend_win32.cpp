@@ -8,6 +8,7 @@
 
 #include "WaitUntil.h"
 #include "win32/Win32Text.h"
+#include "win32/Win32UserActs.h"
 #include "win32/Win32WindowManager.h"
 #include "win32/Win32WindowWatch.h"
 
@@ -65,6 +66,7 @@ class Win32DesktopBackend : public DesktopBackend {
 
   WindowManager& Wm() override { return wm_; }
   WatchCore& Watch() override { return watch_; }
+  UserActs& Acts() override { return acts_; }
   const TextApi& Text() override { return text_; }
 
   Hwnd Open(const FakeWindow& desc) override {
@@ -154,6 +156,43 @@ class Win32DesktopBackend : public DesktopBackend {
     return WaitUntil([&] { return IsZoomed(w) && !IsIconic(w); }, 500, Rest);
   }
   void Restore(Hwnd h) override { ShowWindow(ToHwnd(h), SW_SHOWNORMAL); }
+  // Raw input comes posted to the hearing window of this thread; whoever
+  // hears has it once it waits in this thread's queue. Nobody hears while no
+  // device is registered.
+  void UserInput(UserAct act) override {
+    INPUT in[2] = {};
+    UINT count = 2;
+    if (act == UserAct::Key) {
+      in[0].type = in[1].type = INPUT_KEYBOARD;
+      in[0].ki.wVk = in[1].ki.wVk = VK_F24;
+      in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    } else {
+      in[0].type = in[1].type = INPUT_MOUSE;
+      if (act == UserAct::MouseButton) {
+        in[0].mi.dwFlags = MOUSEEVENTF_XDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_XUP;
+        in[0].mi.mouseData = in[1].mi.mouseData = XBUTTON1;
+      } else if (act == UserAct::Wheel) {
+        in[0].mi.dwFlags = MOUSEEVENTF_WHEEL;
+        in[0].mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+        count = 1;
+      } else {
+        in[0].mi.dwFlags = in[1].mi.dwFlags = MOUSEEVENTF_MOVE;
+        in[0].mi.dx = 3;
+        in[1].mi.dx = -3;
+      }
+    }
+    SendInput(count, in, sizeof(INPUT));
+    UINT devices = 0;
+    GetRegisteredRawInputDevices(nullptr, &devices, sizeof(RAWINPUTDEVICE));
+    if (devices == 0) return;
+    WaitUntil([] { return (HIWORD(GetQueueStatus(QS_RAWINPUT)) & QS_RAWINPUT) != 0; }, 2000, Rest);
+  }
+  bool BringToFront(Hwnd h) override {
+    const HWND w = ToHwnd(h);
+    SetForegroundWindow(w);
+    return WaitUntil([&] { return GetForegroundWindow() == w; }, kDeadline, Rest);
+  }
 
   void Hang(Hwnd h) override { Ask("hang " + std::to_string(h) + " 4000"); }
   bool WaitUntilAnswering(Hwnd h) override {
@@ -261,6 +300,7 @@ class Win32DesktopBackend : public DesktopBackend {
   }
 
   Win32WindowManager wm_;
+  Win32UserActs acts_;
   Win32WindowWatch watchPlatform_;
   WatchCore watch_{watchPlatform_};
   Win32Text text_;
