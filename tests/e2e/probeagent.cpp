@@ -317,7 +317,6 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeAgentCall(void* param) {
       if (HMENU bar = GetMenu(hwnd)) ReadMenu(b, bar, 0);
       return 1;
     case probe::AgentOp::ReadToolTips: {
-      Sleep(25000);
       ToolSearch search{&b, GetCurrentProcessId()};
       EnumWindows(ReadToolTipWindow, reinterpret_cast<LPARAM>(&search));
       if (search.late) b.count = -1;
