@@ -98,6 +98,11 @@ SIZE Dpi();
 
 // ---- menus and tool tips (read inside the owner's process)
 
+/// What the reads and hooks inside a process left running: each request whose
+/// thread there outlived its deadline (its block is never freed under it, and
+/// that process gets no further requests). Empty when none.
+std::string StrandedRequests();
+
 struct MenuItem {
   int depth = 0;  // 0 = menu bar, 1 = item of a popup
   int pos = 0;
@@ -125,11 +130,6 @@ struct ToolTip {
   HWND tool = nullptr;  // the control the tip belongs to
   std::wstring text;
 };
-/// What the reads and hooks below left running: each request whose thread in
-/// the target outlived its deadline (its block is never freed under it, and
-/// that process gets no further requests). Empty when none.
-std::string StrandedRequests();
-
 /// Every tool of the tooltip windows of the process owning `wnd`.
 std::vector<ToolTip> ReadToolTips(HWND wnd);
 /// The tip text of `control`, empty when it has none.
