@@ -61,12 +61,52 @@ bool frmWendax::IsControlKeyDown() {
 
 // --- commands ---------------------------------------------------------------
 
+// The waits of a pass answer what other programs send the window, so a click,
+// a menu command or a close may come in the middle of one: run there, it
+// would end automatic mode or start a pass under the running one.
+bool frmWendax::Defer(Deferred::Kind kind, Ctl item) {
+  if (busy_ == 0) return false;
+  deferred_.push_back(Deferred{kind, item});
+  return true;
+}
+
+frmWendax::Busy::~Busy() {
+  if (--form_.busy_ == 0) form_.RunDeferred();
+}
+
+void frmWendax::RunDeferred() {
+  // A start-up that ended the process carries out nothing more.
+  if (!started_) deferred_.clear();
+  while (!deferred_.empty()) {
+    const Deferred next = deferred_.front();
+    deferred_.erase(deferred_.begin());
+    switch (next.kind) {
+      case Deferred::Button:
+        OnButtonClick();
+        break;
+      case Deferred::CheckBox:
+        OnCheckBoxClick();
+        break;
+      case Deferred::Menu:
+        OnMenuClick(next.item);
+        break;
+      case Deferred::Close:
+        host_.Unload();
+        if (host_.WindowHandle() == 0) deferred_.clear();  // gone
+        break;
+    }
+  }
+}
+
 void frmWendax::OnButtonClick() {
+  if (Defer(Deferred::Button)) return;
+  Busy busy(*this);
   Maximizer().Maximize(host_.Checked(Ctl::oBottom));
   host_.Focus();  // may fail (window minimized, another program in front): ignored
 }
 
 void frmWendax::OnMenuClick(Ctl item) {
+  if (Defer(Deferred::Menu, item)) return;
   switch (item) {
     case Ctl::oOnTop:
       host_.SetChecked(item, !host_.Checked(item));
@@ -92,7 +132,9 @@ void frmWendax::OnMenuClick(Ctl item) {
 // Whether the tick walks, what its cycle leaves, and whether the timer sleeps
 // after it: QuietTicks.
 void frmWendax::OnTimer() {
+  if (busy_ > 0) return;         // sent inside a pass; the next tick comes
   if (!timer_.Ticked()) return;  // queued before the timer stopped or paused
+  Busy busy(*this);
   timer_.SetPace(Cycle(false));
 }
 
@@ -117,6 +159,8 @@ TimerPace frmWendax::Cycle(bool always) {
 }
 
 void frmWendax::OnCheckBoxClick() {
+  if (Defer(Deferred::CheckBox)) return;
+  Busy busy(*this);
   oAutomatisch_Click();
   KeepRestartCurrent();
 }
@@ -151,7 +195,9 @@ void frmWendax::GoToBackground() {
 }
 
 bool frmWendax::OnCloseRequest() {
+  if (Defer(Deferred::Close)) return true;  // closed once the pass has returned
   if (!IsControlKeyDown()) return false;
+  Busy busy(*this);
   if (host_.CheckBoxValue() != 0) {
     host_.SetState(WindowState::Minimized);
   } else {
@@ -204,7 +250,10 @@ void frmWendax::KeepRestartCurrent() {
 
 // --- start-up ---------------------------------------------------------------
 
-void frmWendax::OnLoad() { StartUp(); }
+void frmWendax::OnLoad() {
+  Busy busy(*this);
+  StartUp();
+}
 
 void frmWendax::StartUp() {
   // Before anything shows or is raised: the user's own Wendax decides.
