@@ -70,16 +70,13 @@ bool frmWendax::Defer(Deferred::Kind kind, Ctl item) {
   return true;
 }
 
-frmWendax::Busy::~Busy() {
-  if (--form_.busy_ == 0) form_.RunDeferred();
-}
-
-void frmWendax::RunDeferred() {
+void frmWendax::Leave() {
+  if (--busy_ > 0) return;
   // A start-up that ended the process carries out nothing more.
-  if (!started_) deferred_.clear();
-  while (!deferred_.empty()) {
-    const Deferred next = deferred_.front();
-    deferred_.erase(deferred_.begin());
+  if (!started_) carried_ = deferred_.size();
+  // A command carried out here may itself end with the rest of the list.
+  while (carried_ < deferred_.size()) {
+    const Deferred next = deferred_[carried_++];
     switch (next.kind) {
       case Deferred::Button:
         OnButtonClick();
@@ -92,17 +89,20 @@ void frmWendax::RunDeferred() {
         break;
       case Deferred::Close:
         host_.Unload();
-        if (host_.WindowHandle() == 0) deferred_.clear();  // gone
+        if (host_.WindowHandle() == 0) carried_ = deferred_.size();  // gone
         break;
     }
   }
+  deferred_.clear();
+  carried_ = 0;
 }
 
 void frmWendax::OnButtonClick() {
   if (Defer(Deferred::Button)) return;
-  Busy busy(*this);
+  Enter();
   Maximizer().Maximize(host_.Checked(Ctl::oBottom));
   host_.Focus();  // may fail (window minimized, another program in front): ignored
+  Leave();
 }
 
 void frmWendax::OnMenuClick(Ctl item) {
@@ -134,8 +134,9 @@ void frmWendax::OnMenuClick(Ctl item) {
 void frmWendax::OnTimer() {
   if (busy_ > 0) return;         // sent inside a pass; the next tick comes
   if (!timer_.Ticked()) return;  // queued before the timer stopped or paused
-  Busy busy(*this);
+  Enter();
   timer_.SetPace(Cycle(false));
+  Leave();
 }
 
 // Called directly, the cycle always walks; the timer then runs at its steady pace.
@@ -160,9 +161,10 @@ TimerPace frmWendax::Cycle(bool always) {
 
 void frmWendax::OnCheckBoxClick() {
   if (Defer(Deferred::CheckBox)) return;
-  Busy busy(*this);
+  Enter();
   oAutomatisch_Click();
   KeepRestartCurrent();
+  Leave();
 }
 
 void frmWendax::oAutomatisch_Click() {
@@ -197,7 +199,7 @@ void frmWendax::GoToBackground() {
 bool frmWendax::OnCloseRequest() {
   if (Defer(Deferred::Close)) return true;  // closed once the pass has returned
   if (!IsControlKeyDown()) return false;
-  Busy busy(*this);
+  Enter();
   if (host_.CheckBoxValue() != 0) {
     host_.SetState(WindowState::Minimized);
   } else {
@@ -211,6 +213,7 @@ bool frmWendax::OnCloseRequest() {
   host_.Hide();
   background_ = true;
   KeepRestartCurrent();
+  Leave();
   return true;
 }
 
@@ -251,8 +254,9 @@ void frmWendax::KeepRestartCurrent() {
 // --- start-up ---------------------------------------------------------------
 
 void frmWendax::OnLoad() {
-  Busy busy(*this);
+  Enter();
   StartUp();
+  Leave();
 }
 
 void frmWendax::StartUp() {

@@ -68,18 +68,10 @@ class frmWendax : public FormEvents {
   };
   /// True when a handler is under way: the command is kept for later.
   bool Defer(Deferred::Kind kind, Ctl item = Ctl::zzWendax);
-  /// Marks a handler under way; the outermost carries out what was kept, in order.
-  class Busy {
-   public:
-    explicit Busy(frmWendax& form) : form_(form) { ++form_.busy_; }
-    ~Busy();
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-   private:
-    frmWendax& form_;
-  };
-  void RunDeferred();
+  /// Marks a handler under way, and its end; the outermost one's end carries
+  /// out what was kept, in order.
+  void Enter() { ++busy_; }
+  void Leave();
 
   void RunPass();
   /// One automatic cycle: the watch's notes, the plan, the walks when it
@@ -119,6 +111,7 @@ class frmWendax : public FormEvents {
   bool sessionEnding_ = false;  // an end of session or an installer's end is under way
   int busy_ = 0;
   std::vector<Deferred> deferred_;
+  std::size_t carried_ = 0;  // of deferred_
 };
 
 }  // namespace wendax
