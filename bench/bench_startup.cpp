@@ -24,6 +24,7 @@
 #include "win32/Win32Form.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32Text.h"
+#include "win32/Win32UserActs.h"
 #include "win32/Win32WindowManager.h"
 #include "win32/Win32WindowWatch.h"
 
@@ -266,7 +267,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int cmdShow) {
   TimedWatch watch(watchCore);
   basRegistry registry(registryApi, text);
   Win32Form form(instance, DesignTexts());
+  Win32UserActs acts;
   frmWendax main(form, windows, watch, registry, text);
+  main.SetUserActs(&acts);
   TimedEvents events(main);
   form.SetEvents(events);
   g_hook = SetWindowsHookExW(WH_CBT, Creations, nullptr, GetCurrentThreadId());
