@@ -82,25 +82,36 @@ void WendaxTest::SetUp() {
   if (!probe::FileExists(WendaxExe())) GTEST_SKIP() << "wendax.exe is not built";
   // A wendax.exe left by an interrupted run of these tests would hold the
   // single-instance check and answer every start: end it.
-  for (HWND h; (h = probe::FindWendax()) != nullptr;) {
-    const DWORD pid = probe::ProcessOf(h);
-    ASSERT_EQ(lstrcmpiW(ImageName(pid).c_str(), L"wendax.exe"), 0)
-        << "a window captioned Wendax of another program is on the desktop";
-    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-    ASSERT_TRUE(p);
-    TerminateProcess(p, 1);
-    WaitForSingleObject(p, 5000);
-    CloseHandle(p);
-  }
+  bool foreign = false;
+  const bool ended = probe::WaitUntil(
+      [&] {
+        HWND h = probe::FindWendax();
+        if (!h) return true;
+        const DWORD pid = probe::ProcessOf(h);
+        foreign = lstrcmpiW(ImageName(pid).c_str(), L"wendax.exe") != 0;
+        if (foreign) return true;
+        if (HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+          TerminateProcess(p, 1);
+          WaitForSingleObject(p, 5000);
+          CloseHandle(p);
+        }
+        return false;
+      },
+      30000);
+  ASSERT_FALSE(foreign) << "a window captioned Wendax of another program is on the desktop";
+  ASSERT_TRUE(ended) << "a wendax.exe of an earlier run still shows its window after being ended";
   for (HWND h : probe::TopLevelWindows())
     ASSERT_FALSE(IsWindowVisible(h) && IsBrowserClass(probe::ClassName(h)))
         << "a browser window of an earlier run is still open: "
         << probe::Narrow(probe::ClassName(h)) << " \"" << probe::Narrow(probe::Text(h)) << "\"";
   DeleteSettings();
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kBrowserKey, L"Window Title");
+  strandedBefore_ = probe::StrandedRequests();
 }
 
 void WendaxTest::TearDown() {
+  EXPECT_EQ(probe::StrandedRequests(), strandedBefore_)
+      << "a read or hook inside a program under test did not end in time";
   // Wendax first, so that it does not act on windows that are going away.
   for (auto& p : wendax_) p->Kill();
   if (browser_ && browser_->Running()) browser_->Request("quit", 2000);

@@ -93,6 +93,7 @@ class WendaxTest : public testing::Test {
 
  private:
   HWND StartWendax(const std::wstring& args, const std::wstring& exe, bool traced);
+  std::string strandedBefore_;
   bool titleSet_ = false;
   bool dpiSet_ = false;
   bool hadDpi_ = false;

@@ -208,12 +208,42 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-// Runs fn(arg) on a new thread of `process` and waits for it.
-bool RunRemote(HANDLE process, const void* fn, void* arg) {
+// How long a request may run inside the target: the agent bounds each message
+// it sends there, so only a hung process holds it longer.
+constexpr DWORD kAgentDeadlineMs = 20000;
+
+// Processes holding a request thread that outlived its deadline, each with
+// its block still allocated: the thread may write to it at any time.
+std::vector<DWORD> g_stranded;
+std::string g_strandedReport;
+
+bool Stranded(DWORD pid) {
+  for (DWORD p : g_stranded)
+    if (p == pid) return true;
+  return false;
+}
+
+enum class Remote { Done, Failed, StillRunning };
+
+// Runs fn(arg) on a new thread of `process` and waits for it until the
+// deadline, answering the messages sent to this thread meanwhile: the target
+// may be sending to this thread while the request waits for the target.
+Remote RunRemote(HANDLE process, const void* fn, void* arg) {
   Handle thread(CreateRemoteThread(process, nullptr, 0,
                                    reinterpret_cast<LPTHREAD_START_ROUTINE>(const_cast<void*>(fn)),
                                    arg, 0, nullptr));
-  return thread && WaitForSingleObject(thread.get(), 10000) == WAIT_OBJECT_0;
+  if (!thread) return Remote::Failed;
+  HANDLE h = thread.get();
+  const ULONGLONG deadline = GetTickCount64() + kAgentDeadlineMs;
+  for (ULONGLONG now = GetTickCount64(); now < deadline; now = GetTickCount64()) {
+    const DWORD woke =
+        MsgWaitForMultipleObjects(1, &h, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0) return Remote::Done;
+    if (woke != WAIT_OBJECT_0 + 1) break;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  return WaitForSingleObject(h, 0) == WAIT_OBJECT_0 ? Remote::Done : Remote::StillRunning;
 }
 
 BYTE* RemoteModuleBase(DWORD pid, const wchar_t* name) {
@@ -240,25 +270,39 @@ bool CallAgentIn(DWORD pid, AgentBlock& block) {
   Handle process(OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
                                  PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
                              FALSE, pid));
-  if (!pid || !process) return false;
+  if (!pid || !process || Stranded(pid)) return false;
   const SIZE_T size = sizeof(AgentBlock);
   void* mem =
       VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (!mem) return false;
-  bool ok = false;
   auto* loadLibrary = reinterpret_cast<const void*>(
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW"));
+  Remote run = Remote::Failed;
+  bool ok = false;
   if (WriteProcessMemory(process.get(), mem, dll.c_str(), (dll.size() + 1) * sizeof(wchar_t),
                          nullptr) &&
-      RunRemote(process.get(), loadLibrary, mem)) {
+      (run = RunRemote(process.get(), loadLibrary, mem)) == Remote::Done) {
     BYTE* base = RemoteModuleBase(pid, L"probeagent.dll");
     auto* entry = reinterpret_cast<BYTE*>(GetProcAddress(local, "ProbeAgentCall"));
     if (base && entry) {
       const void* remoteEntry = base + (entry - reinterpret_cast<BYTE*>(local));
       ok = WriteProcessMemory(process.get(), mem, &block, size, nullptr) &&
-           RunRemote(process.get(), remoteEntry, mem) &&
+           (run = RunRemote(process.get(), remoteEntry, mem)) == Remote::Done &&
            ReadProcessMemory(process.get(), mem, &block, size, nullptr);
     }
+  }
+  if (run == Remote::StillRunning) {
+    // Freed under the running thread, the block would be written after its
+    // release: it stays, and this process gets no more requests.
+    g_stranded.push_back(pid);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "a request thread in process %lu (request %u) still ran after %lu ms; ",
+                  static_cast<unsigned long>(pid), static_cast<unsigned>(block.op),
+                  static_cast<unsigned long>(kAgentDeadlineMs));
+    g_strandedReport += line;
+    std::fprintf(stderr, "probe: %s\n", line);
+    return false;
   }
   VirtualFreeEx(process.get(), mem, 0, MEM_RELEASE);
   return ok;
@@ -268,6 +312,8 @@ bool CallAgentIn(DWORD pid, AgentBlock& block) {
 bool CallAgent(HWND wnd, AgentBlock& block) { return CallAgentIn(ProcessOf(wnd), block); }
 
 }  // namespace
+
+std::string StrandedRequests() { return g_strandedReport; }
 
 std::vector<MenuItem> ReadMenu(HWND wnd) {
   std::vector<MenuItem> items;

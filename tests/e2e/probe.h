@@ -98,6 +98,11 @@ SIZE Dpi();
 
 // ---- menus and tool tips (read inside the owner's process)
 
+/// What the reads and hooks inside a process left running: each request whose
+/// thread there outlived its deadline (its block is never freed under it, and
+/// that process gets no further requests). Empty when none.
+std::string StrandedRequests();
+
 struct MenuItem {
   int depth = 0;  // 0 = menu bar, 1 = item of a popup
   int pos = 0;

@@ -46,6 +46,18 @@ void ReadMenu(AgentBlock& b, HMENU menu, int depth) {
 struct ToolSearch {
   AgentBlock* block;
   DWORD pid;
+  bool late = false;  // a tip did not answer in time: the read stops
+};
+
+// Each send is bounded, as the tip's thread may be busy or waiting on the
+// caller of this read.
+constexpr UINT kTipDeadlineMs = 5000;
+
+// What a tip fills in. A tip that answers late still writes here, so after
+// a timed-out send it is left allocated; the text takes a tip's longest.
+struct ToolBuffer {
+  TTTOOLINFOW info;
+  wchar_t text[INFOTIPSIZE];
 };
 
 BOOL CALLBACK ReadToolTipWindow(HWND tip, LPARAM param) {
@@ -55,19 +67,33 @@ BOOL CALLBACK ReadToolTipWindow(HWND tip, LPARAM param) {
   wchar_t cls[64] = {};
   GetClassNameW(tip, cls, 64);
   if (pid != search->pid || lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
-  int tools = static_cast<int>(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0));
-  for (int i = 0; i < tools; ++i) {
-    AgentItem* item = Next(*search->block);
-    if (!item) return FALSE;
-    TTTOOLINFOW ti = {};
-    ti.cbSize = sizeof ti;
-    ti.lpszText = item->text;
-    SendMessageW(tip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&ti));
-    item->pos = i;
-    item->id = static_cast<std::uint32_t>(ti.uId);
-    item->type = ti.uFlags;
+  DWORD_PTR tools = 0;
+  if (!SendMessageTimeoutW(tip, TTM_GETTOOLCOUNT, 0, 0, SMTO_NORMAL, kTipDeadlineMs, &tools)) {
+    search->late = true;
+    return FALSE;
   }
-  return TRUE;
+  auto* buffer = static_cast<ToolBuffer*>(HeapAlloc(GetProcessHeap(), 0, sizeof(ToolBuffer)));
+  if (!buffer) return FALSE;
+  for (int i = 0; i < static_cast<int>(tools); ++i) {
+    AgentItem* item = Next(*search->block);
+    if (!item) break;
+    ZeroMemory(buffer, sizeof *buffer);
+    buffer->info.cbSize = sizeof buffer->info;
+    buffer->info.lpszText = buffer->text;
+    DWORD_PTR done = 0;
+    if (!SendMessageTimeoutW(tip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&buffer->info),
+                             SMTO_NORMAL, kTipDeadlineMs, &done)) {
+      search->late = true;
+      return FALSE;
+    }
+    lstrcpynW(item->text, buffer->text, sizeof item->text / sizeof item->text[0]);
+    item->pos = i;
+    item->id = static_cast<std::uint32_t>(buffer->info.uId);
+    item->type = buffer->info.uFlags;
+  }
+  HeapFree(GetProcessHeap(), 0, buffer);
+  return !search->late && search->block->count < static_cast<int>(sizeof search->block->items /
+                                                                  sizeof search->block->items[0]);
 }
 
 // ---- the close hook: the program's import of PostMessageA, patched
@@ -293,6 +319,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeAgentCall(void* param) {
     case probe::AgentOp::ReadToolTips: {
       ToolSearch search{&b, GetCurrentProcessId()};
       EnumWindows(ReadToolTipWindow, reinterpret_cast<LPARAM>(&search));
+      if (search.late) b.count = -1;
       return 1;
     }
     case probe::AgentOp::RestoreOnClose:

@@ -7,8 +7,10 @@
 namespace probe {
 
 enum class AgentOp : std::uint32_t {
-  ReadMenu = 1,      // the menu bar of `hwnd` and the items of its popups
-  ReadToolTips = 2,  // every tool of the process's tooltip windows: id = tool's window
+  ReadMenu = 1,  // the menu bar of `hwnd` and the items of its popups
+  // Every tool of the process's tooltip windows: id = the tool's window;
+  // count = -1 when a tip did not answer in time.
+  ReadToolTips = 2,
   // From now on, once: when the program posts WM_CLOSE to `hwnd`, it first
   // restores `other`. count = 1 when the hook is in place.
   RestoreOnClose = 3,
