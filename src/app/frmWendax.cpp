@@ -61,12 +61,52 @@ bool frmWendax::IsControlKeyDown() {
 
 // --- commands ---------------------------------------------------------------
 
+// The waits of a pass answer what other programs send the window, so a click,
+// a menu command or a close may come in the middle of one: run there, it
+// would end automatic mode or start a pass under the running one.
+bool frmWendax::Defer(Deferred::Kind kind, Ctl item) {
+  if (busy_ == 0) return false;
+  deferred_.push_back(Deferred{kind, item});
+  return true;
+}
+
+void frmWendax::Leave() {
+  if (--busy_ > 0) return;
+  // A start-up that ended the process carries out nothing more.
+  if (!started_) carried_ = deferred_.size();
+  // A command carried out here may itself end with the rest of the list.
+  while (carried_ < deferred_.size()) {
+    const Deferred next = deferred_[carried_++];
+    switch (next.kind) {
+      case Deferred::Button:
+        OnButtonClick();
+        break;
+      case Deferred::CheckBox:
+        OnCheckBoxClick();
+        break;
+      case Deferred::Menu:
+        OnMenuClick(next.item);
+        break;
+      case Deferred::Close:
+        host_.Unload();
+        if (host_.WindowHandle() == 0) carried_ = deferred_.size();  // gone
+        break;
+    }
+  }
+  deferred_.clear();
+  carried_ = 0;
+}
+
 void frmWendax::OnButtonClick() {
+  if (Defer(Deferred::Button)) return;
+  Enter();
   Maximizer().Maximize(host_.Checked(Ctl::oBottom));
   host_.Focus();  // may fail (window minimized, another program in front): ignored
+  Leave();
 }
 
 void frmWendax::OnMenuClick(Ctl item) {
+  if (Defer(Deferred::Menu, item)) return;
   switch (item) {
     case Ctl::oOnTop:
       host_.SetChecked(item, !host_.Checked(item));
@@ -92,12 +132,15 @@ void frmWendax::OnMenuClick(Ctl item) {
 // Whether the tick walks, what its cycle leaves, and whether the timer sleeps
 // after it: QuietTicks.
 void frmWendax::OnTimer() {
+  if (busy_ > 0) return;         // sent inside a pass; the next tick comes
   if (!timer_.Ticked()) return;  // queued before the timer stopped or paused
+  Enter();
   const TimerPace pace = Cycle(false);
   if (pace == TimerPace::Soon)
     LookSoon(quiet_->LookIn());
   else
     timer_.SetPace(pace);
+  Leave();
 }
 
 void frmWendax::LookSoon(unsigned ms) { timer_.SetSoon(ms, wm_.GetTickCount()); }
@@ -132,8 +175,11 @@ TimerPace frmWendax::Cycle(bool always) {
 }
 
 void frmWendax::OnCheckBoxClick() {
+  if (Defer(Deferred::CheckBox)) return;
+  Enter();
   oAutomatisch_Click();
   KeepRestartCurrent();
+  Leave();
 }
 
 void frmWendax::oAutomatisch_Click() {
@@ -166,7 +212,9 @@ void frmWendax::GoToBackground() {
 }
 
 bool frmWendax::OnCloseRequest() {
+  if (Defer(Deferred::Close)) return true;  // closed once the pass has returned
   if (!IsControlKeyDown()) return false;
+  Enter();
   if (host_.CheckBoxValue() != 0) {
     host_.SetState(WindowState::Minimized);
   } else {
@@ -180,6 +228,7 @@ bool frmWendax::OnCloseRequest() {
   host_.Hide();
   background_ = true;
   KeepRestartCurrent();
+  Leave();
   return true;
 }
 
@@ -219,7 +268,11 @@ void frmWendax::KeepRestartCurrent() {
 
 // --- start-up ---------------------------------------------------------------
 
-void frmWendax::OnLoad() { StartUp(); }
+void frmWendax::OnLoad() {
+  Enter();
+  StartUp();
+  Leave();
+}
 
 void frmWendax::StartUp() {
   // Before anything shows or is raised: the user's own Wendax decides.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/QuietTicks.h"
 #include "app/RunMode.h"
@@ -59,6 +60,19 @@ class frmWendax : public FormEvents {
   /// Makes the running copy's window topmost and shows it normal.
   void RaiseRunningCopy(clsWindowList& cursor);
 
+  /// A command another program sent while a pass or tick waited on some
+  /// window: carried out once that has returned.
+  struct Deferred {
+    enum Kind { Button, CheckBox, Menu, Close } kind;
+    Ctl item;
+  };
+  /// True when a handler is under way: the command is kept for later.
+  bool Defer(Deferred::Kind kind, Ctl item = Ctl::zzWendax);
+  /// Marks a handler under way, and its end; the outermost one's end carries
+  /// out what was kept, in order.
+  void Enter() { ++busy_; }
+  void Leave();
+
   void RunPass();
   /// The next tick ms from now, or sooner if one is due sooner.
   void LookSoon(unsigned ms);
@@ -97,6 +111,9 @@ class frmWendax : public FormEvents {
   bool started_ = false;        // the start-up ran to its end: this copy is the one that runs
   bool background_ = false;     // hidden by the background handling, not shown since
   bool sessionEnding_ = false;  // an end of session or an installer's end is under way
+  int busy_ = 0;
+  std::vector<Deferred> deferred_;
+  std::size_t carried_ = 0;  // of deferred_
 };
 
 }  // namespace wendax

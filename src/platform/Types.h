@@ -51,6 +51,7 @@ constexpr std::uint32_t kWsMaximize = 0x01000000;
 constexpr unsigned kWmNull = 0x0000;
 constexpr unsigned kWmClose = 0x0010;
 // SendMessageTimeout
+constexpr unsigned kSmtoBlock = 0x0001;
 constexpr unsigned kSmtoAbortIfHung = 0x0002;
 // GetKeyState
 constexpr int kVkControl = 0x11;

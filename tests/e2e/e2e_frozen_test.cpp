@@ -159,6 +159,26 @@ TEST_F(Hostile, WindowsThatVanishUnderTheWalkDoNotHideTheBrowserBelow) {
       << probe::Describe(probe::Inspect(below));
 }
 
+// Another program clicks the check box off while the pass that turned
+// automatic mode on waits on its window (the push to the bottom asks whether
+// it runs): the click is carried out after that pass, and automatic mode ends
+// with its box.
+TEST_F(Hostile, TheBoxClickedOffWhileThePassWaitsEndsAutomaticMode) {
+  SeedSetting(L"Bottom", L"1");
+  ASSERT_TRUE(StartWendaxTraced());
+  HWND w = Open("class=IEFrame caption=\"Klickt\" x=20 y=40 w=500 h=400");
+  HWND box = probe::CheckBox(wendax);
+  const std::string window = std::to_string(HandleToLong(w));
+  ASSERT_EQ(Browser("clickon " + window + " " + std::to_string(HandleToLong(box))), "ok");
+  ASSERT_TRUE(probe::Click(box));
+  ASSERT_TRUE(probe::WaitUntil([&] { return Browser("clicked " + window) == "clicked=1"; }));
+  EXPECT_EQ(probe::CheckValue(box), 0);
+  const probe::TimerTrace timer = probe::ReadTimerTrace(wendax);
+  ASSERT_TRUE(timer.read);
+  EXPECT_EQ(timer.period, 0u) << "the ticks run on with the box clear";
+  EXPECT_TRUE(probe::Zoomed(w)) << probe::Describe(probe::Inspect(w));
+}
+
 // The name that keeps a second copy from running, held by another program
 // as an object of another kind.
 TEST_F(Hostile, ASquattedInstanceNameStillGivesOneCopy) {

@@ -482,9 +482,16 @@ bool SimDesktop::PostMessageA(Hwnd hwnd, unsigned msg, std::uintptr_t, std::intp
   return true;
 }
 
+void SimDesktop::AnswerSent() {
+  std::vector<std::function<void()>> now;
+  now.swap(sent_);
+  for (auto& action : now) action();
+}
+
 bool SimDesktop::SendMessageTimeoutA(Hwnd hwnd, unsigned msg, std::uintptr_t, std::intptr_t,
-                                     unsigned, unsigned timeoutMs, std::uintptr_t* result) {
+                                     unsigned flags, unsigned timeoutMs, std::uintptr_t* result) {
   Record("SendMessageTimeoutA", hwnd, msg, timeoutMs);
+  if (!(flags & win::kSmtoBlock)) AnswerSent();
   SimWindow* w = Find(hwnd);
   if (result) *result = 0;
   if (!w || w->hung) {

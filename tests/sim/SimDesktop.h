@@ -196,6 +196,12 @@ class SimDesktop : public WindowManager, public WatchPlatform, public UserActs {
   /// Runs before each call is served, e.g. to let a window vanish just as
   /// it is read.
   void OnCall(std::function<void(const SimCall&)> hook) { onCall_ = std::move(hook); }
+  /// A message another program sends the own window: the own thread handles
+  /// it inside its next wait that answers sent messages (a SendMessageTimeout
+  /// without SMTO_BLOCK, a pause once loaded, letting events run).
+  void SendToOwn(std::function<void()> action) { sent_.push_back(std::move(action)); }
+  /// Handles what was sent to the own window until then, in order.
+  void AnswerSent();
 
   const std::vector<SimCall>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
@@ -293,6 +299,7 @@ class SimDesktop : public WindowManager, public WatchPlatform, public UserActs {
   std::map<std::wstring, std::uint32_t> files_;  // by the lower-case path
   std::vector<SimCall> calls_;
   std::function<void(const SimCall&)> onCall_;
+  std::vector<std::function<void()>> sent_;
   Hwnd nextHandle_ = kDesktop + 2;
   int blocking_ = 0;
   std::uint32_t now_ = 1000000;

@@ -103,6 +103,7 @@ int SimForm::RunFor(unsigned ms) {
 
 void SimForm::DoEvents() {
   ++doEventsCalls_;
+  desktop_.AnswerSent();
   desktop_.DeliverReports();
   // Actions queued while these run wait for the next call, as events posted
   // during an event wait for the next message loop turn.
@@ -113,7 +114,10 @@ void SimForm::DoEvents() {
   if (TickDueBy(desktop_.Now())) RaiseTick();
 }
 
-void SimForm::Pause(unsigned ms) { desktop_.Advance(ms); }
+void SimForm::Pause(unsigned ms) {
+  if (loaded_) desktop_.AnswerSent();  // a plain sleep during the load
+  desktop_.Advance(ms);
+}
 
 bool SimForm::Topmost() const {
   const SimWindow* own = OwnWindow();
