@@ -398,13 +398,15 @@ TEST_F(SoakTest, AMinuteOfWindowsComingAndGoing) {
       Soak::Send(soak.Any([](const SoakWindow&) { return true; }), kDestroy);
     } else if (dice < 50) {
       // The user sizes a maximized window back to normal: an act Wendax
-      // hears, then the window's restore.
-      probe::UserAct();
-      probe::Answers(wendax, 1000);
-      Soak::Send(soak.Any([](const SoakWindow& w) {
-        return w.maximizations > 0 && !w.userRestored && !w.hung && !w.minimized && !w.advert;
-      }),
-                 kRestore);
+      // hears after the maximize it undoes, then the window's restore.
+      SoakWindow* w = soak.Any([](const SoakWindow& x) {
+        return x.maximizations > 0 && !x.userRestored && !x.hung && !x.minimized && !x.advert;
+      });
+      if (w) {
+        probe::UserAct();
+        probe::Answers(wendax, 1000);
+      }
+      Soak::Send(w, kRestore);
     } else if (dice < 57) {
       Soak::Send(soak.Any([](const SoakWindow& w) { return !w.minimized && !w.hung; }), kMinimize);
     } else if (dice < 67) {
