@@ -1128,16 +1128,7 @@ int Looks(int n, int rounds) {
 }
 
 int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::string>>& exes) {
-  InitializeCriticalSection(&g_burstLock);
-  const HINSTANCE instance = GetModuleHandleA(nullptr);
-  for (const char* name : {"IEFrame", "WorkerA"}) {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = BurstProc;
-    wc.hInstance = instance;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = name;
-    RegisterClassA(&wc);
-  }
+  RegisterBurstClasses();
   constexpr double kLimitMs = 5000;
   constexpr int kThreads = 50;
   int failed = 0;
