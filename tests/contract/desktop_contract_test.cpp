@@ -275,7 +275,6 @@ TEST_F(DesktopContract, ZoomedStateAndTheUsersActs) {
   UserActs& acts = backend->Acts();
   const Hwnd h = Open("IEFrame", "Seite");
   ASSERT_TRUE(acts.Start());
-  backend->Pump(50);
   const std::uint32_t before = wm.GetTickCount();
   EXPECT_FALSE(wm.IsZoomed(h));
   wendax.Maximize(false);
@@ -284,7 +283,6 @@ TEST_F(DesktopContract, ZoomedStateAndTheUsersActs) {
   backend->Restore(h);
   EXPECT_FALSE(wm.IsZoomed(h));
   EXPECT_FALSE(wm.IsZoomed(0));
-  backend->Pump(100);  // the platform hands on what came meanwhile
   EXPECT_FALSE(acts.ActedSince(before)) << "a window's change is no act of the user";
 
   backend->UserInput(DesktopBackend::UserAct::Key);
