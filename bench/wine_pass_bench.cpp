@@ -1130,7 +1130,6 @@ int Looks(int n, int rounds) {
 int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::string>>& exes) {
   RegisterBurstClasses();
   constexpr double kLimitMs = 5000;
-  constexpr int kThreads = 50;
   int failed = 0;
   for (const auto& [label, exe] : exes) {
     Child wendax;
@@ -1139,51 +1138,38 @@ int Burst(int n, int rounds, const std::vector<std::pair<std::string, std::strin
     std::vector<double> times;
     int maximized = 0, zoomedHidden = 0, early = 0, undone = 0, never = 0;
     for (int round = 0; round < rounds; ++round) {
-      std::vector<BurstWindow> windows(static_cast<std::size_t>(n));
-      volatile LONG done = 0;
-      std::vector<BurstShare> shares;
-      std::vector<HANDLE> threads, made;
-      const int threadCount = std::min(kThreads, n);
-      for (int t = 0, first = 0; t < threadCount; ++t) {
-        const int count = n / threadCount + (t < n % threadCount ? 1 : 0);
-        made.push_back(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-        shares.push_back(BurstShare{windows.data(), first, count, made.back(), &done});
-        first += count;
-      }
-      for (BurstShare& share : shares)
-        threads.push_back(CreateThread(nullptr, 0, BurstThread, &share, 0, nullptr));
-      WaitForMultipleObjects(static_cast<DWORD>(made.size()), made.data(), TRUE, INFINITE);
-      // Until each is shown and maximized, or the limit after the last show.
-      auto settled = [&] {
+      {
+        BurstRun run(n);
+        run.WaitMade();
+        const std::vector<BurstWindow>& windows = run.windows;
+        // Until each is shown and maximized, or the limit after the last show.
+        auto settled = [&] {
+          EnterCriticalSection(&g_burstLock);
+          double last = 0;
+          bool all = true, maximizedAll = true;
+          for (const BurstWindow& w : windows) {
+            all = all && w.shown >= 0;
+            last = std::max(last, w.shown);
+            maximizedAll = maximizedAll && w.maximized >= 0;
+          }
+          LeaveCriticalSection(&g_burstLock);
+          return all && (maximizedAll || Now() - last > kLimitMs / 1000);
+        };
+        for (const double t0 = Now(); !settled() && Now() - t0 < 30;) Sleep(10);
         EnterCriticalSection(&g_burstLock);
-        double last = 0;
-        bool all = true, maximizedAll = true;
         for (const BurstWindow& w : windows) {
-          all = all && w.shown >= 0;
-          last = std::max(last, w.shown);
-          maximizedAll = maximizedAll && w.maximized >= 0;
+          if (IsZoomed(w.h)) ++maximized;
+          // Not maximized in the end: maximized once and given its normal size
+          // back (by its own show), or never maximized.
+          if (!IsZoomed(w.h)) ++(w.maximized >= 0 ? undone : never);
+          if (w.zoomedHidden) ++zoomedHidden;
+          // Within 2 s of its creation a hidden window is still held.
+          if (w.zoomedHidden && w.maximized - w.made < 1.9) ++early;
+          const bool after = w.shown >= 0 && w.maximized >= w.shown;
+          times.push_back(after ? std::min(kLimitMs, (w.maximized - w.shown) * 1000) : kLimitMs);
         }
         LeaveCriticalSection(&g_burstLock);
-        return all && (maximizedAll || Now() - last > kLimitMs / 1000);
-      };
-      for (const double t0 = Now(); !settled() && Now() - t0 < 30;) Sleep(10);
-      EnterCriticalSection(&g_burstLock);
-      for (const BurstWindow& w : windows) {
-        if (IsZoomed(w.h)) ++maximized;
-        // Not maximized in the end: maximized once and given its normal size
-        // back (by its own show), or never maximized.
-        if (!IsZoomed(w.h)) ++(w.maximized >= 0 ? undone : never);
-        if (w.zoomedHidden) ++zoomedHidden;
-        // Within 2 s of its creation a hidden window is still held.
-        if (w.zoomedHidden && w.maximized - w.made < 1.9) ++early;
-        const bool after = w.shown >= 0 && w.maximized >= w.shown;
-        times.push_back(after ? std::min(kLimitMs, (w.maximized - w.shown) * 1000) : kLimitMs);
-      }
-      LeaveCriticalSection(&g_burstLock);
-      InterlockedExchange(&done, 1);
-      WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
-      for (HANDLE h : threads) CloseHandle(h);
-      for (HANDLE h : made) CloseHandle(h);
+      }  // the burst's threads end here
       Sleep(1000);
     }
     const bool running = !wendax.WaitEnd(0);
